@@ -1,0 +1,25 @@
+#pragma once
+// The band of inadmissible cells and the accumulated cost under the step
+// pattern in which every data sample occupies 1 to nLocal consecutive target
+// samples.
+#include <cstdint>
+#include <vector>
+
+#include "align/row_events.h"
+#include "core/matrix.h"
+
+namespace lumbo {
+
+// Sets to +infinity every cell of cost that no admissible path can use:
+// fewer than one target sample per data sample, or more than nLocal + 1,
+// counted from either end.
+void CloseBand(Matrix& cost, int32_t nLocal);
+
+// Boundary, then rows j = 1 ... of D: D[j][i] = min over k < nLocal (and
+// k < j) of D[j-k-1][i-1] + sum of cost[j-k..j][i] (running sum in extended).
+// dLocal is the candidate row, sized here once. minD/maxD are the extremes of
+// the finite cells with i, j >= 1. Returns false when startRow asked to stop.
+bool AccumulateCosts(const Matrix& cost, int32_t nLocal, Matrix& d, std::vector<double>& dLocal,
+                     long double& minD, long double& maxD, const RowEvents& events);
+
+}  // namespace lumbo

@@ -1,0 +1,26 @@
+#pragma once
+// Local cost matrix: how badly the stretch of data starting at grid point i
+// matches the stretch of target starting at grid point j.
+#include <cstdint>
+#include <vector>
+
+#include "align/row_events.h"
+#include "core/matrix.h"
+
+namespace lumbo {
+
+enum CostMethod : int32_t { kEuclide = 0, kCorrelation = 1 };
+
+// Target offset of window position k: trunc((k * nTarget) / nData), the
+// product exact in 64 bits and the quotient in double.
+std::vector<int64_t> WindowOffsets(int32_t windowLength, int32_t nTarget, int32_t nData);
+
+// Fills every cell of cost (nTarget rows of nData, already sized and zero)
+// and the extremes. costMethod is read at the start of every row, since it
+// may change while events are processed. Returns false when startRow asked to
+// stop; the rows not reached keep 0 and the extremes are partial.
+bool ComputeLocalCosts(const std::vector<double>& data1, const std::vector<double>& target1,
+                       int32_t windowLength, const int32_t& costMethod, Matrix& cost,
+                       long double& minCost, long double& maxCost, const RowEvents& events);
+
+}  // namespace lumbo

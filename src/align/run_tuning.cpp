@@ -1,0 +1,213 @@
+#include "align/run_tuning.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "align/accumulated_cost.h"
+#include "align/local_cost.h"
+#include "align/result_assembly.h"
+#include "align/warping_path.h"
+#include "core/controls.h"
+#include "core/errors.h"
+#include "core/memory_guard.h"
+#include "core/numbers.h"
+#include "core/time_model.h"
+#include "io/param_file.h"
+#include "io/result_file.h"
+
+namespace lumbo {
+
+int64_t MemoryEstimateMB(int32_t nData, int32_t nTarget, int32_t nData1, int32_t nTarget1) {
+    const int64_t cells = 2 * static_cast<int64_t>(nData1) * nTarget1 + nData + nTarget + nData1 + nTarget1;
+    const float s = static_cast<float>(cells);
+    const float mb = s * 8.0f / 1000000.0f;
+    return static_cast<int64_t>(std::trunc(mb));
+}
+
+int64_t TargetGridCount(double interval, long double step) {
+    const long double q = static_cast<long double>(interval) / step;
+    const int64_t whole = TruncToInt64(q);
+    const long double fraction = q - std::trunc(q);
+    return whole + 1 + (fraction > 0 ? 1 : 0);
+}
+
+std::string FormatElapsed(double seconds) {
+    const long long ms = std::llround(seconds * 1000.0);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
+                  ms % 1000);
+    return buf;
+}
+
+namespace {
+
+// The settings checks; an empty text means the run may go on.
+std::string CheckSettings(const WorkingState& state, const View& view) {
+    const int32_t nT = state.N_Target1, nD = state.N_Data1, nL = state.N_Local;
+    if (!(nT > nD)) {
+        return "N_Target:" + std::to_string(nT) + "<=" + "N_Data:" + std::to_string(nD) + " Increase MaxV!";
+    }
+    if (nL == 0) return "N_Local:" + std::to_string(nL) + "=" + "0: Increase MaxV or decrease MinV!";
+    const double ratio = static_cast<double>(nT) / static_cast<double>(nD);
+    if (!(static_cast<long double>(nL) > 1.1L * static_cast<long double>(ratio))) {
+        return "N_Local<=N_Target1/N_Data1: Decrease MinV!";
+    }
+    if (!(nT - 1 > nL)) return "N_Local>=N_Target1-1: Increase MinV or decrease MaxV!";
+    if (state.CostMethodInd == kCorrelation && ReadIntegerControl(view, Control::Edit4) == 1) {
+        return "For correlation, Window length must be > 1";
+    }
+    return {};
+}
+
+// After a failed check: the sub-model's arrays and the matrices are emptied
+// and their counts follow.
+void EmptySubModel(WorkingState& state) {
+    state.Data1.clear();
+    state.Data1_T.clear();
+    state.Data1_T1.clear();
+    state.Target1.clear();
+    state.Target1_T.clear();
+    state.Cost.Clear();
+    state.D.Clear();
+    state.N_Data1 = 0;
+    state.N_Target1 = 0;
+}
+
+void BuildTargetGrid(WorkingState& state) {
+    const int32_t s = state.TModel_I;
+    const int32_t n = state.N_Target1;
+    state.Target1_T.assign(n, 0.0);
+    state.Target1.assign(n, 0.0);
+    const long double start = state.TModel_T[s - 1];
+    for (int32_t k = 0; k < n; ++k) {
+        state.Target1_T[k] = static_cast<double>(start + static_cast<long double>(k) * state.TStep);
+    }
+    state.Target1_T[n - 1] = state.TModel_T[s];
+    state.MySpline_T.Build(state.Target_T, state.Target);
+    for (int32_t k = 0; k < n; ++k) state.Target1[k] = state.MySpline_T.Calc(state.Target1_T[k]);
+}
+
+}  // namespace
+
+RunOutcome RunTuning(WorkingState& state, View& view) {
+    view.ProcessEvents();
+    if (!state.AllLoaded()) {
+        view.ShowMessage("Import Data, Target and Time Model first!");
+        return RunOutcome::Refused;
+    }
+    view.SetColorMapActive(ColorMapId::Chart4ColorMapSeries1, false);
+    view.SetColorMapActive(ColorMapId::Chart5ColorMapSeries1, false);
+    state.Stop = false;
+
+    const int32_t s = state.TModel_I;
+    view.SetText(Control::Label10, std::to_string(s));
+    if (s == state.N_TModel - 1) view.SetEnabled(Control::Button6, false);
+    ShowSubModelRanges(state, view);
+    const auto startTime = std::chrono::steady_clock::now();
+
+    ResampleTM(state, view);
+    state.MaxV = ReadNumberControl(view, Control::Edit2);
+    state.MinV = ReadNumberControl(view, Control::Edit1);
+
+    state.TStep = state.XStep / state.MaxV;
+    const int64_t targetCount = TargetGridCount(state.TModel_T[s] - state.TModel_T[s - 1], state.TStep);
+    if (targetCount > INT32_MAX) {
+        throw LumboError("The target grid of sub-model " + std::to_string(s) +
+                         " would exceed 2147483647 points: decrease Max Sed. Rate or increase the data "
+                         "resampling interval");
+    }
+    state.N_Target1 = static_cast<int32_t>(std::max<int64_t>(targetCount, INT32_MIN));
+
+    view.SetText(Control::Label8, "Appr. " +
+                                      std::to_string(MemoryEstimateMB(state.N_Data, state.N_Target,
+                                                                      state.N_Data1, state.N_Target1)) +
+                                      " MB RAM is needed ");
+
+    if (state.N_Target1 > state.N_Data1) {
+        state.N_Local = TruncToInt32(state.MaxV / state.MinV);
+        if (!std::isfinite(state.MaxV / state.MinV)) state.N_Local = 0;
+    }
+    const std::string refusal = CheckSettings(state, view);
+    if (!refusal.empty()) {
+        view.ShowMessage(refusal);
+        if (refusal.rfind("For correlation", 0) == 0) view.SetText(Control::Edit4, "10");
+        EmptySubModel(state);
+        return RunOutcome::Refused;
+    }
+
+    // The two matrices are allocated once the settings are known to be usable.
+    EnsureMemoryFor(2.0L * 8.0L * state.N_Target1 * state.N_Data1, "the cost matrices of this run");
+    state.Cost.Resize(state.N_Target1, state.N_Data1);
+    state.D.Resize(state.N_Target1, state.N_Data1);
+
+    BuildTargetGrid(state);
+
+    view.SetProgress(0, state.N_Target1 - 1, 1, 0);
+    const int32_t windowLength = ReadIntegerControl(view, Control::Edit4);
+    if (windowLength < 0) {
+        throw LumboError("Window length: " + std::to_string(windowLength) + " must not be negative");
+    }
+
+    RowEvents costEvents;
+    costEvents.startRow = [&] {
+        view.StepProgress();
+        view.ProcessEvents();
+        return !state.Stop;
+    };
+    if (!ComputeLocalCosts(state.Data1, state.Target1, windowLength, state.CostMethodInd, state.Cost,
+                           state.MinCost, state.MaxCost, costEvents)) {
+        return RunOutcome::Stopped;
+    }
+    CloseBand(state.Cost, state.N_Local);
+    ShowCostScale(state, view);
+
+    view.SetProgressPosition(0);
+    RowEvents accumulateEvents;
+    accumulateEvents.startRow = [&] {
+        view.ProcessEvents();
+        return !state.Stop;
+    };
+    accumulateEvents.endRow = [&] { view.StepProgress(); };
+    if (!AccumulateCosts(state.Cost, state.N_Local, state.D, state.DLocal, state.MinD, state.MaxD,
+                         accumulateEvents)) {
+        return RunOutcome::Stopped;
+    }
+    ShowAccumulatedCostScale(state, view);
+
+    const long double elasticity = ReadNumberControl(view, Control::Edit5);
+    ClearPathPlots(state, view);
+    const bool allowHiatuses = view.Checked(Control::CheckBox1);
+    const std::vector<int32_t> runStarts = TraceRunStarts(state.D, state.N_Local, elasticity, allowHiatuses);
+    const std::vector<int32_t> matched = MatchWithinRuns(state.Cost, runStarts);
+    for (int32_t i = 1; i + 1 < state.N_Data1; ++i) state.Data1_T1[i] = state.Target1_T[matched[i]];
+    PlotPath(state, view, matched);
+    state.Data1_T1[0] = state.Target1_T[0];
+    state.Data1_T1[state.N_Data1 - 1] = state.Target1_T[state.N_Target1 - 1];
+
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - startTime;
+    view.SetText(Control::Label8, FormatElapsed(elapsed.count()));
+    view.Repaint(ChartId::Chart4);
+    view.Repaint(ChartId::Chart5);
+    PlotSedimentationRate(state, view);
+    view.SetColorMapActive(ColorMapId::Chart4ColorMapSeries1, true);
+    view.SetColorMapActive(ColorMapId::Chart5ColorMapSeries1, true);
+    AssembleResultRows(state, view);
+
+    TMyParams& record = state.MyParams[s - 1];
+    record.MinRate = static_cast<double>(state.MinV);
+    record.MaxRate = static_cast<double>(state.MaxV);
+    record.WindowLength = ReadIntegerControl(view, Control::Edit4);
+    record.AllowHiatuses = view.Checked(Control::CheckBox1);
+    record.CostMethod = view.SelectedIndex(Control::ComboBox3);
+    record.Elasticity = static_cast<double>(ReadNumberControl(view, Control::Edit5));
+
+    if (state.ExternalRun) {
+        SaveParams(state, "Lumbo_Params");
+        SaveResult(state, "Lumbo_Result.txt");
+    }
+    return RunOutcome::Completed;
+}
+
+}  // namespace lumbo

@@ -1,0 +1,206 @@
+#include "app/cli/align_command.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "align/run_tuning.h"
+#include "app/cli/console_view.h"
+#include "core/controls.h"
+#include "core/errors.h"
+#include "core/navigation.h"
+#include "core/numbers.h"
+#include "core/series_readers.h"
+#include "core/time_model.h"
+#include "core/working_state.h"
+#include "io/param_file.h"
+#include "io/project_file.h"
+#include "io/result_file.h"
+
+namespace lumbo::cli {
+namespace {
+
+std::string TakeValue(const std::vector<std::string>& args, size_t& i) {
+    if (i + 1 >= args.size()) throw UsageError("option " + args[i] + " needs a value");
+    return args[++i];
+}
+
+int TakeInt(const std::vector<std::string>& args, size_t& i) {
+    const std::string option = args[i];
+    const std::string text = TakeValue(args, i);
+    const auto value = ParseInt32(text);
+    if (!value) throw UsageError("option " + option + " needs a whole number, not \"" + text + "\"");
+    return *value;
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+class AlignRun {
+public:
+    explicit AlignRun(const AlignOptions& options) : options_(options) { InitialiseWorkingState(state_); }
+
+    int Execute();
+
+private:
+    bool LoadInputs();
+    void ApplyOverrides();
+    // Runs the current sub-model; true when it completed.
+    bool RunCurrent(const std::string& label);
+    void WriteOutputs();
+
+    const AlignOptions& options_;
+    WorkingState state_;
+    ConsoleView view_;
+};
+
+bool AlignRun::LoadInputs() {
+    if (!ReadData(state_, view_, options_.dataFile)) return false;
+    // The interval asked for applies to the first resampling already.
+    if (options_.interval) view_.SetText(Control::Edit3, *options_.interval);
+    if (!ReadTarget(state_, view_, options_.targetFile)) return false;
+    if (!ReadTM(state_, view_, options_.timeModelFile)) return false;
+    if (options_.paramsFile) ReadParams(state_, view_, *options_.paramsFile);
+    return true;
+}
+
+void AlignRun::ApplyOverrides() {
+    if (options_.interval) view_.SetText(Control::Edit3, *options_.interval);
+    if (options_.minRate) view_.SetText(Control::Edit1, *options_.minRate);
+    if (options_.maxRate) view_.SetText(Control::Edit2, *options_.maxRate);
+    if (options_.window) view_.SetText(Control::Edit4, *options_.window);
+    if (options_.elasticity) view_.SetText(Control::Edit5, *options_.elasticity);
+    if (options_.method) SelectCostMethod(state_, view_, *options_.method);
+    if (options_.hiatuses) view_.SetChecked(Control::CheckBox1, *options_.hiatuses);
+}
+
+bool AlignRun::RunCurrent(const std::string& label) {
+    view_.TakeMessages();
+    RunOutcome outcome;
+    try {
+        outcome = RunTuning(state_, view_);
+    } catch (const LumboError& e) {
+        view_.FinishProgress();
+        std::cerr << label << "not aligned: " << e.what() << '\n';
+        return false;
+    }
+    view_.FinishProgress();
+    if (outcome == RunOutcome::Completed) return true;
+    if (!label.empty()) {
+        for (const std::string& message : view_.TakeMessages()) {
+            std::cerr << label << "not aligned: " << message << '\n';
+        }
+    }
+    return false;
+}
+
+void AlignRun::WriteOutputs() {
+    SaveResult(state_, options_.resultFile);
+    std::cout << "Result written to " << Absolute(options_.resultFile) << '\n';
+    if (options_.saveParamsFile) {
+        SaveParams(state_, *options_.saveParamsFile);
+        std::cout << "Parameters written to " << Absolute(*options_.saveParamsFile) << '\n';
+    }
+    if (options_.saveProjectFile) {
+        SaveProject(state_, view_, *options_.saveProjectFile);
+        std::cout << "Project written to " << Absolute(*options_.saveProjectFile) << '\n';
+    }
+}
+
+int AlignRun::Execute() {
+    if (!LoadInputs()) return 1;
+    if (!options_.all) {
+        if (options_.subModel) {
+            ApplyOverrides();
+            SelectSubModel(state_, view_, *options_.subModel);
+        }
+        ApplyOverrides();
+        if (!RunCurrent("")) return 1;
+        WriteOutputs();
+        return 0;
+    }
+
+    int failures = 0, completed = 0;
+    const int32_t subModels = state_.N_TModel - 1;
+    for (int32_t k = 1; k <= subModels; ++k) {
+        ApplyOverrides();
+        SelectSubModel(state_, view_, k);
+        ApplyOverrides();
+        std::cerr << "Sub-model " << k << " of " << subModels << '\n';
+        if (RunCurrent("Sub-model " + std::to_string(k) + " ")) {
+            ++completed;
+        } else {
+            ++failures;
+        }
+    }
+    if (completed == 0) {
+        std::cerr << "No sub-model was aligned; nothing written.\n";
+        return 1;
+    }
+    WriteOutputs();
+    if (failures > 0) {
+        std::cerr << failures << " of " << subModels
+                  << " sub-model(s) were not aligned; their rows keep the tie points' linear mapping.\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
+    AlignOptions options;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--params") options.paramsFile = TakeValue(args, i);
+        else if (a == "-o" || a == "--output") options.resultFile = TakeValue(args, i);
+        else if (a == "--save-params") options.saveParamsFile = TakeValue(args, i);
+        else if (a == "--save-project") options.saveProjectFile = TakeValue(args, i);
+        else if (a == "--all") options.all = true;
+        else if (a == "--submodel") options.subModel = TakeInt(args, i);
+        else if (a == "--interval") options.interval = TakeValue(args, i);
+        else if (a == "--min-rate") options.minRate = TakeValue(args, i);
+        else if (a == "--max-rate") options.maxRate = TakeValue(args, i);
+        else if (a == "--window") options.window = TakeValue(args, i);
+        else if (a == "--elasticity") options.elasticity = TakeValue(args, i);
+        else if (a == "--hiatuses") options.hiatuses = true;
+        else if (a == "--no-hiatuses") options.hiatuses = false;
+        else if (a == "--method") {
+            const std::string m = TakeValue(args, i);
+            if (m == "euclide" || m == "Euclide") options.method = 0;
+            else if (m == "correlation" || m == "Correlation") options.method = 1;
+            else throw UsageError("--method takes euclide or correlation, not \"" + m + "\"");
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError("unknown option " + a);
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 3) {
+        throw UsageError("align takes three files: DATA TARGET TMODEL (" + std::to_string(positional.size()) +
+                         " given)");
+    }
+    if (options.all && options.subModel) throw UsageError("--all and --submodel cannot be combined");
+    options.dataFile = positional[0];
+    options.targetFile = positional[1];
+    options.timeModelFile = positional[2];
+    return options;
+}
+
+int RunAlign(const AlignOptions& options) {
+    AlignRun run(options);
+    try {
+        return run.Execute();
+    } catch (const LumboError& e) {
+        std::cerr << "Error: " << e.what() << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "Error: out of memory\n";
+        return 1;
+    }
+}
+
+}  // namespace lumbo::cli

@@ -1,0 +1,35 @@
+#pragma once
+// "lumbo-cli align": the four-argument headless run, made scriptable.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lumbo::cli {
+
+struct AlignOptions {
+    std::string dataFile, targetFile, timeModelFile;
+    std::optional<std::string> paramsFile;
+    std::string resultFile = "Lumbo_Result.txt";
+    std::optional<std::string> saveParamsFile;
+    std::optional<std::string> saveProjectFile;
+    bool all = false;
+    std::optional<int> subModel;
+    // Alignment controls as text, as a user would type them.
+    std::optional<std::string> interval, minRate, maxRate, window, elasticity;
+    std::optional<int> method;  // 0 "Euclide", 1 "Correlation"
+    std::optional<bool> hiatuses;
+};
+
+// Parses the words after "align"; throws UsageError on a bad command line.
+AlignOptions ParseAlignOptions(const std::vector<std::string>& args);
+
+// Runs the alignment; returns the process exit status.
+int RunAlign(const AlignOptions& options);
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace lumbo::cli

@@ -1,0 +1,37 @@
+#pragma once
+// The command line's View: controls held in memory, charts ignored, message
+// boxes and the run's labels printed on standard error, a progress bar on
+// standard error when it is a terminal.
+#include <string>
+#include <vector>
+
+#include "core/memory_view.h"
+
+namespace lumbo::cli {
+
+class ConsoleView : public MemoryView {
+public:
+    ConsoleView();
+
+    void SetText(Control control, const std::string& text) override;
+    void SetProgress(int minimum, int maximum, int step, int position) override;
+    void SetProgressPosition(int position) override;
+    void StepProgress() override;
+    void ShowMessage(const std::string& text) override;
+    void WriteConsoleLine(const std::string& text) override;
+
+    // Messages shown since the last call, for reporting a refused run.
+    std::vector<std::string> TakeMessages();
+    // Ends a progress bar line, if one is drawn.
+    void FinishProgress();
+
+private:
+    void DrawProgress();
+
+    bool terminal_ = false;
+    bool barShown_ = false;
+    int lastPercent_ = -1;
+    std::vector<std::string> messages_;
+};
+
+}  // namespace lumbo::cli

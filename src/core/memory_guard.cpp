@@ -1,0 +1,29 @@
+#include "core/memory_guard.h"
+
+#include <unistd.h>
+
+#include <cmath>
+
+#include "core/errors.h"
+
+namespace lumbo {
+
+uint64_t PhysicalMemoryBytes() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+}
+
+void EnsureMemoryFor(long double bytes, const std::string& what) {
+    const uint64_t available = PhysicalMemoryBytes();
+    if (available == 0) return;
+    if (!(bytes <= static_cast<long double>(available))) {
+        const long double mb = std::floor(bytes / 1000000.0L);
+        throw LumboError("Out of memory: " + what + " would need about " +
+                         std::to_string(static_cast<unsigned long long>(mb)) + " MB, more than the " +
+                         std::to_string(available / 1000000) + " MB of this machine");
+    }
+}
+
+}  // namespace lumbo

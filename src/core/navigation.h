@@ -1,0 +1,21 @@
+#pragma once
+// Moving between sub-models: "<<Previous", "Next>>", and going straight to a
+// given sub-model (the command line's --submodel and --all).
+#include <cstdint>
+
+#include "core/view.h"
+#include "core/working_state.h"
+
+namespace lumbo {
+
+// Makes sub-model k current: display, plot ranges, tie points, an emptied
+// sedimentation-rate plot, the sub-model's resampled data and its stored
+// settings in the "DTW" controls. Shows "Import Data, Target and Time Model
+// first!" and returns false when something is not loaded; throws
+// LumboError when k is not a sub-model of the loaded time model.
+bool SelectSubModel(WorkingState& state, View& view, int32_t k);
+
+bool PreviousSubModel(WorkingState& state, View& view);
+bool NextSubModel(WorkingState& state, View& view);
+
+}  // namespace lumbo

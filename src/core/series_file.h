@@ -1,0 +1,26 @@
+#pragma once
+// The two-column text format shared by data, target and time-model files:
+// one record per line (LF, CR or CRLF; the last line end optional), fields
+// separated by runs of blank, tab, comma, colon or semicolon, the first field
+// the position, the second the value, further fields ignored.
+#include <string>
+#include <vector>
+
+namespace lumbo {
+
+struct SeriesFile {
+    std::vector<double> positions;
+    std::vector<double> values;
+    size_t Count() const { return positions.size(); }
+};
+
+// Reads and converts every line. Throws FileError when the file cannot be
+// opened or read, InputError (naming the file, the line and the text) when a
+// line lacks a field, holds a field that is not a number or a number beyond
+// the double range.
+SeriesFile ReadSeriesFile(const std::string& fileName);
+
+// Splits text into its records as the reader counts them.
+std::vector<std::string> SplitRecords(const std::string& text);
+
+}  // namespace lumbo

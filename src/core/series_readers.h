@@ -1,0 +1,32 @@
+#pragma once
+// Loading the data series and the target series.
+#include <string>
+
+#include "core/view.h"
+#include "core/working_state.h"
+
+namespace lumbo {
+
+// Reads the data file: positions into Data_T, standardised values into Data
+// and Data_Original, mean step into XStep and XStep_Original, the rounded
+// mean step into "Data resampling interval", the default filter band into
+// FL/FH and "HF"; draws the "Data" chart.
+//
+// The file is read whole before anything changes. Returns false, with the
+// working state untouched, after a file-handling error (reported as one line
+// on standard output) or "Wrong data sampling!". Throws InputError for a file
+// whose content cannot be taken (a bad line, fewer than two lines, all values
+// equal). When a time model is loaded, the result table is rebuilt from the
+// tie points for the new series so that it keeps one row per data sample.
+bool ReadData(WorkingState& state, View& view, const std::string& fileName);
+
+// Reads the target file into Target_T, Target and Target_Original, its mean
+// step into TStep_Original; returns to sub-model 1; draws the "Data and
+// Target" chart. Same failure rules as ReadData; repeated positions are
+// refused.
+bool ReadTarget(WorkingState& state, View& view, const std::string& fileName);
+
+// The line written to standard output when a file cannot be opened or read.
+std::string FileHandlingErrorLine(const std::string& details);
+
+}  // namespace lumbo

@@ -1,0 +1,38 @@
+#pragma once
+// The time model (tie points between the data axis and the target axis) and
+// the resampling of the current sub-model's data onto its regular grid.
+#include <string>
+
+#include "core/view.h"
+#include "core/working_state.h"
+
+namespace lumbo {
+
+// Reads the tie points, makes one default settings record per sub-model,
+// sets the default rate limits from the mean rate, builds the result table
+// from the tie points' linear mapping and resamples sub-model 1.
+//
+// Needs data and target ("Import Data and Target first!" otherwise). The
+// file is read and checked whole before anything changes: fewer than two tie
+// points, data-axis positions that do not increase and two consecutive tie
+// points at the same target-axis position are refused with InputError. A
+// "Data resampling interval" that gives no grid does not stop the load: the
+// sub-model's grid is left empty and the reason shown as a message. Returns
+// false after a file-handling error or the message about missing series.
+bool ReadTM(WorkingState& state, View& view, const std::string& fileName);
+
+// Rebuilds Data1_T, Data1 (and the size of Data1_T1) for sub-model TModel_I
+// from the "Data resampling interval" edit. Throws InputError, before any
+// array changes, when the interval is not a number, not greater than 0, or
+// so small that the grid would not fit a 32-bit count.
+void ResampleTM(WorkingState& state, View& view);
+
+// Result table from the tie points: N_Data rows of depth, mapped time, data
+// value and target value there; draws the data on the target axis.
+void BuildInitialResult(WorkingState& state, View& view);
+
+// Clears the time-model chart's tie-point series and adds the two tie points
+// that bound the current sub-model.
+void ShowSubModelTiePoints(const WorkingState& state, View& view);
+
+}  // namespace lumbo

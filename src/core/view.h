@@ -1,0 +1,103 @@
+#pragma once
+// The engine's window onto the world: the named chart series, colour maps,
+// controls, progress bar and message box that the operations write into and
+// read their settings from. The desktop windows, the command line and the
+// tests' recording fake implement it.
+#include <cstdint>
+#include <string>
+
+namespace lumbo {
+
+// Line series, by the chart that holds them. "Plots" is the plots window,
+// "Main" the main window (both have a third chart).
+enum class SeriesId {
+    Chart1LineSeries1,        // plots, "Data": the data series
+    Chart1LineSeries2,        // plots, "Data": the current sub-model's resampled data
+    Chart2LineSeries1,        // plots, "Data and Target": the target
+    Chart2LineSeries2,        // plots, "Data and Target": the data on the target axis
+    PlotsChart3LineSeries1,   // plots, "Sedimentation Rate"
+    MainChart3LineSeries1,    // main, time model: depth-time points
+    MainChart3LineSeries2,    // main, time model: tie points
+    Chart4LineSeries1,        // main, cost matrix: warping path
+    Chart5LineSeries1,        // main, accumulated cost matrix: warping path
+};
+
+enum class ChartId { Chart1, Chart2, PlotsChart3, MainChart3, Chart4, Chart5 };
+
+// The two colour maps; each has its own colour scale (MyColorSource for the
+// cost chart, MyColorSource1 for the accumulated-cost chart).
+enum class ColorMapId { Chart4ColorMapSeries1, Chart5ColorMapSeries1 };
+
+enum class Control {
+    Edit1,         // "Min Sed. Rate"
+    Edit2,         // "Max Sed. Rate "
+    Edit3,         // "Data resampling interval"
+    Edit4,         // "Window length:"
+    Edit5,         // "Elasticity (dv/dt)"
+    LabeledEdit1,  // "LF"
+    LabeledEdit2,  // "HF"
+    LabeledEdit3,  // "Roll"
+    Label8,        // under the progress bar: memory estimate, then time elapsed
+    Label10,       // current sub-model number
+    Label12,       // number of sub-models
+    CheckBox1,     // "Allow Hiatuses"
+    CheckBox2,     // "Remove Linear Trend"
+    CheckBox3,     // "Taner Filter"
+    ComboBox3,     // "Cost method:" (0 "Euclide", 1 "Correlation")
+    ComboBox4,     // "Data" / "Target"
+    Button5,       // "<<Previous"
+    Button6,       // "Next>>"
+};
+
+struct Rgb {
+    uint8_t r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+inline constexpr Rgb kBlue{0, 0, 255};
+inline constexpr Rgb kRed{255, 0, 0};
+inline constexpr Rgb kYellow{255, 255, 0};
+inline constexpr Rgb kWhite{255, 255, 255};
+
+class View {
+public:
+    virtual ~View() = default;
+
+    // Line series.
+    virtual void ClearSeries(SeriesId series) = 0;
+    virtual void AddPoint(SeriesId series, double x, double y) = 0;
+
+    // Horizontal range of a chart: fixed to [lo, hi] or released to automatic.
+    virtual void FixRange(ChartId chart, double lo, double hi) = 0;
+    virtual void ReleaseRange(ChartId chart) = 0;
+    virtual void Repaint(ChartId chart) = 0;
+
+    // Colour maps and their colour scales.
+    virtual void SetColorMapActive(ColorMapId map, bool active) = 0;
+    virtual void SetColorMapExtent(ColorMapId map, double xMin, double xMax, double yMin, double yMax) = 0;
+    virtual void ClearColorScale(ColorMapId map) = 0;
+    virtual void AddColorStop(ColorMapId map, double value, Rgb colour) = 0;
+
+    // Controls: edit and label text, check boxes, selectors, enabled state.
+    virtual std::string Text(Control control) const = 0;
+    virtual void SetText(Control control, const std::string& text) = 0;
+    virtual bool Checked(Control control) const = 0;
+    virtual void SetChecked(Control control, bool checked) = 0;
+    virtual int SelectedIndex(Control control) const = 0;
+    virtual void SetSelectedIndex(Control control, int index) = 0;
+    virtual void SetEnabled(Control control, bool enabled) = 0;
+
+    // The "DTW" page's progress bar.
+    virtual void SetProgress(int minimum, int maximum, int step, int position) = 0;
+    virtual void SetProgressPosition(int position) = 0;
+    virtual void StepProgress() = 0;
+
+    // Let pending window events run (the "Stop" button among them).
+    virtual void ProcessEvents() = 0;
+
+    // A modal message box with one text.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // One line on standard output (the readers' file-handling report).
+    virtual void WriteConsoleLine(const std::string& text) = 0;
+};
+
+}  // namespace lumbo

@@ -1,0 +1,14 @@
+#pragma once
+// Saving a file so that it is either fully replaced or left as it was.
+#include <string>
+
+namespace lumbo {
+
+// Writes `bytes` into a new temporary file in the target's folder, flushes it
+// to disk and renames it over `path`. An existing file keeps its permissions;
+// a symbolic link is followed and the file it names is replaced. On any
+// failure the temporary file is removed, the previous file at `path` is left
+// whole, and FileError("Cannot write \"<path>\": <reason>") is thrown.
+void WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+}  // namespace lumbo

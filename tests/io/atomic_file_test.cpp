@@ -1,0 +1,107 @@
+#include "io/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "support/temp_dir.h"
+
+namespace lumbo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadWholeFile;
+using testing::TempDir;
+
+std::vector<std::string> FolderContent(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void ExpectWriteFails(const std::string& path, const std::string& bytes) {
+    try {
+        WriteFileAtomically(path, bytes);
+        FAIL() << "no error writing " << path;
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot write \"" + path + "\": ", 0), 0u) << e.what();
+    }
+}
+
+TEST(AtomicFile, CreatesAndReplacesWithoutLeavingTemporaries) {
+    TempDir dir;
+    const std::string path = dir.File("out.bin");
+    WriteFileAtomically(path, std::string("first\0version", 13));
+    EXPECT_EQ(ReadWholeFile(path), std::string("first\0version", 13));
+    WriteFileAtomically(path, "2nd");
+    EXPECT_EQ(ReadWholeFile(path), "2nd");
+    EXPECT_EQ(FolderContent(dir.Path()), std::vector<std::string>{"out.bin"});
+}
+
+TEST(AtomicFile, ReplacesTheFileBehindALinkAndKeepsItsPermissions) {
+    TempDir dir;
+    const std::string real = dir.Write("real.txt", "old");
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    const std::string link = dir.File("link.txt");
+    fs::create_symlink(real, link);
+
+    WriteFileAtomically(link, "new");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadWholeFile(real), "new");
+    struct stat st;
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(FolderContent(dir.Path()), (std::vector<std::string>{"link.txt", "real.txt"}));
+}
+
+TEST(AtomicFile, FailuresThrowAndLeaveTheFolderAsItWas) {
+    TempDir dir;
+    // A non-empty folder where the file should go.
+    const std::string folder = dir.File("taken");
+    fs::create_directory(folder);
+    dir.Write("taken/inside.txt", "keep");
+    ExpectWriteFails(folder, "data");
+    EXPECT_EQ(ReadWholeFile(dir.File("taken/inside.txt")), "keep");
+    // A folder that does not exist.
+    ExpectWriteFails(dir.File("no/such/folder/out.txt"), "data");
+    EXPECT_EQ(FolderContent(dir.Path()), std::vector<std::string>{"taken"});
+    EXPECT_THROW(WriteFileAtomically("", "data"), FileError);
+}
+
+TEST(AtomicFile, AWriteThatFailsPartWayKeepsThePreviousFileWhole) {
+    TempDir dir;
+    const std::string path = dir.Write("project.lmb", "previous project");
+
+    // Writing more than the process may write to one file fails after part
+    // of the bytes are out.
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool threw = false;
+    try {
+        WriteFileAtomically(path, std::string(100000, 'x'));
+    } catch (const FileError&) {
+        threw = true;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(ReadWholeFile(path), "previous project");
+    EXPECT_EQ(FolderContent(dir.Path()), std::vector<std::string>{"project.lmb"});
+}
+
+}  // namespace
+}  // namespace lumbo

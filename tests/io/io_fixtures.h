@@ -1,0 +1,119 @@
+#pragma once
+// Working states and control snapshots shared by the file tests.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/controls.h"
+#include "core/working_state.h"
+#include "support/recording_view.h"
+
+namespace lumbo::testing {
+
+// A loaded working state with the given counts, every array its count long,
+// filled with distinct values, some of them awkward to store: negative zero,
+// a NaN with a payload, a subnormal, an infinity, and extended values that a
+// double cannot hold.
+inline WorkingState MakeLoadedState(int32_t nData, int32_t nData1, int32_t nTarget, int32_t nTarget1, int32_t nTModel,
+                                    int32_t currentSubModel = 1) {
+    WorkingState s;
+    InitialiseWorkingState(s);
+    s.N_Data = nData;
+    s.N_Data1 = nData1;
+    s.N_Target = nTarget;
+    s.N_Target1 = nTarget1;
+    s.N_TModel = nTModel;
+    s.TModel_I = currentSubModel;
+    for (int32_t i = 0; i < nData; ++i) {
+        s.Data.push_back(i * 0.1 - 0.3);
+        s.Data_T.push_back(10 + i / 3.0);
+        s.Data_Original.push_back(-(i * 0.1 - 0.3) * 1.0000001);
+    }
+    for (int32_t i = 0; i < nData1; ++i) {
+        s.Data1.push_back(std::sin(i + 0.5));
+        s.Data1_T.push_back(10 + i * 0.07);
+    }
+    s.Data1_T1.assign(static_cast<size_t>(nData1), 3.25);
+    for (int32_t i = 0; i < nTarget; ++i) {
+        s.Target.push_back(std::cos(i * 0.3));
+        s.Target_T.push_back(i * 0.25);
+        s.Target_Original.push_back(std::cos(i * 0.3) / 7);
+    }
+    for (int32_t i = 0; i < nTarget1; ++i) {
+        s.Target1.push_back(std::exp(-i * 0.2));
+        s.Target1_T.push_back(1 + i / 9.0);
+    }
+    for (int32_t i = 0; i < nTModel; ++i) {
+        s.TModel.push_back(10 + i * 1.1);
+        s.TModel_T.push_back(i * 2.2);
+    }
+    s.Result.Resize(nData, 4);
+    for (int32_t i = 0; i < nData; ++i) {
+        s.Result[i][0] = s.Data_T[i];
+        s.Result[i][1] = i * 0.7 + 1e-9;
+        s.Result[i][2] = s.Data[i];
+        s.Result[i][3] = -i / 11.0;
+    }
+    for (int32_t k = 0; k + 1 < nTModel; ++k) {
+        TMyParams p;
+        p.MinRate = 0.1 + k;
+        p.MaxRate = 2.5 + k / 3.0;
+        p.WindowLength = 1 + 2 * k;
+        p.AllowHiatuses = k % 2 == 1;
+        p.CostMethod = k % 2;
+        p.Elasticity = 100 - k;
+        s.MyParams.push_back(p);
+    }
+    if (nData > 1) {
+        s.Data_Original[0] = -0.0;
+        s.Result[0][3] = std::numeric_limits<double>::denorm_min();
+        s.Result[1][2] = -std::numeric_limits<double>::infinity();
+    }
+    if (nTarget > 1) s.Target_Original[1] = std::nan("1234");
+    s.XStep = 1.0L / 3;
+    s.TStep = 2.0L / 7;
+    s.XStep_Original = 0.1L;
+    s.TStep_Original = 1e-4000L;  // beyond the range of a double
+    s.FL = -0.0L;
+    s.FH = 12345.678L;
+    return s;
+}
+
+// Everything the file operations may show in the controls.
+inline std::string ControlSnapshot(const RecordingView& view) {
+    std::string out;
+    for (Control c : {Control::Edit1, Control::Edit2, Control::Edit3, Control::Edit4, Control::Edit5,
+                      Control::LabeledEdit1, Control::LabeledEdit2, Control::Label10, Control::Label12}) {
+        out += view.Text(c) + "|";
+    }
+    out += std::to_string(view.Checked(Control::CheckBox1)) + std::to_string(view.SelectedIndex(Control::ComboBox3)) +
+           std::to_string(view.Enabled(Control::Button5)) + std::to_string(view.Enabled(Control::Button6));
+    return out;
+}
+
+inline std::string ExtendedBytes(long double value) {
+    char raw[sizeof(long double)];
+    std::memcpy(raw, &value, sizeof value);
+    return std::string(raw, 10);
+}
+
+inline bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+// Bytes written as hexadecimal pairs separated by blanks ("00 00 80 3F").
+inline std::string Hex(const std::string& bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char b : bytes) {
+        if (!out.empty()) out += ' ';
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+}  // namespace lumbo::testing

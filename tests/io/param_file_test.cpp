@@ -1,0 +1,162 @@
+#include "io/param_file.h"
+
+#include <gtest/gtest.h>
+
+#include "core/errors.h"
+#include "io_fixtures.h"
+#include "support/temp_dir.h"
+
+namespace lumbo {
+namespace {
+
+using testing::ControlSnapshot;
+using testing::ExtendedBytes;
+using testing::Hex;
+using testing::MakeLoadedState;
+using testing::ReadWholeFile;
+using testing::RecordingView;
+using testing::TempDir;
+
+std::string Encoded(const WorkingState& state) {
+    ByteWriter out;
+    EncodeParams(state, out);
+    return out.Take();
+}
+
+void PatchInt32(std::string& bytes, size_t offset, int32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+}
+
+TEST(ParamFile, ThreeTiePointsGiveAHeaderAndTwoFortyByteRecords) {
+    TempDir dir;
+    WorkingState state = MakeLoadedState(4, 3, 5, 2, 3, 2);
+    state.MyParams.assign(2, TMyParams{});  // the time-model load's defaults
+    state.MyParams[0].MinRate = 0.5;
+    state.MyParams[0].MaxRate = 2;
+    state.MyParams[1].AllowHiatuses = true;
+    state.MyParams[1].CostMethod = 1;
+    const std::string path = dir.File("Lumbo_Params");
+    SaveParams(state, path);
+
+    const std::string bytes = ReadWholeFile(path);
+    ASSERT_EQ(bytes.size(), 148u);
+    EXPECT_EQ(bytes.substr(0, 10), ExtendedBytes(state.XStep));
+    EXPECT_EQ(bytes.substr(30, 10), ExtendedBytes(state.TStep_Original));
+    EXPECT_EQ(bytes.substr(50, 10), ExtendedBytes(state.FH));
+    EXPECT_EQ(Hex(bytes.substr(60, 8)), "02 00 00 00 03 00 00 00");
+    EXPECT_EQ(Hex(bytes.substr(68, 16)), "00 00 00 00 00 00 E0 3F 00 00 00 00 00 00 00 40");
+    EXPECT_EQ(Hex(bytes.substr(84, 24)), "01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 59 40");
+    EXPECT_EQ(Hex(bytes.substr(108 + 16, 16)), "01 00 00 00 01 00 00 00 01 00 00 00 00 00 00 00");
+    EXPECT_EQ(bytes, Encoded(state));
+}
+
+TEST(ParamFile, ReadingShowsTheFileAndTheFirstRecordWhateverTheSubModel) {
+    TempDir dir;
+    WorkingState saved = MakeLoadedState(6, 4, 8, 3, 4, 2);  // sub-model 2 of 3
+    saved.FL = 0.001L;
+    saved.MyParams[0].CostMethod = 1;
+    std::string bytes = Encoded(saved);
+    bytes[68 + 20] = 7;  // any non-zero AllowHiatuses byte is true
+    bytes[68 + 21] = 0x55;  // padding is ignored
+    const std::string path = dir.Write("params", bytes);
+
+    WorkingState state = MakeLoadedState(6, 4, 8, 3, 4, 3);
+    for (TMyParams& p : state.MyParams) p = TMyParams{};
+    const std::vector<double> data = state.Data;
+    RecordingView view;
+    ReadParams(state, view, path);
+
+    EXPECT_EQ(ExtendedBytes(state.XStep), ExtendedBytes(saved.XStep));
+    EXPECT_EQ(ExtendedBytes(state.TStep), ExtendedBytes(saved.TStep));
+    EXPECT_EQ(ExtendedBytes(state.XStep_Original), ExtendedBytes(saved.XStep_Original));
+    EXPECT_EQ(ExtendedBytes(state.TStep_Original), ExtendedBytes(saved.TStep_Original));
+    EXPECT_EQ(ExtendedBytes(state.FL), ExtendedBytes(saved.FL));
+    EXPECT_EQ(ExtendedBytes(state.FH), ExtendedBytes(saved.FH));
+    EXPECT_EQ(state.TModel_I, 2);
+    TMyParams first = saved.MyParams[0];
+    first.AllowHiatuses = true;
+    EXPECT_EQ(state.MyParams, (std::vector<TMyParams>{first, saved.MyParams[1], saved.MyParams[2]}));
+
+    EXPECT_TRUE(view.Enabled(Control::Button5));
+    EXPECT_TRUE(view.Enabled(Control::Button6));
+    EXPECT_EQ(view.Text(Control::Label10), "2");
+    EXPECT_EQ(view.Text(Control::Label12), "3");
+    EXPECT_EQ(view.Text(Control::Edit3), "0.333333333333333");
+    EXPECT_EQ(view.Text(Control::LabeledEdit1), "0.001");
+    EXPECT_EQ(view.Text(Control::LabeledEdit2), "12345.678");
+    // The first record, although sub-model 2 is current.
+    EXPECT_EQ(view.Text(Control::Edit1), "0.1");
+    EXPECT_EQ(view.Text(Control::Edit2), "2.5");
+    EXPECT_EQ(view.Text(Control::Edit4), "1");
+    EXPECT_TRUE(view.Checked(Control::CheckBox1));
+    EXPECT_EQ(view.SelectedIndex(Control::ComboBox3), 1);  // "Correlation"
+    EXPECT_EQ(state.CostMethodInd, 1);
+    EXPECT_EQ(view.Text(Control::Edit5), "100");
+
+    // Series, tie points and charts are not touched.
+    EXPECT_EQ(state.Data, data);
+    EXPECT_TRUE(view.log_.empty());
+}
+
+TEST(ParamFile, NavigationButtonsFollowTheSubModelRead) {
+    TempDir dir;
+    struct Case {
+        int32_t current;
+        bool previous, next;
+    };
+    for (const Case& c : {Case{1, false, true}, Case{2, true, true}, Case{3, true, false}}) {
+        const std::string path = dir.Write("p", Encoded(MakeLoadedState(3, 2, 3, 2, 4, c.current)));
+        WorkingState state = MakeLoadedState(3, 2, 3, 2, 4);
+        RecordingView view;
+        ReadParams(state, view, path);
+        EXPECT_EQ(view.Enabled(Control::Button5), c.previous) << c.current;
+        EXPECT_EQ(view.Enabled(Control::Button6), c.next) << c.current;
+    }
+}
+
+TEST(ParamFile, AFileThatDoesNotFitTheLoadedTimeModelChangesNothing) {
+    TempDir dir;
+    const std::string good = Encoded(MakeLoadedState(3, 2, 3, 2, 4, 2));  // 3 sub-models, 188 bytes
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool timeModelLoaded = true;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"no time model loaded", good, false});
+    cases.push_back({"another tie-point count", good});
+    PatchInt32(cases.back().bytes, 64, 3);
+    cases.push_back({"current sub-model 0", good});
+    PatchInt32(cases.back().bytes, 60, 0);
+    cases.push_back({"current sub-model past the last", good});
+    PatchInt32(cases.back().bytes, 60, 4);
+    cases.push_back({"cost method 2 in the last record", good});
+    PatchInt32(cases.back().bytes, 68 + 80 + 24, 2);
+    cases.push_back({"last record cut short", good.substr(0, good.size() - 1)});
+    cases.push_back({"header cut short", good.substr(0, 50)});
+    cases.push_back({"empty file", ""});
+
+    for (const Case& c : cases) {
+        const std::string path = dir.Write("bad", c.bytes);
+        WorkingState state = c.timeModelLoaded ? MakeLoadedState(3, 2, 3, 2, 4) : WorkingState{};
+        RecordingView view;
+        const std::string stateBefore = Encoded(state);
+        const std::string controlsBefore = ControlSnapshot(view);
+        try {
+            ReadParams(state, view, path);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + path + "\""), std::string::npos) << c.name << ": " << e.what();
+        }
+        EXPECT_EQ(Encoded(state), stateBefore) << c.name;
+        EXPECT_EQ(state.CostMethodInd, 0) << c.name;
+        EXPECT_EQ(ControlSnapshot(view), controlsBefore) << c.name;
+    }
+
+    WorkingState state = MakeLoadedState(3, 2, 3, 2, 4);
+    RecordingView view;
+    EXPECT_THROW(ReadParams(state, view, dir.File("missing")), FileError);
+}
+
+}  // namespace
+}  // namespace lumbo

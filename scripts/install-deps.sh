@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Lumbo needs to build and test, only those
+# that are missing. Runs as root (or through sudo when it is available).
+set -euo pipefail
+
+packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev libalglib-dev)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq "${missing[@]}"

@@ -1,0 +1,231 @@
+// A whole run of one sub-model: its refusals, stopping, what it stores and
+// what it draws.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "align/run_tuning.h"
+#include "core/controls.h"
+#include "core/errors.h"
+#include "core/navigation.h"
+#include "support/fixtures.h"
+
+namespace lumbo {
+namespace {
+
+using testing::LoadedState;
+using testing::SeriesText;
+
+double Wave(double t) { return std::sin(t * 0.9) + 0.5 * std::sin(t * 2.3 + 1.0); }
+
+// Data 0..19 (step 1) against a target 0..10 (step 0.1), one sub-model
+// (0, 0)-(19, 10). With "Max Sed. Rate " 4 the target step is 0.25 and the
+// grids are N_Data1 = 20, N_Target1 = 41.
+class SmallRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s.Load(SeriesText(20, 0, 1, [](double x) { return Wave(x / 1.9); }), SeriesText(101, 0, 0.1, Wave),
+               "0 0\n19 10\n");
+        s.view.SetText(Control::Edit3, "1");
+        s.view.SetText(Control::Edit2, "4");
+    }
+    LoadedState s;
+};
+
+TEST(RunTuningMath, TargetGridCountAndMemoryEstimate) {
+    EXPECT_EQ(TargetGridCount(10.0, 0.5L / 2), 41);
+    EXPECT_EQ(TargetGridCount(10.1, 0.5L / 2), 42);
+    EXPECT_EQ(MemoryEstimateMB(1000, 5000, 500, 2000), 16);
+    EXPECT_EQ(FormatElapsed(3723.5), "01:02:03.500");
+}
+
+TEST(RunTuningRefusals, NothingLoadedOnlyShowsTheMessage) {
+    WorkingState state;
+    InitialiseWorkingState(state);
+    testing::RecordingView view;
+    view.SetColorMapActive(ColorMapId::Chart4ColorMapSeries1, true);
+    state.Stop = true;
+    EXPECT_EQ(RunTuning(state, view), RunOutcome::Refused);
+    EXPECT_EQ(view.messages, std::vector<std::string>{"Import Data, Target and Time Model first!"});
+    EXPECT_TRUE(view.ColorMapActive(ColorMapId::Chart4ColorMapSeries1));
+    EXPECT_TRUE(state.Stop);
+    EXPECT_EQ(view.Text(Control::Label8), "Time elapsed");
+    EXPECT_EQ(state.Cost.Rows(), 100);
+}
+
+TEST_F(SmallRun, ChecksOnTheNumberOfLocalSteps) {
+    struct Case {
+        const char* minRate;
+        const char* message;  // empty: the run completes
+    } cases[] = {
+        {"2", "N_Local<=N_Target1/N_Data1: Decrease MinV!"},    // N_Local 2 <= 2.255
+        {"1.3", ""},                                             // N_Local 3
+        {"0.0999", "N_Local>=N_Target1-1: Increase MinV or decrease MaxV!"},  // 40
+        {"0.1025", ""},                                          // 39
+        {"5", "N_Local:0=0: Increase MaxV or decrease MinV!"},  // MaxV < MinV
+        {"0", "N_Local:0=0: Increase MaxV or decrease MinV!"},  // infinite quotient
+    };
+    for (const Case& c : cases) {
+        s.view.messages.clear();
+        s.view.SetText(Control::Edit1, c.minRate);
+        const RunOutcome outcome = RunTuning(s.state, s.view);
+        if (*c.message == '\0') {
+            EXPECT_EQ(outcome, RunOutcome::Completed) << c.minRate;
+            EXPECT_TRUE(s.view.messages.empty()) << c.minRate;
+        } else {
+            EXPECT_EQ(outcome, RunOutcome::Refused) << c.minRate;
+            EXPECT_EQ(s.view.messages, std::vector<std::string>{c.message}) << c.minRate;
+        }
+        EXPECT_EQ(s.view.Text(Control::Label8), outcome == RunOutcome::Completed
+                                                     ? s.view.Text(Control::Label8)
+                                                     : "Appr. 0 MB RAM is needed ");
+    }
+}
+
+TEST_F(SmallRun, TooFewTargetSamplesNamesBothCounts) {
+    s.view.SetText(Control::Edit2, "1.5");  // target step 2/3: 16 target samples for 20 data
+    EXPECT_EQ(RunTuning(s.state, s.view), RunOutcome::Refused);
+    EXPECT_EQ(s.view.messages, std::vector<std::string>{"N_Target:16<=N_Data:20 Increase MaxV!"});
+    s.view.messages.clear();
+    s.view.SetText(Control::Edit2, "0");  // infinite target step: one sample
+    EXPECT_EQ(RunTuning(s.state, s.view), RunOutcome::Refused);
+    EXPECT_EQ(s.view.messages, std::vector<std::string>{"N_Target:1<=N_Data:20 Increase MaxV!"});
+}
+
+TEST_F(SmallRun, RefusalEmptiesTheSubModelAndKeepsCountsWithTheArrays) {
+    s.view.SetText(Control::Edit1, "2");
+    const TMyParams before = s.state.MyParams[0];
+    ASSERT_EQ(RunTuning(s.state, s.view), RunOutcome::Refused);
+    EXPECT_TRUE(s.state.Data1.empty() && s.state.Data1_T.empty() && s.state.Data1_T1.empty());
+    EXPECT_TRUE(s.state.Target1.empty() && s.state.Target1_T.empty());
+    EXPECT_TRUE(s.state.Cost.Empty() && s.state.D.Empty());
+    EXPECT_EQ(s.state.N_Data1, 0);
+    EXPECT_EQ(s.state.N_Target1, 0);
+    EXPECT_FALSE(s.view.ColorMapActive(ColorMapId::Chart4ColorMapSeries1));
+    EXPECT_EQ(s.state.MyParams[0], before);
+}
+
+TEST_F(SmallRun, CorrelationWithWindowOneAsksForALongerWindow) {
+    s.view.SetText(Control::Edit1, "1.3");
+    SelectCostMethod(s.state, s.view, 1);
+    EXPECT_EQ(RunTuning(s.state, s.view), RunOutcome::Refused);
+    EXPECT_EQ(s.view.messages, std::vector<std::string>{"For correlation, Window length must be > 1"});
+    EXPECT_EQ(s.view.Text(Control::Edit4), "10");
+    EXPECT_TRUE(s.state.Data1.empty());
+    EXPECT_EQ(RunTuning(s.state, s.view), RunOutcome::Completed);
+    EXPECT_EQ(s.state.MyParams[0].WindowLength, 10);
+    EXPECT_EQ(s.state.MyParams[0].CostMethod, 1);
+}
+
+TEST_F(SmallRun, CompletedRunStoresSettingsAndDrawsEverything) {
+    s.view.SetText(Control::Edit1, "1.3");
+    s.view.SetText(Control::Edit5, "7.5");
+    s.view.SetChecked(Control::CheckBox1, true);
+    ASSERT_EQ(RunTuning(s.state, s.view), RunOutcome::Completed);
+
+    EXPECT_EQ(s.state.N_Data1, 20);
+    EXPECT_EQ(s.state.N_Target1, 41);
+    EXPECT_EQ(s.state.N_Local, 3);
+    EXPECT_EQ(s.state.TStep, 0.25L);
+    EXPECT_EQ(s.state.Cost.Rows(), 41);
+    EXPECT_EQ(s.state.Cost.Cols(), 20);
+    EXPECT_EQ(s.state.Target1_T.back(), 10.0);
+    EXPECT_EQ(s.state.Data1_T1.front(), 0.0);
+    EXPECT_EQ(s.state.Data1_T1.back(), 10.0);
+    for (int i = 1; i < 20; ++i) EXPECT_LE(s.state.Data1_T1[i - 1], s.state.Data1_T1[i]);
+
+    const TMyParams stored{1.3, 4, 1, true, 0, 7.5};
+    EXPECT_EQ(s.state.MyParams[0], stored);
+
+    EXPECT_TRUE(s.view.ColorMapActive(ColorMapId::Chart4ColorMapSeries1));
+    EXPECT_TRUE(s.view.ColorMapActive(ColorMapId::Chart5ColorMapSeries1));
+    const auto& path = s.view.SeriesPoints(SeriesId::Chart4LineSeries1);
+    ASSERT_EQ(path.size(), 20u);
+    EXPECT_EQ(path.front(), std::make_pair(0.0, 0.0));
+    EXPECT_EQ(path.back(), std::make_pair(40.0, 19.0));
+    EXPECT_EQ(s.view.SeriesPoints(SeriesId::Chart5LineSeries1), path);
+    EXPECT_EQ(s.view.SeriesPoints(SeriesId::PlotsChart3LineSeries1).size(), 19u);
+    EXPECT_EQ(s.view.SeriesPoints(SeriesId::MainChart3LineSeries1).size(), 20u);
+    EXPECT_EQ(s.view.SeriesPoints(SeriesId::Chart2LineSeries2).size(), 20u);
+    EXPECT_TRUE(s.view.ChartRange(ChartId::Chart1).fixed);
+    EXPECT_EQ(s.view.ChartRange(ChartId::Chart2).hi, 10.0);
+    EXPECT_EQ(s.view.Text(Control::Label8).substr(0, 3), "00:");
+    // Every data sample lies inside the sub-model: each result row follows the run.
+    for (int k = 0; k < 20; ++k) EXPECT_EQ(s.state.Result[k][1], s.state.Data1_T1[k]) << k;
+}
+
+TEST_F(SmallRun, StopDuringLocalCostsKeepsResultAndSettings) {
+    s.view.SetText(Control::Edit1, "1.3");
+    const TMyParams before = s.state.MyParams[0];
+    const std::vector<double> column1 = {s.state.Result[5][1], s.state.Result[6][1]};
+    int calls = 0;
+    s.view.onProcessEvents = [&] {
+        if (++calls == 4) s.state.Stop = true;  // during the third target row
+    };
+    EXPECT_EQ(RunTuning(s.state, s.view), RunOutcome::Stopped);
+    EXPECT_EQ(s.state.MyParams[0], before);
+    EXPECT_EQ(s.state.Result[5][1], column1[0]);
+    EXPECT_EQ(s.state.Result[6][1], column1[1]);
+    EXPECT_FALSE(s.view.ColorMapActive(ColorMapId::Chart4ColorMapSeries1));
+    EXPECT_EQ(s.state.Cost[1][0], std::fabs(s.state.Target1[1] - s.state.Data1[0]));
+    EXPECT_EQ(s.state.Cost[5][0], 0.0);
+    EXPECT_EQ(s.view.ProgressPosition(), 3);
+    // A press of "Stop" before a run has no effect on it.
+    s.view.onProcessEvents = nullptr;
+    EXPECT_EQ(RunTuning(s.state, s.view), RunOutcome::Completed);
+}
+
+TEST_F(SmallRun, TextThatIsNotANumberEndsTheRunWithItsCaption) {
+    s.view.SetText(Control::Edit5, "ten");
+    s.view.SetText(Control::Edit1, "1.3");
+    try {
+        RunTuning(s.state, s.view);
+        FAIL() << "expected a conversion error";
+    } catch (const LumboError& e) {
+        EXPECT_NE(std::string(e.what()).find("Elasticity"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("ten"), std::string::npos);
+    }
+}
+
+TEST(RunTuningSubModels, LastSubModelDisablesNextAndRowsOutsideStay) {
+    LoadedState s;
+    s.Load(SeriesText(31, 0, 1, [](double x) { return Wave(x / 1.5); }), SeriesText(201, 0, 0.1, Wave),
+           "0 0\n10 6\n20 13\n30 20\n");
+    s.view.SetText(Control::Edit3, "1");
+    ASSERT_TRUE(SelectSubModel(s.state, s.view, 3));
+    s.view.SetText(Control::Edit2, "4");
+    s.view.SetText(Control::Edit1, "0.3");
+    const double outside = s.state.Result[12][1];
+    ASSERT_EQ(RunTuning(s.state, s.view), RunOutcome::Completed);
+    EXPECT_FALSE(s.view.Enabled(Control::Button6));
+    EXPECT_EQ(s.state.Result[12][1], outside);
+    // The sample on the tie depth 20 lands on the tie time.
+    EXPECT_NEAR(s.state.Result[20][1], 13.0, 1e-12);
+    EXPECT_EQ(s.state.Result[30][1], 20.0);
+}
+
+TEST(RunTuningExternal, ExternalRunWritesParamsAndResultOnlyWhenItCompletes) {
+    LoadedState s;
+    s.Load(SeriesText(20, 0, 1, [](double x) { return Wave(x / 1.9); }), SeriesText(101, 0, 0.1, Wave),
+           "0 0\n19 10\n");
+    s.state.ExternalRun = true;
+    s.view.SetText(Control::Edit3, "1");
+    s.view.SetText(Control::Edit2, "4");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(s.dir.Path());
+    s.view.SetText(Control::Edit1, "2");
+    EXPECT_EQ(RunTuning(s.state, s.view), RunOutcome::Refused);
+    EXPECT_FALSE(std::filesystem::exists("Lumbo_Params"));
+    EXPECT_FALSE(std::filesystem::exists("Lumbo_Result.txt"));
+    s.view.SetText(Control::Edit1, "1.3");
+    EXPECT_EQ(RunTuning(s.state, s.view), RunOutcome::Completed);
+    EXPECT_EQ(std::filesystem::file_size("Lumbo_Params"), 68u + 40u);
+    EXPECT_TRUE(std::filesystem::exists("Lumbo_Result.txt"));
+    std::filesystem::current_path(previous);
+}
+
+}  // namespace
+}  // namespace lumbo

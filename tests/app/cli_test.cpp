@@ -1,0 +1,204 @@
+// lumbo-cli as a script would call it: files in, result file out, exit status.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using lumbo::testing::ReadWholeFile;
+using lumbo::testing::TempDir;
+
+struct CliResult {
+    int status;
+    std::string out, err;
+};
+
+// Runs lumbo-cli with the words given, from the folder given.
+CliResult RunCli(const TempDir& dir, const std::string& arguments) {
+    const std::string command = "cd '" + dir.Path() + "' && '" + LUMBO_CLI_PATH + "' " + arguments +
+                                " >'" + dir.File("stdout.log") + "' 2>'" + dir.File("stderr.log") + "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(dir.File("stdout.log")),
+            ReadWholeFile(dir.File("stderr.log"))};
+}
+
+std::vector<std::vector<double>> ReadResultRows(const std::string& path) {
+    std::istringstream in(ReadWholeFile(path));
+    std::string line;
+    std::getline(in, line);  // header
+    std::vector<std::vector<double>> rows;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::vector<double> row(4);
+        for (double& v : row) fields >> v;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A target of astronomical-like periods and data deposited at a rate that
+// varies along the record, so the true age of every depth is known.
+class SyntheticCore : public ::testing::Test {
+protected:
+    static double Target(double t) {
+        return std::sin(2 * M_PI * t / 41) + 0.7 * std::sin(2 * M_PI * t / 23) + 0.5 * std::sin(2 * M_PI * t / 19);
+    }
+    // Depth reached at time t: the rate swings between 0.01 and 0.03.
+    static double Depth(double t) { return 0.02 * t + 0.01 * 400 / (2 * M_PI) * (1 - std::cos(2 * M_PI * t / 400)); }
+    static double Age(double depth) {
+        double lo = 0, hi = 400;
+        for (int k = 0; k < 200; ++k) {
+            const double mid = 0.5 * (lo + hi);
+            (Depth(mid) < depth ? lo : hi) = mid;
+        }
+        return 0.5 * (lo + hi);
+    }
+
+    void SetUp() override {
+        std::string target, data;
+        char line[96];
+        for (int t = 0; t <= 400; ++t) {
+            std::snprintf(line, sizeof line, "%d %.10f\n", t, Target(t));
+            target += line;
+        }
+        for (double z = 0; z <= Depth(400) + 1e-9; z += 0.02) {
+            std::snprintf(line, sizeof line, "%.4f %.10f\n", z, Target(Age(z)));
+            data += line;
+        }
+        dir.Write("data.txt", data);
+        dir.Write("target.txt", target);
+        std::snprintf(line, sizeof line, "0 0\n%.6f 200\n%.6f 400\n", Depth(200), Depth(400));
+        dir.Write("tmodel.txt", line);
+    }
+    TempDir dir;
+};
+
+TEST_F(SyntheticCore, AlignedTimesTrackTheTrueAgesFarBetterThanTheTiePoints) {
+    const CliResult r = RunCli(dir, "align data.txt target.txt tmodel.txt --all");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Result written to"), std::string::npos);
+    EXPECT_NE(r.err.find("MB RAM is needed"), std::string::npos);
+    const auto rows = ReadResultRows(dir.File("Lumbo_Result.txt"));
+    ASSERT_GT(rows.size(), 300u);
+    const double mid = Depth(200), end = Depth(400);
+    std::vector<double> aligned, linear;
+    for (const auto& row : rows) {
+        const double truth = Age(row[0]);
+        aligned.push_back(std::fabs(row[1] - truth));
+        const double lin = row[0] <= mid ? row[0] / mid * 200 : 200 + (row[0] - mid) / (end - mid) * 200;
+        linear.push_back(std::fabs(lin - truth));
+    }
+    EXPECT_LT(Median(aligned), 1.5);
+    EXPECT_LT(Median(aligned), Median(linear) / 3);
+}
+
+TEST_F(SyntheticCore, SavedParametersGiveTheSameResultAgain) {
+    ASSERT_EQ(RunCli(dir, "align data.txt target.txt tmodel.txt --min-rate 0.005 --save-params p.bin -o a.txt").status, 0);
+    const CliResult again = RunCli(dir, "align data.txt target.txt tmodel.txt --params p.bin -o b.txt --save-params q.bin");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(ReadWholeFile(dir.File("a.txt")), ReadWholeFile(dir.File("b.txt")));
+    EXPECT_EQ(ReadWholeFile(dir.File("p.bin")), ReadWholeFile(dir.File("q.bin")));
+    EXPECT_EQ(std::filesystem::file_size(dir.File("p.bin")), 68u + 2 * 40u);
+}
+
+TEST_F(SyntheticCore, RefusedRunsExitNonZeroAndWriteNothing) {
+    struct Case {
+        const char* options;
+        const char* message;
+    } cases[] = {
+        {"--min-rate 100", "N_Local:0=0: Increase MaxV or decrease MinV!"},
+        {"--max-rate 0.001", "Increase MaxV!"},
+        {"--method correlation", "For correlation, Window length must be > 1"},
+        {"--interval 0", "must be greater than 0"},
+        {"--elasticity many", "\"many\" is not a number"},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = RunCli(dir, std::string("align data.txt target.txt tmodel.txt -o out.txt ") + c.options);
+        EXPECT_EQ(r.status, 1) << c.options;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.options << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt"))) << c.options;
+    }
+}
+
+TEST_F(SyntheticCore, AllReportsARefusedSubModelAndStillWritesTheOthers) {
+    // A maximum rate between the two sub-models' rates: the faster first one
+    // (about 0.026 against 0.014) is refused for too few target samples.
+    const CliResult r = RunCli(dir, "align data.txt target.txt tmodel.txt --all --max-rate 0.02");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Sub-model 1 not aligned: N_Target:"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.File("Lumbo_Result.txt")));
+}
+
+TEST_F(SyntheticCore, BadInputFilesNameFileLineAndText) {
+    dir.Write("bad.txt", "0 1\n0.5 2\n1.0 abc\n");
+    const CliResult bad = RunCli(dir, "align bad.txt target.txt tmodel.txt");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("bad.txt"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("line 3"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("\"abc\""), std::string::npos) << bad.err;
+
+    const CliResult missing = RunCli(dir, "align none.txt target.txt tmodel.txt");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("File handling error occurred. Details: "), std::string::npos);
+
+    dir.Write("unsorted.txt", "0 1\n0.5 2\n0.5 3\n");
+    const CliResult unsorted = RunCli(dir, "align unsorted.txt target.txt tmodel.txt");
+    EXPECT_EQ(unsorted.status, 1);
+    EXPECT_NE(unsorted.err.find("Wrong data sampling!"), std::string::npos);
+
+    dir.Write("short.p", std::string(30, '\0'));
+    EXPECT_EQ(RunCli(dir, "align data.txt target.txt tmodel.txt --params short.p").status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Lumbo_Result.txt")));
+}
+
+TEST_F(SyntheticCore, CommandLineMistakesExitTwoWithUsage) {
+    for (const char* words : {"align data.txt target.txt", "align a b c --method fast", "align a b c --bogus",
+                              "frobnicate", "align a b c --all --submodel 1"}) {
+        const CliResult r = RunCli(dir, words);
+        EXPECT_EQ(r.status, 2) << words;
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << words;
+    }
+    EXPECT_EQ(RunCli(dir, "--help").status, 0);
+}
+
+TEST(RealRecord, DeepSeaCoreAlignsToTheBenthicStack) {
+    // DSDP Site 607 benthic d18O against the LR04 stack with 23 LR04 tie
+    // points; the published LR04 age of every sample is the yardstick.
+    TempDir dir;
+    const std::string res = LUMBO_RESOURCES_DIR;
+    const CliResult r = RunCli(dir, "align '" + res + "/data_ex0.txt' '" + res + "/target_ex0.txt' '" + res +
+                                        "/tmodel_ex0.txt' --all");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = ReadResultRows(dir.File("Lumbo_Result.txt"));
+    std::istringstream truthText(ReadWholeFile(std::string(LUMBO_TEST_DATA_DIR) + "/DSDP607_LR04agemodel.txt"));
+    std::vector<double> errors;
+    double depth, age;
+    size_t k = 0;
+    while (truthText >> depth >> age) {
+        ASSERT_LT(k, rows.size());
+        EXPECT_EQ(rows[k][0], depth);
+        if (k > 0) {
+            EXPECT_GE(rows[k][1], rows[k - 1][1]) << "ages must not decrease, row " << k;
+        }
+        errors.push_back(std::fabs(rows[k][1] - age));
+        ++k;
+    }
+    EXPECT_EQ(k, rows.size());
+    EXPECT_LT(Median(errors), 10.0);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "core/series_readers.h"
+#include "core/time_model.h"
+
+namespace lumbo::testing {
+
+std::string SeriesText(int n, double start, double step, const std::function<double(double)>& f) {
+    std::string text;
+    char line[96];
+    for (int k = 0; k < n; ++k) {
+        const double x = start + k * step;
+        std::snprintf(line, sizeof line, "%.17g %.17g\n", x, f(x));
+        text += line;
+    }
+    return text;
+}
+
+void LoadedState::Load(const std::string& data, const std::string& target, const std::string& tmodel) {
+    InitialiseWorkingState(state);
+    ASSERT_TRUE(ReadData(state, view, dir.Write("data.txt", data)));
+    ASSERT_TRUE(ReadTarget(state, view, dir.Write("target.txt", target)));
+    ASSERT_TRUE(ReadTM(state, view, dir.Write("tmodel.txt", tmodel)));
+}
+
+}  // namespace lumbo::testing

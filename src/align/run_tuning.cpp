@@ -28,6 +28,7 @@ int64_t MemoryEstimateMB(int32_t nData, int32_t nTarget, int32_t nData1, int32_t
 
 int64_t TargetGridCount(double interval, long double step) {
     const long double q = static_cast<long double>(interval) / step;
+    if (!(q < 4e18L)) return INT64_MAX;  // far beyond any usable grid
     const int64_t whole = TruncToInt64(q);
     const long double fraction = q - std::trunc(q);
     return whole + 1 + (fraction > 0 ? 1 : 0);

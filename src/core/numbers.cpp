@@ -55,7 +55,10 @@ std::optional<long double> ParseDecimal(std::string_view text) {
     std::string_view t = Trim(text);
     if (!IsDecimalText(t)) return std::nullopt;
     std::string s(t);
-    return strtold_l(s.c_str(), nullptr, CLocale());
+    const long double value = strtold_l(s.c_str(), nullptr, CLocale());
+    // A number beyond the extended range is refused rather than taken as infinite.
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 std::optional<int32_t> ParseInt32(std::string_view text) {

@@ -13,7 +13,8 @@ static_assert(sizeof(long double) >= 10, "long double must be the x87 extended f
 
 // Decimal text (optional sign, digits, optional "." fraction, optional
 // exponent) to extended precision, correctly rounded. Surrounding blanks are
-// allowed. Returns nothing when the text is not such a number.
+// allowed. Returns nothing when the text is not such a number or lies beyond
+// the extended range.
 std::optional<long double> ParseDecimal(std::string_view text);
 
 // Whole decimal number (optional sign) that fits 32 bits.

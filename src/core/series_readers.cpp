@@ -94,9 +94,12 @@ bool ReadData(WorkingState& state, View& view, const std::string& fileName) {
 
     // The result table holds one row per data sample; a new series over a
     // loaded time model starts again from the tie points' mapping.
+    // The current sub-model's grid is rebuilt from the new series as well.
     if (state.TimeModelLoaded()) {
         view.ClearSeries(SeriesId::Chart2LineSeries2);
         BuildInitialResult(state, view);
+        const std::string gridProblem = ResampleOrEmpty(state, view);
+        if (!gridProblem.empty()) view.ShowMessage(gridProblem);
     }
     return true;
 }
@@ -132,6 +135,13 @@ bool ReadTarget(WorkingState& state, View& view, const std::string& fileName) {
 
     state.Target_Original = state.Target;
     state.TStep_Original = (state.Target_T[state.N_Target - 1] - state.Target_T[0]) / (state.N_Target - 1);
+
+    // Back on sub-model 1: its tie points and resampled data follow.
+    if (state.TimeModelLoaded() && state.DataLoaded()) {
+        ShowSubModelTiePoints(state, view);
+        const std::string gridProblem = ResampleOrEmpty(state, view);
+        if (!gridProblem.empty()) view.ShowMessage(gridProblem);
+    }
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <optional>
 
 #include "core/controls.h"
 #include "core/errors.h"
@@ -43,6 +42,10 @@ void CheckTiePoints(const std::string& fileName, const SeriesFile& file) {
     if (file.Count() < 2) {
         throw InputError(where + "a time model needs at least two tie points, the file holds " +
                          std::to_string(file.Count()));
+    }
+    if (file.values.front() == file.values.back()) {
+        throw InputError(where + "the first and the last tie point share the target-axis position " +
+                         FormatGeneral(file.values.front()) + " (no mean sedimentation rate)");
     }
     for (size_t k = 1; k < file.Count(); ++k) {
         const std::string lines = "lines " + std::to_string(k) + " and " + std::to_string(k + 1);
@@ -87,6 +90,20 @@ void ShowSubModelTiePoints(const WorkingState& state, View& view) {
     view.AddPoint(SeriesId::MainChart3LineSeries2, state.TModel[s], state.TModel_T[s]);
 }
 
+std::string ResampleOrEmpty(WorkingState& state, View& view) {
+    try {
+        ResampleTM(state, view);
+        return {};
+    } catch (const LumboError& e) {
+        state.Data1.clear();
+        state.Data1_T.clear();
+        state.Data1_T1.clear();
+        state.N_Data1 = 0;
+        view.ClearSeries(SeriesId::Chart1LineSeries2);
+        return e.what();
+    }
+}
+
 void ResampleTM(WorkingState& state, View& view) {
     const int32_t i = state.TModel_I;
     const DataGrid grid = PlanDataGrid(view, state.TModel[i - 1], state.TModel[i]);
@@ -120,16 +137,6 @@ bool ReadTM(WorkingState& state, View& view, const std::string& fileName) {
         return false;
     }
     CheckTiePoints(fileName, file);
-    // An interval that gives no grid does not stop the time model from
-    // loading: the user can correct it, and every later resampling reads it
-    // again and refuses it until then.
-    std::optional<DataGrid> firstGrid;
-    std::string gridProblem;
-    try {
-        firstGrid = PlanDataGrid(view, file.positions[0], file.positions[1]);
-    } catch (const InputError& e) {
-        gridProblem = e.what();
-    }
 
     view.ClearSeries(SeriesId::MainChart3LineSeries1);
     view.ClearSeries(SeriesId::MainChart3LineSeries2);
@@ -160,15 +167,7 @@ bool ReadTM(WorkingState& state, View& view, const std::string& fileName) {
 
     state.TModel_I = 1;
     ShowSubModelDisplay(state, view);
-    if (firstGrid) {
-        FillDataGrid(state, view, *firstGrid);
-    } else {
-        state.Data1.clear();
-        state.Data1_T.clear();
-        state.Data1_T1.clear();
-        state.N_Data1 = 0;
-        view.ClearSeries(SeriesId::Chart1LineSeries2);
-    }
+    const std::string gridProblem = ResampleOrEmpty(state, view);
 
     for (TMyParams& record : state.MyParams) {
         record = TMyParams{};

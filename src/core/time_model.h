@@ -14,8 +14,9 @@ namespace lumbo {
 //
 // Needs data and target ("Import Data and Target first!" otherwise). The
 // file is read and checked whole before anything changes: fewer than two tie
-// points, data-axis positions that do not increase and two consecutive tie
-// points at the same target-axis position are refused with InputError. A
+// points, data-axis positions that do not increase, two consecutive tie
+// points (or the first and the last) at the same target-axis position are
+// refused with InputError. A
 // "Data resampling interval" that gives no grid does not stop the load: the
 // sub-model's grid is left empty and the reason shown as a message. Returns
 // false after a file-handling error or the message about missing series.
@@ -26,6 +27,11 @@ bool ReadTM(WorkingState& state, View& view, const std::string& fileName);
 // array changes, when the interval is not a number, not greater than 0, or
 // so small that the grid would not fit a 32-bit count.
 void ResampleTM(WorkingState& state, View& view);
+
+// ResampleTM for a command that must go on when the interval gives no grid:
+// the sub-model's grid is then left empty (N_Data1 = 0) and the reason is
+// returned; an empty text when the grid was built.
+std::string ResampleOrEmpty(WorkingState& state, View& view);
 
 // Result table from the tie points: N_Data rows of depth, mapped time, data
 // value and target value there; draws the data on the target axis.

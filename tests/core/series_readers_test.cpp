@@ -1,0 +1,325 @@
+// Loading the data and the target series: what they store and draw, and the
+// files they refuse without touching anything.
+#include "core/series_readers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/navigation.h"
+#include "core/numbers.h"
+#include "core_fixture.h"
+
+namespace lumbo_core_test {
+namespace {
+
+using lumbo::ChartId;
+using lumbo::Control;
+using lumbo::InputError;
+using lumbo::SeriesId;
+
+// Everything a reader may change, taken before and after a refused load.
+struct Snapshot {
+    std::vector<double> dataT, data, dataOriginal, targetT, target, targetOriginal, result;
+    int32_t nData, nTarget, tModelI, resultRows;
+    long double xStep, xStepOriginal, tStepOriginal, fl, fh, meanV, stdV;
+    std::string edit3, hf, label10, label12;
+    bool previousEnabled, nextEnabled;
+    Points dataSeries, data1Series, targetSeries, dataOnTargetSeries;
+    lumbo::testing::Range chart1, chart2;
+};
+
+class SeriesReadersTest : public CoreFixture {
+protected:
+    Snapshot Take() {
+        Snapshot s;
+        s.dataT = state.Data_T;
+        s.data = state.Data;
+        s.dataOriginal = state.Data_Original;
+        s.targetT = state.Target_T;
+        s.target = state.Target;
+        s.targetOriginal = state.Target_Original;
+        s.result.assign(state.Result.Data(), state.Result.Data() + size_t(state.Result.Rows()) * state.Result.Cols());
+        s.nData = state.N_Data;
+        s.nTarget = state.N_Target;
+        s.tModelI = state.TModel_I;
+        s.resultRows = state.Result.Rows();
+        s.xStep = state.XStep;
+        s.xStepOriginal = state.XStep_Original;
+        s.tStepOriginal = state.TStep_Original;
+        s.fl = state.FL;
+        s.fh = state.FH;
+        s.meanV = state.MeanV;
+        s.stdV = state.StdV;
+        s.edit3 = view.Text(Control::Edit3);
+        s.hf = view.Text(Control::LabeledEdit2);
+        s.label10 = view.Text(Control::Label10);
+        s.label12 = view.Text(Control::Label12);
+        s.previousEnabled = view.Enabled(Control::Button5);
+        s.nextEnabled = view.Enabled(Control::Button6);
+        s.dataSeries = SeriesOf(SeriesId::Chart1LineSeries1);
+        s.data1Series = SeriesOf(SeriesId::Chart1LineSeries2);
+        s.targetSeries = SeriesOf(SeriesId::Chart2LineSeries1);
+        s.dataOnTargetSeries = SeriesOf(SeriesId::Chart2LineSeries2);
+        s.chart1 = view.ChartRange(ChartId::Chart1);
+        s.chart2 = view.ChartRange(ChartId::Chart2);
+        return s;
+    }
+
+    static void ExpectSame(const Snapshot& a, const Snapshot& b, const std::string& why) {
+        SCOPED_TRACE(why);
+        EXPECT_EQ(a.dataT, b.dataT);
+        EXPECT_EQ(a.data, b.data);
+        EXPECT_EQ(a.dataOriginal, b.dataOriginal);
+        EXPECT_EQ(a.targetT, b.targetT);
+        EXPECT_EQ(a.target, b.target);
+        EXPECT_EQ(a.targetOriginal, b.targetOriginal);
+        EXPECT_EQ(a.result, b.result);
+        EXPECT_EQ(a.nData, b.nData);
+        EXPECT_EQ(a.nTarget, b.nTarget);
+        EXPECT_EQ(a.tModelI, b.tModelI);
+        EXPECT_EQ(a.resultRows, b.resultRows);
+        EXPECT_EQ(a.xStep, b.xStep);
+        EXPECT_EQ(a.xStepOriginal, b.xStepOriginal);
+        EXPECT_EQ(a.tStepOriginal, b.tStepOriginal);
+        EXPECT_EQ(a.fl, b.fl);
+        EXPECT_EQ(a.fh, b.fh);
+        EXPECT_EQ(a.meanV, b.meanV);
+        EXPECT_EQ(a.stdV, b.stdV);
+        EXPECT_EQ(a.edit3, b.edit3);
+        EXPECT_EQ(a.hf, b.hf);
+        EXPECT_EQ(a.label10, b.label10);
+        EXPECT_EQ(a.label12, b.label12);
+        EXPECT_EQ(a.previousEnabled, b.previousEnabled);
+        EXPECT_EQ(a.nextEnabled, b.nextEnabled);
+        EXPECT_EQ(a.dataSeries, b.dataSeries);
+        EXPECT_EQ(a.data1Series, b.data1Series);
+        EXPECT_EQ(a.targetSeries, b.targetSeries);
+        EXPECT_EQ(a.dataOnTargetSeries, b.dataOnTargetSeries);
+        EXPECT_EQ(a.chart1.fixed, b.chart1.fixed);
+        EXPECT_EQ(a.chart1.lo, b.chart1.lo);
+        EXPECT_EQ(a.chart2.fixed, b.chart2.fixed);
+        EXPECT_EQ(a.chart2.hi, b.chart2.hi);
+    }
+
+    // Data, target and a time model of three sub-models with sub-model 3
+    // current, and both plots' ranges fixed (as navigation leaves them).
+    void LoadEverythingAtSubModelThree() {
+        LoadStandardSeries();
+        LoadFourTiePoints();
+        ASSERT_TRUE(lumbo::SelectSubModel(state, view, 3));
+        ASSERT_TRUE(view.ChartRange(ChartId::Chart1).fixed);
+        ASSERT_TRUE(view.ChartRange(ChartId::Chart2).fixed);
+    }
+};
+
+TEST_F(SeriesReadersTest, DataAreStandardisedDrawnAndCopied) {
+    const std::vector<double> positions = {0, 0.1, 0.2, 0.3, 0.4, 0.5};
+    const std::vector<double> values = {3, 7, 1, 9, 5, 2};
+    ASSERT_TRUE(LoadData(positions, values));
+
+    EXPECT_EQ(state.N_Data, 6);
+    EXPECT_EQ(state.Data_T, positions);
+    ASSERT_EQ(state.Data.size(), 6u);
+    long double sum = 0, squares = 0;
+    for (double v : state.Data) sum += v;
+    for (double v : state.Data) squares += (v - sum / 6) * (v - sum / 6);
+    EXPECT_NEAR(static_cast<double>(sum / 6), 0.0, 1e-15);
+    EXPECT_NEAR(static_cast<double>(std::sqrt(squares / 5)), 1.0, 1e-15);
+    EXPECT_EQ(state.MeanV, 4.5L);
+    EXPECT_NEAR(static_cast<double>(state.StdV), std::sqrt(47.5 / 5), 1e-15);
+    // The order of the values is kept: 9 is the largest, 1 the smallest.
+    EXPECT_GT(state.Data[3], state.Data[1]);
+    EXPECT_LT(state.Data[2], state.Data[5]);
+
+    EXPECT_EQ(state.Data_Original, state.Data);
+    Points drawn;
+    for (size_t i = 0; i < positions.size(); ++i) drawn.emplace_back(positions[i], state.Data[i]);
+    EXPECT_EQ(SeriesOf(SeriesId::Chart1LineSeries1), drawn);
+    EXPECT_FALSE(view.ChartRange(ChartId::Chart1).fixed);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_TRUE(view.consoleLines.empty());
+}
+
+TEST_F(SeriesReadersTest, MeanStepSetsIntervalEditAndNyquistBand) {
+    struct Case {
+        std::vector<double> positions;
+        const char* interval;  // "Data resampling interval"
+        const char* hf;        // "HF"
+    };
+    const Case cases[] = {
+        {{0, 0.012345, 0.02469}, "0.0123", "40.5022"},
+        {{0, 0.01, 0.02}, "0.01", "50"},
+        {{0, 0.00004, 0.00008}, "0", "12500"},
+        {{10, 12, 14, 16}, "2", "0.25"},
+        {{-3, -2.5, -1, 0.5}, "1.1667", "0.4286"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval);
+        std::vector<double> values(c.positions.size());
+        for (size_t i = 0; i < values.size(); ++i) values[i] = double(i % 2) + 0.25 * double(i);
+        ASSERT_TRUE(LoadData(c.positions, values));
+        const double meanStep = (c.positions.back() - c.positions.front()) / double(c.positions.size() - 1);
+        EXPECT_EQ(state.XStep, static_cast<long double>(meanStep));  // not rounded
+        EXPECT_EQ(state.XStep_Original, static_cast<long double>(meanStep));
+        EXPECT_EQ(view.Text(Control::Edit3), c.interval);
+        EXPECT_EQ(view.Text(Control::LabeledEdit2), c.hf);
+        EXPECT_EQ(state.FL, 0);
+        EXPECT_EQ(lumbo::FormatGeneral(state.FH), c.hf);
+    }
+    EXPECT_EQ(view.Text(Control::LabeledEdit1), "0");  // "LF" is left alone
+}
+
+TEST_F(SeriesReadersTest, DataPositionsThatDoNotIncreaseAreRefusedWithNothingChanged) {
+    ASSERT_TRUE(LoadData({0, 1, 2, 3}, {1, 4, 2, 8}));
+    const std::vector<std::vector<double>> badPositions = {
+        {0.1, 0.2, 0.2},
+        {0.3, 0.2, 0.1},
+        {0, 1, 0.5, 2},
+        {0, 1, 2, 2},
+    };
+    for (const auto& positions : badPositions) {
+        view.messages.clear();
+        const Snapshot before = Take();
+        EXPECT_FALSE(LoadData(positions, std::vector<double>(positions.size(), 0.0)));
+        // All-zero values would be refused too: the sampling check comes first.
+        EXPECT_EQ(view.messages, std::vector<std::string>{"Wrong data sampling!"});
+        ExpectSame(before, Take(), "positions starting " + std::to_string(positions[0]));
+    }
+}
+
+TEST_F(SeriesReadersTest, RefusedFilesLeaveBothSeriesWhole) {
+    LoadEverythingAtSubModelThree();
+    struct Case {
+        const char* name;
+        bool target;            // ReadTarget, else ReadData
+        const char* content;    // written to the file unless path is given
+        const char* path;       // "missing", "folder", "" or nullptr
+        bool inputError;        // InputError, else a file-handling line
+        const char* mentions;   // part of the error text
+    };
+    const Case cases[] = {
+        {"data: missing file", false, nullptr, "missing", false, "missing.txt"},
+        {"data: empty name", false, nullptr, "", false, ""},
+        {"data: a folder", false, nullptr, "folder", false, "folder"},
+        {"data: bad line", false, "0 1\n1 2\n2 two\n", nullptr, true, "line 3"},
+        {"data: header", false, "depth value\n0 1\n1 2\n", nullptr, true, "depth"},
+        {"data: one line", false, "0 1\n", nullptr, true, "1 line"},
+        {"data: empty file", false, "", nullptr, true, "0 lines"},
+        {"data: all values equal", false, "0 5\n1 5\n2 5\n", nullptr, true, "equal"},
+        {"data: trailing empty line", false, "0 1\n1 2\n\n", nullptr, true, "line 3"},
+        {"target: missing file", true, nullptr, "missing", false, "missing.txt"},
+        {"target: empty name", true, nullptr, "", false, ""},
+        {"target: a folder", true, nullptr, "folder", false, "folder"},
+        {"target: bad line", true, "0 1\n1 x\n", nullptr, true, "line 2"},
+        {"target: one line", true, "0 1\r\n", nullptr, true, "1 line"},
+        {"target: all values equal", true, "0 -2\n1 -2\n", nullptr, true, "equal"},
+        {"target: repeated position", true, "0 1\n1 2\n0.5 3\n1 4\n", nullptr, true, "more than once"},
+        {"target: repeated position, decreasing", true, "3 1\n2 2\n2 3\n", nullptr, true, "more than once"},
+    };
+    for (const Case& c : cases) {
+        std::string path;
+        if (c.content) {
+            path = dir.Write("refused.txt", c.content);
+        } else if (std::string(c.path) == "missing") {
+            path = dir.File("missing.txt");
+        } else if (std::string(c.path) == "folder") {
+            path = dir.File("folder");
+            std::filesystem::create_directory(path);
+        }
+        view.messages.clear();
+        view.consoleLines.clear();
+        const Snapshot before = Take();
+        auto read = [&] {
+            return c.target ? lumbo::ReadTarget(state, view, path) : lumbo::ReadData(state, view, path);
+        };
+        if (c.inputError) {
+            try {
+                read();
+                ADD_FAILURE() << c.name << ": not refused";
+            } catch (const InputError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << c.name << ": " << e.what();
+                EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << c.name << ": " << e.what();
+            }
+            EXPECT_TRUE(view.consoleLines.empty()) << c.name;
+        } else {
+            EXPECT_FALSE(read()) << c.name;
+            ASSERT_EQ(view.consoleLines.size(), 1u) << c.name;
+            const std::string& line = view.consoleLines[0];
+            EXPECT_EQ(line.rfind("File handling error occurred. Details: ", 0), 0u) << line;
+            EXPECT_NE(line.find(c.mentions), std::string::npos) << c.name << ": " << line;
+        }
+        EXPECT_TRUE(view.messages.empty()) << c.name;
+        ExpectSame(before, Take(), c.name);
+    }
+}
+
+TEST_F(SeriesReadersTest, DecreasingTargetLoadsWithNegativeStep) {
+    ASSERT_TRUE(LoadData({0, 1, 2}, {1, 3, 2}));
+    const std::string edit3 = view.Text(Control::Edit3);
+    const long double fh = state.FH;
+    ASSERT_TRUE(LoadTarget({0.3, 0.2, 0.1}, {5, 1, 3}));
+
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(state.N_Target, 3);
+    EXPECT_EQ(state.Target_T, (std::vector<double>{0.3, 0.2, 0.1}));
+    EXPECT_EQ(state.TStep_Original, static_cast<long double>((0.1 - 0.3) / 2));
+    EXPECT_LT(state.TStep_Original, 0);
+    EXPECT_EQ(state.MeanV, 3.0L);
+    EXPECT_EQ(state.Target[0], 1.0);  // (5 - 3) / 2
+    EXPECT_EQ(state.Target[1], -1.0);
+    EXPECT_EQ(state.Target[2], 0.0);
+    EXPECT_EQ(state.Target_Original, state.Target);
+    EXPECT_EQ(SeriesOf(SeriesId::Chart2LineSeries1), (Points{{0.3, 1.0}, {0.2, -1.0}, {0.1, 0.0}}));
+    // The target leaves the data's step, filter band and edits alone.
+    EXPECT_EQ(view.Text(Control::Edit3), edit3);
+    EXPECT_EQ(state.FH, fh);
+    EXPECT_EQ(state.TStep, 0);
+}
+
+TEST_F(SeriesReadersTest, TargetLoadReturnsToSubModelOne) {
+    LoadEverythingAtSubModelThree();
+    ASSERT_EQ(view.Text(Control::Label10), "3");
+    ASSERT_TRUE(view.Enabled(Control::Button5));
+    ASSERT_FALSE(view.Enabled(Control::Button6));
+
+    std::vector<double> values = targetV;
+    for (double& v : values) v = -v;
+    ASSERT_TRUE(LoadTarget(targetT, values));
+
+    EXPECT_EQ(state.TModel_I, 1);
+    EXPECT_EQ(view.Text(Control::Label10), "1");
+    EXPECT_EQ(view.Text(Control::Label12), "3");
+    EXPECT_FALSE(view.Enabled(Control::Button5));
+    EXPECT_TRUE(view.Enabled(Control::Button6));
+    EXPECT_FALSE(view.ChartRange(ChartId::Chart2).fixed);
+    EXPECT_TRUE(SeriesOf(SeriesId::Chart2LineSeries2).empty());
+}
+
+TEST_F(SeriesReadersTest, DataReloadedOverTimeModelKeepsOneResultRowPerSample) {
+    LoadStandardSeries();
+    ASSERT_TRUE(LoadTimeModel({0, 10}, {0, 100}));
+    ASSERT_EQ(state.Result.Rows(), 25);
+
+    const std::vector<double> positions = Grid(0, 0.25, 41);
+    std::vector<double> values;
+    for (double x : positions) values.push_back(std::cos(x));
+    ASSERT_TRUE(LoadData(positions, values));
+
+    ASSERT_EQ(state.Result.Rows(), 41);
+    ASSERT_EQ(state.Result.Cols(), 4);
+    for (int k = 0; k < 41; ++k) {
+        EXPECT_EQ(state.Result[k][0], positions[k]);
+        EXPECT_DOUBLE_EQ(state.Result[k][1], 10 * positions[k]);
+        EXPECT_EQ(state.Result[k][2], state.Data[k]);
+        EXPECT_NEAR(state.Result[k][3], Lerp(state.Target_T, state.Target, state.Result[k][1]), 1e-12);
+    }
+    EXPECT_EQ(SeriesOf(SeriesId::Chart2LineSeries2).size(), 41u);
+}
+
+}  // namespace
+}  // namespace lumbo_core_test

@@ -4,11 +4,91 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "core/errors.h"
 #include "core/numbers.h"
+#include "prep/chirp_dft.h"
 
 namespace lumbo {
+namespace {
+
+// ALGLIB's real transform is quick for lengths made of small primes, but a
+// large prime factor makes it slow and less accurate (for a prime near a
+// million: over a second per transform, and errors of about 1e-11 of the
+// largest bin where the chirp transform stays near 1e-16); such lengths go
+// through the chirp transform instead.
+constexpr size_t kLargestFastFactor = 1024;
+
+size_t LargestPrimeFactor(size_t n) {
+    size_t largest = 1;
+    for (size_t p = 2; p * p <= n; ++p) {
+        while (n % p == 0) {
+            largest = p;
+            n /= p;
+        }
+    }
+    return n > 1 ? n : largest;
+}
+
+// Multiplies bins k and n - k, which lie at the same distance from bin 0,
+// by that distance's gain, for k = 0 .. floor(n / 2).
+template <typename Scale>
+void ApplyGains(const TanerShape& shape, size_t n, Scale scale) {
+    for (size_t m = 0; m <= n / 2; ++m) {
+        const double gain = TanerGain(shape, m);
+        scale(m, gain);
+        if (m != 0 && n - m != m) scale(n - m, gain);
+    }
+}
+
+TReal1DArray FilterWithAlglib(const TReal1DArray& x, const TanerShape& shape) {
+    const size_t n = x.size();
+    try {
+        const auto count = static_cast<alglib::ae_int_t>(n);
+        alglib::real_1d_array samples;
+        samples.setcontent(count, x.data());
+        alglib::complex_1d_array spectrum;
+        alglib::fftr1d(samples, count, spectrum);
+        ApplyGains(shape, n, [&](size_t k, double gain) {
+            alglib::complex& bin = spectrum[static_cast<alglib::ae_int_t>(k)];
+            bin.x *= gain;
+            bin.y *= gain;
+        });
+        alglib::fftr1dinv(spectrum, count, samples);
+        return TReal1DArray(samples.getcontent(), samples.getcontent() + n);
+    } catch (const alglib::ap_error& e) {
+        throw LumboError("Fourier transform failed: " + e.msg);
+    }
+}
+
+// The same steps through the chirp transform. The inverse is built, as
+// ALGLIB's is, from bins 0 .. floor(n / 2) alone: the upper bins are their
+// conjugates, and the imaginary parts of bin 0 and (n even) bin n / 2 are
+// dropped. y = conj(DFT(conj(Y))) / n, whose real part is all there is.
+TReal1DArray FilterWithChirp(const TReal1DArray& x, const TanerShape& shape) {
+    const size_t n = x.size();
+    ChirpDft dft(n);
+    std::vector<double> re = x, im(n, 0.0);
+    dft.Forward(re, im);
+    ApplyGains(shape, n, [&](size_t k, double gain) {
+        re[k] *= gain;
+        im[k] *= gain;
+    });
+    im[0] = 0;
+    if (n % 2 == 0) im[n / 2] = 0;
+    for (size_t k = 1; k <= (n - 1) / 2; ++k) {
+        re[n - k] = re[k];
+        im[n - k] = -im[k];
+    }
+    for (double& v : im) v = -v;
+    dft.Forward(re, im);
+    const auto count = static_cast<double>(n);
+    for (double& v : re) v /= count;
+    return re;
+}
+
+}  // namespace
 
 long double PowerRule(long double base, long double exponent) {
     if (exponent == 0) return 1;
@@ -45,12 +125,16 @@ TanerShape ComputeTanerShape(size_t n, double dt, double fl, double fh, double r
     const double ratio = (s.B + 2) / s.B;
     s.a2 = static_cast<double>(std::log(PowerRule(ratio, 2)));
     s.p = 2 * s.a1 / s.a2;
+    // With a margin that outweighs every rounding of u and of the power.
+    s.zeroBeyond = s.p > 0 ? std::exp(std::log(1000.0L) / s.p) * (1 + 1e-6L)
+                           : std::numeric_limits<long double>::infinity();
     return s;
 }
 
 double TanerGain(const TanerShape& shape, size_t m) {
     const double omega = static_cast<double>(m) * shape.dOmega;
     const double u = 2 * std::fabs(omega - shape.omegaC) / shape.B;
+    if (u > shape.zeroBeyond) return 0;
     const long double peak = kTanerPeak;
     return static_cast<double>(peak * std::exp(-PowerRule(u, shape.p)));
 }
@@ -59,33 +143,8 @@ TReal1DArray Taner_Filter(const TReal1DArray& x, double dt, double fl, double fh
     const size_t n = x.size();
     if (n == 0) return {};
     const TanerShape shape = ComputeTanerShape(n, dt, fl, fh, roll);
-
-    try {
-        const auto count = static_cast<alglib::ae_int_t>(n);
-        alglib::real_1d_array samples;
-        samples.setcontent(count, x.data());
-        alglib::complex_1d_array spectrum;
-        alglib::fftr1d(samples, count, spectrum);
-
-        // Bins k and n - k lie at the same distance from bin 0 and share a gain.
-        const size_t half = n / 2;
-        for (size_t m = 0; m <= half; ++m) {
-            const double gain = TanerGain(shape, m);
-            alglib::complex& low = spectrum[static_cast<alglib::ae_int_t>(m)];
-            low.x *= gain;
-            low.y *= gain;
-            if (m != 0 && n - m != m) {
-                alglib::complex& high = spectrum[static_cast<alglib::ae_int_t>(n - m)];
-                high.x *= gain;
-                high.y *= gain;
-            }
-        }
-
-        alglib::fftr1dinv(spectrum, count, samples);
-        return TReal1DArray(samples.getcontent(), samples.getcontent() + n);
-    } catch (const alglib::ap_error& e) {
-        throw LumboError("Fourier transform failed: " + e.msg);
-    }
+    if (LargestPrimeFactor(n) > kLargestFastFactor) return FilterWithChirp(x, shape);
+    return FilterWithAlglib(x, shape);
 }
 
 void CheckTanerParameters(double dt, double fl, double fh, double roll) {

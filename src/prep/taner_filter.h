@@ -29,6 +29,9 @@ struct TanerShape {
     double omegaL = 0, omegaC = 0, omegaH = 0;
     double B = 0;  // band width omegaH - omegaL
     double a1 = 0, a2 = 0, p = 0;
+    // Beyond this u the power exceeds 1000 and the gain, A e^(-1000) and
+    // less, is 0 once stored as a double: such bins need no power.
+    long double zeroBeyond = 0;
 };
 TanerShape ComputeTanerShape(size_t n, double dt, double fl, double fh, double roll);
 
@@ -39,6 +42,9 @@ double TanerGain(const TanerShape& shape, size_t m);
 // Filters n = x.size() samples spaced dt apart with the band fl..fh and the
 // roll-off value roll; returns a new array and leaves x as it is. Checks none
 // of its inputs: unsuitable values give infinite or not-a-number samples.
+// The transform is ALGLIB's real one (fftr1d, fftr1dinv), or for a length
+// with a prime factor above 1024 the chirp transform, which is far quicker
+// and more accurate there; both give the spectrum of the same definition.
 TReal1DArray Taner_Filter(const TReal1DArray& x, double dt, double fl, double fh, double roll);
 
 // Throws LumboError, with a reason a user can act on, when the parameters

@@ -81,8 +81,26 @@ TEST(TanerShape, TableOfShapeConstants) {
     EXPECT_EQ(lowPass.dOmega, kTwoPi / 10);
 }
 
+TEST(TanerShape, GainsLeftOutFarFromTheBandAreZeroTheLongWayToo) {
+    const long double peak = kTanerPeak;
+    for (double roll : {1.0, 1000.0, 1e10, 1e100}) {
+        const TanerShape s = ComputeTanerShape(4000, 0.01, 2, 3, roll);
+        int zeros = 0;
+        for (size_t m = 0; m <= 2000; ++m) {
+            const double u = 2 * std::fabs(static_cast<double>(m) * s.dOmega - s.omegaC) / s.B;
+            const auto longWay = static_cast<double>(peak * std::exp(-PowerRule(u, s.p)));
+            EXPECT_EQ(TanerGain(s, m), longWay) << "roll " << roll << ", bin " << m;
+            zeros += longWay == 0;
+        }
+        if (roll >= 1000) {
+            EXPECT_GT(zeros, 1000) << "roll " << roll;
+        }
+    }
+}
+
 TEST(TanerFilter, ConstantSeriesWithLowPassKeepsOnlyThePeakGain) {
-    for (size_t n : {1u, 2u, 7u, 8u, 97u}) {
+    // 1031 (prime) and 2062 go through the chirp transform, the others ALGLIB's.
+    for (size_t n : {1u, 2u, 7u, 8u, 97u, 1031u, 2062u}) {
         const std::vector<double> x(n, -3.25);
         const std::vector<double> y = Taner_Filter(x, 0.1, 0, 2, 1e10);
         ExpectScaled(y, x, kTanerPeak, 1e-13, "n " + std::to_string(n));
@@ -95,7 +113,7 @@ TEST(TanerFilter, CosineOnTheHighFrequencyBinOfALowPassLeavesAtTheEdgeGain) {
         size_t n;
         size_t k;
         double dt;
-    } cases[] = {{64, 8, 0.5}, {63, 10, 0.25}, {101, 17, 2}};
+    } cases[] = {{64, 8, 0.5}, {63, 10, 0.25}, {101, 17, 2}, {1031, 100, 0.5}, {2062, 300, 0.25}};
     for (const Case& c : cases) {
         const double fh = static_cast<double>(c.k) / (static_cast<double>(c.n) * c.dt);
         const std::vector<double> x = Cosine(c.n, static_cast<double>(c.k) / c.n, 1.5, 0.3);
@@ -105,8 +123,9 @@ TEST(TanerFilter, CosineOnTheHighFrequencyBinOfALowPassLeavesAtTheEdgeGain) {
 }
 
 TEST(TanerFilter, BandPassKeepsItsCentreAtThePeakGainAndRemovesTheRest) {
-    // n = 100 even, 101 prime, 128 a power of two; the band centre on bin 20.
-    for (size_t n : {100u, 101u, 128u}) {
+    // n = 100 even, 101 prime, 128 a power of two, 1031 a large prime and
+    // 2062 twice it; the band centre on bin 20.
+    for (size_t n : {100u, 101u, 128u, 1031u, 2062u}) {
         const double dt = 0.5;
         const double fc = 20.0 / (static_cast<double>(n) * dt);
         const double halfWidth = 4.0 / (static_cast<double>(n) * dt);
@@ -142,18 +161,23 @@ TEST(TanerFilter, SmallSeriesFollowTheTwoBinFormula) {
 }
 
 TEST(TanerFilter, HighestBinCountsWhole_ForOddNAndByItsRealPart_ForEvenN) {
-    // Odd n: bin floor(n/2) is a full complex bin, so a sine on it survives.
-    const size_t odd = 9;
-    const std::vector<double> sine = Cosine(odd, 4.0 / 9, 1, -M_PI / 2);
-    const TanerShape oddShape = ComputeTanerShape(odd, 1, 0, 0.5, 10);
-    ExpectScaled(Taner_Filter(sine, 1, 0, 0.5, 10), sine, TanerGain(oddShape, 4), 1e-13, "odd n");
-
-    // Even n: bin n/2 is the alternating series, scaled by its own gain.
-    const size_t even = 8;
-    std::vector<double> alternating(even);
-    for (size_t t = 0; t < even; ++t) alternating[t] = t % 2 ? -2 : 2;
-    const TanerShape evenShape = ComputeTanerShape(even, 1, 0, 0.5, 10);
-    ExpectScaled(Taner_Filter(alternating, 1, 0, 0.5, 10), alternating, TanerGain(evenShape, 4), 1e-13, "even n");
+    for (size_t odd : {9u, 1031u}) {
+        // Odd n: bin floor(n/2) is a full complex bin, so a sine on it survives.
+        const size_t top = odd / 2;
+        const std::vector<double> sine = Cosine(odd, static_cast<double>(top) / odd, 1, -M_PI / 2);
+        const TanerShape shape = ComputeTanerShape(odd, 1, 0, 0.5, 10);
+        ExpectScaled(Taner_Filter(sine, 1, 0, 0.5, 10), sine, TanerGain(shape, top), 1e-12,
+                     "odd n " + std::to_string(odd));
+    }
+    for (size_t even : {8u, 2062u}) {
+        // Even n: bin n/2 is the alternating series, scaled by its own gain;
+        // a sine there is 0 at every sample and has no part to keep.
+        std::vector<double> alternating(even);
+        for (size_t t = 0; t < even; ++t) alternating[t] = t % 2 ? -2 : 2;
+        const TanerShape shape = ComputeTanerShape(even, 1, 0, 0.5, 10);
+        ExpectScaled(Taner_Filter(alternating, 1, 0, 0.5, 10), alternating, TanerGain(shape, even / 2), 1e-12,
+                     "even n " + std::to_string(even));
+    }
 }
 
 TEST(TanerFilter, InputIsLeftAsItWasAndEmptyGivesEmpty) {

@@ -15,6 +15,7 @@
 #include "io/param_file.h"
 #include "io/project_file.h"
 #include "io/result_file.h"
+#include "prep/preprocessing.h"
 
 namespace lumbo::cli {
 namespace {
@@ -32,6 +33,15 @@ int TakeInt(const std::vector<std::string>& args, size_t& i) {
     return *value;
 }
 
+// "data" or "target" after --detrend or --taner: the "Data"/"Target" item.
+int TakeSeries(const std::vector<std::string>& args, size_t& i) {
+    const std::string option = args[i];
+    const std::string series = TakeValue(args, i);
+    if (series == "data") return 0;
+    if (series == "target") return 1;
+    throw UsageError(option + " takes data or target, not \"" + series + "\"");
+}
+
 std::string Absolute(const std::string& path) {
     std::error_code ec;
     const auto absolute = std::filesystem::absolute(path, ec);
@@ -46,6 +56,9 @@ public:
 
 private:
     bool LoadInputs();
+    // Runs Process for each series that has preprocessing asked for; false
+    // when it was refused with a message.
+    bool Preprocess();
     void ApplyOverrides();
     // Runs the current sub-model; true when it completed.
     bool RunCurrent(const std::string& label);
@@ -63,6 +76,29 @@ bool AlignRun::LoadInputs() {
     if (!ReadTarget(state_, view_, options_.targetFile)) return false;
     if (!ReadTM(state_, view_, options_.timeModelFile)) return false;
     if (options_.paramsFile) ReadParams(state_, view_, *options_.paramsFile);
+    return true;
+}
+
+bool AlignRun::Preprocess() {
+    static const char* const kNames[] = {"data", "target"};
+    for (int series = 0; series < 2; ++series) {
+        const AlignOptions::SeriesPrep& p = options_.preprocess[series];
+        if (!p.detrend && !p.taner) continue;
+        // Process ends by resampling the current sub-model at this interval.
+        if (options_.interval) view_.SetText(Control::Edit3, *options_.interval);
+        view_.SetSelectedIndex(Control::ComboBox4, series);
+        view_.SetChecked(Control::CheckBox2, p.detrend);
+        view_.SetChecked(Control::CheckBox3, p.taner);
+        if (p.taner) {
+            view_.SetText(Control::LabeledEdit1, p.lf);
+            view_.SetText(Control::LabeledEdit2, p.hf);
+            view_.SetText(Control::LabeledEdit3, p.roll);
+        }
+        if (!Process(state_, view_)) {
+            std::cerr << "Preprocessing of the " << kNames[series] << " refused; nothing written.\n";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -111,6 +147,7 @@ void AlignRun::WriteOutputs() {
 
 int AlignRun::Execute() {
     if (!LoadInputs()) return 1;
+    if (!Preprocess()) return 1;
     if (!options_.all) {
         if (options_.subModel) {
             ApplyOverrides();
@@ -168,6 +205,19 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
         else if (a == "--elasticity") options.elasticity = TakeValue(args, i);
         else if (a == "--hiatuses") options.hiatuses = true;
         else if (a == "--no-hiatuses") options.hiatuses = false;
+        else if (a == "--detrend") {
+            AlignOptions::SeriesPrep& p = options.preprocess[TakeSeries(args, i)];
+            if (p.detrend) throw UsageError("--detrend " + args[i] + " given twice");
+            p.detrend = true;
+        } else if (a == "--taner") {
+            AlignOptions::SeriesPrep& p = options.preprocess[TakeSeries(args, i)];
+            if (p.taner) throw UsageError("--taner " + args[i] + " given twice");
+            if (i + 3 >= args.size()) throw UsageError("--taner " + args[i] + " needs three values: LF HF ROLL");
+            p.taner = true;
+            p.lf = args[++i];
+            p.hf = args[++i];
+            p.roll = args[++i];
+        }
         else if (a == "--method") {
             const std::string m = TakeValue(args, i);
             if (m == "euclide" || m == "Euclide") options.method = 0;

@@ -19,6 +19,15 @@ struct AlignOptions {
     std::optional<std::string> interval, minRate, maxRate, window, elasticity;
     std::optional<int> method;  // 0 "Euclide", 1 "Correlation"
     std::optional<bool> hiatuses;
+    // Preprocessing of the data (0) and the target (1), applied as "Process"
+    // after the time model and parameter file are read: "Remove Linear
+    // Trend", "Taner Filter" and the "LF", "HF" and "Roll" texts.
+    struct SeriesPrep {
+        bool detrend = false;
+        bool taner = false;
+        std::string lf, hf, roll;
+    };
+    SeriesPrep preprocess[2];
 };
 
 // Parses the words after "align"; throws UsageError on a bad command line.

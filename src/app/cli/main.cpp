@@ -1,14 +1,17 @@
-// lumbo-cli: Lumbo's alignment from the command line, for scripts.
+// lumbo-cli: Lumbo's alignment and preprocessing from the command line, for
+// scripts.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/cli/align_command.h"
+#include "app/cli/prep_command.h"
 
 namespace {
 
 const char* const kUsage = R"(Usage:
   lumbo-cli align DATA TARGET TMODEL [options]
+  lumbo-cli prep FILE [--detrend] [--taner LF HF ROLL] [-o OUT]
   lumbo-cli --help | --version
 
 Aligns the data series (depth, value) to the target series (time, value)
@@ -34,15 +37,32 @@ Options:
   --method M           cost method: euclide or correlation
   --elasticity X       elasticity (dv/dt)
   --hiatuses           allow hiatuses (--no-hiatuses to forbid them)
+  --detrend data|target
+                       remove the least-squares straight line from the data
+                       or the target before aligning
+  --taner data|target LF HF ROLL
+                       Taner band-pass filter the data or the target from LF
+                       to HF (cycles per position unit; LF 0 gives a low-pass
+                       up to HF) with the roll-off 10^ROLL before aligning
 
 The setting options override what a parameter file or a sub-model's stored
-settings put there. Progress, the memory estimate and the elapsed time go to
-standard error.
+settings put there. --detrend and --taner act once the time model and the
+parameter file are read, as "Process" does: the series is conditioned, both
+series are standardised again; the result table's data values stay those of
+the series when the time model was read. Progress, the memory estimate and
+the elapsed time go to standard error.
 
-Exit status: 0 when every requested sub-model was aligned and the files were
-written; 1 when a run was refused or a file could not be read or written
-(with --all, the aligned sub-models are still written); 2 for a bad command
-line.
+prep reads a two-column series (position, value) as the data are read:
+at least two lines, strictly increasing positions, values that are not all
+equal; standardises it; removes its linear trend (--detrend) and/or filters
+it (--taner LF HF ROLL as above, with the mean position step as the sample
+spacing); standardises it again and writes position and value, 17
+significant digits, to OUT or to standard output.
+
+Exit status: 0 when every requested sub-model was aligned (or the series
+was prepared) and the files were written; 1 when a run or the preprocessing
+was refused or a file could not be read or written (with --all, the aligned
+sub-models are still written); 2 for a bad command line.
 )";
 
 }  // namespace
@@ -61,13 +81,14 @@ int main(int argc, char** argv) {
         std::cout << "lumbo-cli 1.0.1\n";
         return 0;
     }
-    if (args[0] != "align") {
+    if (args[0] != "align" && args[0] != "prep") {
         std::cerr << "lumbo-cli: unknown command \"" << args[0] << "\"\n\n" << kUsage;
         return 2;
     }
     try {
-        const auto options = lumbo::cli::ParseAlignOptions({args.begin() + 1, args.end()});
-        return lumbo::cli::RunAlign(options);
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (args[0] == "prep") return lumbo::cli::RunPrep(lumbo::cli::ParsePrepOptions(rest));
+        return lumbo::cli::RunAlign(lumbo::cli::ParseAlignOptions(rest));
     } catch (const lumbo::cli::UsageError& e) {
         std::cerr << "lumbo-cli: " << e.what() << "\n\n" << kUsage;
         return 2;

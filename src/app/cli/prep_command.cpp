@@ -1,0 +1,145 @@
+#include "app/cli/prep_command.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+
+#include "app/cli/align_command.h"
+#include "core/errors.h"
+#include "core/numbers.h"
+#include "core/series_file.h"
+#include "core/series_readers.h"
+#include "core/standardise.h"
+#include "io/atomic_file.h"
+#include "prep/preprocessing.h"
+
+namespace lumbo::cli {
+namespace {
+
+long double ParseField(const std::string& caption, const std::string& text) {
+    const auto value = ParseDecimal(text);
+    if (!value) throw InputError(caption + ": \"" + text + "\" is not a number");
+    return *value;
+}
+
+// The series as the data reader takes it: at least two lines, strictly
+// increasing positions, values with a spread, standardised.
+bool ReadSeries(const std::string& fileName, SeriesFile& file) {
+    try {
+        file = ReadSeriesFile(fileName);
+    } catch (const FileError& e) {
+        std::cerr << FileHandlingErrorLine(e.what()) << '\n';
+        return false;
+    }
+    const size_t n = file.Count();
+    if (n < 2) {
+        throw InputError("File \"" + fileName + "\" holds " + std::to_string(n) + (n == 1 ? " line" : " lines") +
+                         ": a series needs at least two samples");
+    }
+    for (size_t i = 1; i < n; ++i) {
+        if (!(file.positions[i] - file.positions[i - 1] > 0)) {
+            std::cerr << "Wrong data sampling!\n";
+            return false;
+        }
+    }
+    const SeriesStatistics stats = MeasureSeries(file.values);
+    if (!CanStandardise(stats)) {
+        throw InputError("File \"" + fileName + "\": all values are equal, so the series cannot be standardised");
+    }
+    ApplyStandardisation(file.values, stats);
+    return true;
+}
+
+void AppendNumber(std::string& out, double value) {
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    out.append(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::string FormatSeries(const std::vector<double>& positions, const std::vector<double>& values) {
+    std::string text;
+    text.reserve(positions.size() * 48);
+    for (size_t i = 0; i < positions.size() && i < values.size(); ++i) {
+        AppendNumber(text, positions[i]);
+        text += ' ';
+        AppendNumber(text, values[i]);
+        text += '\n';
+    }
+    return text;
+}
+
+PrepOptions ParsePrepOptions(const std::vector<std::string>& args) {
+    PrepOptions options;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--detrend") {
+            options.detrend = true;
+        } else if (a == "--taner") {
+            if (i + 3 >= args.size()) throw UsageError("--taner needs three values: LF HF ROLL");
+            options.taner = true;
+            options.lf = args[++i];
+            options.hf = args[++i];
+            options.roll = args[++i];
+        } else if (a == "-o" || a == "--output") {
+            if (i + 1 >= args.size()) throw UsageError("option " + a + " needs a value");
+            options.outputFile = args[++i];
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError("unknown option " + a);
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 1) {
+        throw UsageError("prep takes one series file (" + std::to_string(positional.size()) + " given)");
+    }
+    options.inputFile = positional[0];
+    return options;
+}
+
+int RunPrep(const PrepOptions& options) {
+    try {
+        SeriesFile series;
+        if (!ReadSeries(options.inputFile, series)) return 1;
+        const size_t n = series.Count();
+        const double meanStep = (series.positions[n - 1] - series.positions[0]) / static_cast<double>(n - 1);
+
+        if (options.detrend) RemoveLinearTrend(series.positions, series.values);
+        if (options.taner) {
+            const auto fl = static_cast<double>(ParseField("LF", options.lf));
+            const auto fh = static_cast<double>(ParseField("HF", options.hf));
+            try {
+                const long double rollExponent = ParseField("Roll", options.roll);
+                series.values = FilterSeries(series.values, meanStep, fl, fh, rollExponent);
+            } catch (const LumboError& e) {
+                std::cerr << e.what() << ". Change filter parameters...\n";
+                return 1;
+            }
+        }
+        StandardiseSeries(series.values, "The series of \"" + options.inputFile + "\"");
+
+        const std::string text = FormatSeries(series.positions, series.values);
+        if (options.outputFile) {
+            WriteFileAtomically(*options.outputFile, text);
+            std::error_code ec;
+            const auto absolute = std::filesystem::absolute(*options.outputFile, ec);
+            std::cout << "Series written to "
+                      << (ec ? *options.outputFile : absolute.lexically_normal().string()) << '\n';
+        } else {
+            std::cout << text << std::flush;
+        }
+        return 0;
+    } catch (const LumboError& e) {
+        std::cerr << "Error: " << e.what() << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "Error: out of memory\n";
+        return 1;
+    }
+}
+
+}  // namespace lumbo::cli

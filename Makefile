@@ -1,9 +1,9 @@
 # Lumbo: the two commands a newcomer needs are `make run` and `make test`.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-EXAMPLE ?= 2
+EXAMPLE ?= 0
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run run-cli test bench clean
 
 all: build
 
@@ -16,9 +16,14 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Aligns every sub-model of an example set (EXAMPLE=0, 1 or 2) and says where
-# the result went.
+# Starts the desktop program; with no display, aligns an example set
+# (EXAMPLE=0, 1 or 2) in the windows under a virtual display and writes the
+# result and screenshots, printing where they are.
 run: build
+	@bash scripts/run-desktop.sh $(BUILD_DIR) $(EXAMPLE)
+
+# Aligns every sub-model of an example set with the command-line program.
+run-cli: build
 	@bash scripts/run-example.sh $(BUILD_DIR) $(EXAMPLE)
 
 test: build

@@ -3,7 +3,8 @@
 # that are missing. Runs as root (or through sudo when it is available).
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev libalglib-dev)
+packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev libalglib-dev
+          qt6-base-dev libqcustomplot-dev xvfb xauth)
 
 missing=()
 for p in "${packages[@]}"; do

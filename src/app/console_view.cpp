@@ -1,11 +1,11 @@
-#include "app/cli/console_view.h"
+#include "app/console_view.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
 
-namespace lumbo::cli {
+namespace lumbo {
 
 ConsoleView::ConsoleView() : terminal_(isatty(STDERR_FILENO) == 1) {}
 
@@ -73,4 +73,4 @@ std::vector<std::string> ConsoleView::TakeMessages() {
     return taken;
 }
 
-}  // namespace lumbo::cli
+}  // namespace lumbo

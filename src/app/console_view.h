@@ -1,13 +1,14 @@
 #pragma once
-// The command line's View: controls held in memory, charts ignored, message
-// boxes and the run's labels printed on standard error, a progress bar on
-// standard error when it is a terminal.
+// The console View, for the command line and the desktop program's headless
+// start: controls held in memory, charts ignored, message boxes and the run's
+// labels printed on standard error, a progress bar on standard error when it
+// is a terminal.
 #include <string>
 #include <vector>
 
 #include "core/memory_view.h"
 
-namespace lumbo::cli {
+namespace lumbo {
 
 class ConsoleView : public MemoryView {
 public:
@@ -34,4 +35,4 @@ private:
     std::vector<std::string> messages_;
 };
 
-}  // namespace lumbo::cli
+}  // namespace lumbo

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "align/run_tuning.h"
-#include "app/cli/console_view.h"
+#include "app/console_view.h"
 #include "core/controls.h"
 #include "core/errors.h"
 #include "core/navigation.h"

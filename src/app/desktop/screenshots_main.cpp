@@ -1,0 +1,79 @@
+// lumbo-screenshots: opens both windows, aligns every sub-model of an example
+// set as a user would ("Run", "Next>>", "Run", ...), runs a sub-model in the
+// middle again, presses "Show Full Extent", and saves the result file and PNG
+// pictures of both windows and of every chart into a folder.
+//
+//   lumbo-screenshots [OUTPUT_FOLDER [EXAMPLE_INDEX]]
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QThread>
+#include <iostream>
+
+#include "app/desktop/startup.h"
+#include "core/working_state.h"
+#include "io/result_file.h"
+#include "ui/main_window.h"
+#include "ui/plots_window.h"
+#include "ui/qt_view.h"
+
+int main(int argc, char** argv) {
+    const std::string folder = lumbo::ExecutableFolder();
+    QApplication app(argc, argv);
+    const QString output = QDir(argc > 1 ? QString(argv[1]) : QDir::currentPath()).absolutePath();
+    const int example = argc > 2 ? QString(argv[2]).toInt() : 0;
+    QDir().mkpath(output);
+
+    lumbo::WorkingState state;
+    lumbo::TForm2 plots;
+    lumbo::TForm1 main(state, plots);
+    main.FormCreate(0, QString::fromStdString(folder));
+    QStringList messages;
+    main.showMessage = [&messages](const QString& text) {
+        messages << text;
+        std::cerr << text.toStdString() << '\n';
+    };
+    lumbo::DispatchCommandLine(main, plots, {});
+    main.show();
+    app.processEvents();
+
+    main.ComboBox1->setCurrentIndex(example);
+    main.Guarded([&] { main.ComboBox1Select(example); });
+    main.PageControl1->setCurrentIndex(1);
+    const int subModels = state.N_TModel - 1;
+    for (int k = 1; k <= subModels; ++k) {
+        main.Guarded([&] { main.Button4Click(); });
+        if (k < subModels) main.Guarded([&] { main.Button6Click(); });
+    }
+    // Back to a sub-model in the middle of the record, aligned again so the
+    // matrix charts show it, then the whole span in the plots window.
+    for (int k = subModels; k > (subModels + 1) / 2; --k) main.Guarded([&] { main.Button5Click(); });
+    main.Guarded([&] { main.Button4Click(); });
+    main.Guarded([&] { main.Button10Click(); });
+    main.EngineView().RefreshCharts();
+    for (int k = 0; k < 20; ++k) {
+        app.processEvents();
+        QThread::msleep(20);
+    }
+
+    const QString result = QDir(output).filePath("Lumbo_Result.txt");
+    main.Guarded([&] { lumbo::SaveResult(state, result.toStdString()); });
+    const QString mainShot = QDir(output).filePath("main_window.png");
+    const QString plotsShot = QDir(output).filePath("plots_window.png");
+    main.grab().save(mainShot);
+    plots.grab().save(plotsShot);
+    main.PageControl1->setCurrentIndex(0);
+    app.processEvents();
+    main.grab().save(QDir(output).filePath("main_window_data_page.png"));
+    main.PageControl1->setCurrentIndex(1);
+    const QStringList charts = main.SaveAllCharts(output, false);
+
+    std::cout << "Aligned " << subModels << " sub-models of example set Ex" << example << "\n"
+              << "Result:            " << result.toStdString() << "\n"
+              << "Main window:       " << mainShot.toStdString() << "\n"
+              << "Plots window:      " << plotsShot.toStdString() << "\n"
+              << "Charts:            " << charts.size() << " PNG files in " << output.toStdString() << "\n";
+    return messages.isEmpty() ? 0 : 1;
+}

@@ -1,0 +1,46 @@
+#include "ui/colour_scale.h"
+
+#include <cmath>
+
+#include "core/numbers.h"
+
+namespace lumbo {
+
+Rgb ColourScale::ColourAt(double v) const {
+    if (stops_.empty()) return Rgb{0, 0, 0};
+    const size_t last = stops_.size() - 1;
+    size_t k = 0;
+    while (k <= last && !(stops_[k].first >= v)) ++k;
+    if (k >= 1 && k <= last) {
+        const auto& [w0, c0] = stops_[k - 1];
+        const auto& [w1, c1] = stops_[k];
+        if (!(w1 > w0)) return c0;
+        const double t = (v - w0) / (w1 - w0);
+        auto mix = [t](uint8_t a, uint8_t b) {
+            return static_cast<uint8_t>(std::lround(a + (static_cast<double>(b) - a) * t));
+        };
+        return Rgb{mix(c0.r, c1.r), mix(c0.g, c1.g), mix(c0.b, c1.b)};
+    }
+    return k == 0 ? stops_.front().second : stops_.back().second;
+}
+
+namespace {
+
+int64_t ClampIndex(double coordinate, int32_t count, int32_t size) {
+    int64_t index = TruncToInt64(coordinate + 0.5);
+    if (index > static_cast<int64_t>(count) - 1) index = static_cast<int64_t>(count) - 1;
+    if (index > static_cast<int64_t>(size) - 1) index = static_cast<int64_t>(size) - 1;
+    if (index < 0) index = 0;
+    return index;
+}
+
+}  // namespace
+
+double MatrixCellAt(const Matrix& matrix, int32_t nTarget1, int32_t nData1, double x, double y) {
+    if (matrix.Empty()) return std::nan("");
+    const int64_t i = ClampIndex(x, nTarget1, matrix.Rows());
+    const int64_t j = ClampIndex(y, nData1, matrix.Cols());
+    return matrix[static_cast<size_t>(i)][j];
+}
+
+}  // namespace lumbo

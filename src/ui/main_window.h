@@ -1,0 +1,117 @@
+#pragma once
+// The main window: loading files and example sets, preprocessing, the
+// alignment settings, running and stopping, saving results and projects,
+// moving between sub-models, and the time-model and matrix charts.
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include <qcustomplot.h>
+
+#include "core/working_state.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+namespace lumbo {
+
+class LumboChart;
+class MatrixColorMap;
+class QtView;
+class TForm2;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm1(WorkingState& state, TForm2& plots, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // What the window's creation does: decides ExternalRun from the argument
+    // count, makes the executable's folder current, 100 x 100 zero matrices,
+    // inactive colour maps, sub-model 1.
+    void FormCreate(int argumentCount, const QString& executableFolder);
+
+    WorkingState& State() { return state_; }
+    QtView& EngineView() { return *view_; }
+    TForm2& Plots() { return plots_; }
+    bool RunInProgress() const { return running_; }
+
+    // Replaceable for tests: the file dialogs (an empty name is a cancel) and
+    // the modal message box.
+    std::function<QString(const QString& proposedName)> openFileDialog;
+    std::function<QString(const QString& proposedName)> saveFileDialog;
+    std::function<void(const QString& text)> showMessage;
+
+    // Runs a command: an error that escapes it is shown in a message box and
+    // the program goes on; the charts are brought up to date afterwards.
+    void Guarded(const std::function<void()>& command);
+
+    // Writes every chart of both windows as PNG (and PDF) into a folder;
+    // returns the files written.
+    QStringList SaveAllCharts(const QString& folder, bool withPdf = true);
+
+    // Controls, named as the commands and the engine know them.
+    QTabWidget* PageControl1;
+    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9,
+        *Button10, *Button11;
+    QComboBox *ComboBox1, *ComboBox2, *ComboBox3, *ComboBox4;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5;
+    QLineEdit *LabeledEdit1, *LabeledEdit2, *LabeledEdit3;
+    QCheckBox *CheckBox1, *CheckBox2, *CheckBox3;
+    QLabel *Label8, *Label10, *Label12;
+    QProgressBar* ProgressBar1;
+    LumboChart *Chart3, *Chart4, *Chart5;
+    QCPCurve *Chart3LineSeries1, *Chart3LineSeries2, *Chart4LineSeries1, *Chart5LineSeries1;
+    MatrixColorMap *Chart4ColorMapSeries1, *Chart5ColorMapSeries1;
+    QAction *MenuItem2, *MenuItem3, *SaveChartsItem;
+
+    // Commands.
+    void Button1Click();   // "Data"
+    void Button2Click();   // "Target"
+    void Button3Click();   // "TimeModel"
+    void Button4Click();   // "Run"
+    void Button5Click();   // "<<Previous"
+    void Button6Click();   // "Next>>"
+    void Button7Click();   // "SaveToFile"
+    void Button8Click();   // "Stop"
+    void Button9Click();   // "Process"
+    void Button10Click();  // "Show Full Extent"
+    void Button11Click();  // "BackToOriginal"
+    void ComboBox1Select(int index);  // example set
+    void ComboBox2Select(int index);  // astronomical solution
+    void ComboBox4Select(int index);  // "Data" / "Target"
+    void MenuItem2Click();  // "Open"
+    void MenuItem3Click();  // "Save as..."
+    void SaveChartsClick();  // "Save all charts..."
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* BuildDataPage();
+    QWidget* BuildDtwPage();
+    QWidget* BuildRightColumn();
+    void BuildMenu();
+    void ConnectCommands();
+    // The shared open and save dialogs, each offering the name last chosen in it.
+    QString ChooseFileToOpen();
+    QString ChooseFileToSave();
+    // Disables every command but "Stop" for the run and restores them after.
+    void RunWithCommandsLocked(const std::function<void()>& run);
+
+    WorkingState& state_;
+    TForm2& plots_;
+    std::unique_ptr<QtView> view_;
+    bool running_ = false;
+    bool closeAfterRun_ = false;
+    QString lastOpenName_, lastSaveName_;
+};
+
+}  // namespace lumbo

@@ -1,0 +1,68 @@
+#include "ui/matrix_color_map.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumbo {
+
+MatrixColorMap::MatrixColorMap(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbstractPlottable(keyAxis, valueAxis) {
+    setSelectable(QCP::stNone);
+}
+
+void MatrixColorMap::SetExtent(double xMin, double xMax, double yMin, double yMax) {
+    xMin_ = xMin;
+    xMax_ = xMax;
+    yMin_ = yMin;
+    yMax_ = yMax;
+    hasExtent_ = true;
+}
+
+double MatrixColorMap::selectTest(const QPointF&, bool, QVariant*) const { return -1; }
+
+QCPRange MatrixColorMap::getKeyRange(bool& foundRange, QCP::SignDomain) const {
+    foundRange = active_ && hasExtent_;
+    return QCPRange(xMin_, xMax_);
+}
+
+QCPRange MatrixColorMap::getValueRange(bool& foundRange, QCP::SignDomain, const QCPRange&) const {
+    foundRange = active_ && hasExtent_;
+    return QCPRange(yMin_, yMax_);
+}
+
+void MatrixColorMap::draw(QCPPainter* painter) {
+    if (!active_ || !hasExtent_ || !handler_ || scale_.Empty()) return;
+    QCPAxis* keyAxis = mKeyAxis.data();
+    QCPAxis* valueAxis = mValueAxis.data();
+    if (!keyAxis || !valueAxis) return;
+
+    // Pixel rectangle of the extent, clipped to the axis rectangle.
+    const double x0 = keyAxis->coordToPixel(xMin_), x1 = keyAxis->coordToPixel(xMax_);
+    const double y0 = valueAxis->coordToPixel(yMin_), y1 = valueAxis->coordToPixel(yMax_);
+    QRectF area(QPointF(std::min(x0, x1), std::min(y0, y1)), QPointF(std::max(x0, x1), std::max(y0, y1)));
+    area = area.intersected(QRectF(clipRect()));
+    if (area.isEmpty()) return;
+
+    constexpr int kCell = 4;
+    const int left = static_cast<int>(std::floor(area.left()));
+    const int top = static_cast<int>(std::floor(area.top()));
+    const int right = static_cast<int>(std::ceil(area.right()));
+    const int bottom = static_cast<int>(std::ceil(area.bottom()));
+    painter->setAntialiasing(false);
+    painter->setPen(Qt::NoPen);
+    for (int py = top; py < bottom; py += kCell) {
+        const int h = std::min(kCell, bottom - py);
+        const double y = valueAxis->pixelToCoord(py + h / 2.0);
+        for (int px = left; px < right; px += kCell) {
+            const int w = std::min(kCell, right - px);
+            const double x = keyAxis->pixelToCoord(px + w / 2.0);
+            const Rgb c = scale_.ColourAt(handler_(x, y));
+            painter->fillRect(QRect(px, py, w, h), QColor(c.r, c.g, c.b));
+        }
+    }
+}
+
+void MatrixColorMap::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const {
+    painter->fillRect(rect, Qt::yellow);
+}
+
+}  // namespace lumbo

@@ -1,0 +1,253 @@
+// The main window and the plots window driven through their commands.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+#include "core/working_state.h"
+#include "support/temp_dir.h"
+#include "ui/lumbo_chart.h"
+#include "ui/main_window.h"
+#include "ui/matrix_color_map.h"
+#include "ui/plots_window.h"
+#include "ui/qt_view.h"
+
+namespace lumbo {
+namespace {
+
+class Windows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousFolder_ = QDir::currentPath();
+        plots = std::make_unique<TForm2>();
+        main = std::make_unique<TForm1>(state, *plots);
+        main->FormCreate(0, LUMBO_BIN_DIR);
+        main->showMessage = [this](const QString& text) { messages << text; };
+        main->openFileDialog = [this](const QString& proposed) {
+            proposedNames << proposed;
+            ++dialogs;
+            return nextFile;
+        };
+        main->saveFileDialog = main->openFileDialog;
+    }
+    void TearDown() override {
+        main.reset();
+        plots.reset();
+        QDir::setCurrent(previousFolder_);
+    }
+
+    void LoadExample(int index) {
+        main->ComboBox1->setCurrentIndex(index);
+        main->Guarded([&] { main->ComboBox1Select(index); });
+    }
+    void Click(QPushButton* button) { button->click(); }
+
+    WorkingState state;
+    std::unique_ptr<TForm2> plots;
+    std::unique_ptr<TForm1> main;
+    QStringList messages, proposedNames;
+    QString nextFile;
+    int dialogs = 0;
+    QString previousFolder_;
+};
+
+TEST_F(Windows, StartsWithTheDesignedControlsAndNothingLoaded) {
+    EXPECT_EQ(main->windowTitle(), "Lumbo, v 1.0.1");
+    EXPECT_EQ(plots->windowTitle(), "Lumbo: Plots");
+    EXPECT_EQ(main->Edit1->text(), "1");
+    EXPECT_EQ(main->Edit2->text(), "20");
+    EXPECT_EQ(main->Edit3->text(), "0.01");
+    EXPECT_EQ(main->Edit4->text(), "1");
+    EXPECT_EQ(main->Edit5->text(), "100");
+    EXPECT_EQ(main->LabeledEdit1->text(), "0");
+    EXPECT_EQ(main->LabeledEdit2->text(), "0.5");
+    EXPECT_EQ(main->LabeledEdit3->text(), "10");
+    EXPECT_EQ(main->ComboBox3->currentText(), "Euclide");
+    EXPECT_EQ(main->ComboBox4->currentText(), "Data");
+    EXPECT_EQ(main->ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(main->ComboBox1->placeholderText(), "Select Example Set");
+    EXPECT_EQ(main->ComboBox2->placeholderText(), "Select Laskar Solution");
+    EXPECT_EQ(main->Label10->text(), "1");
+    EXPECT_EQ(main->Label12->text(), "1");
+    EXPECT_FALSE(main->Button5->isEnabled());
+    EXPECT_FALSE(main->Button6->isEnabled());
+    EXPECT_TRUE(main->Button1->isEnabled());
+    EXPECT_FALSE(main->Chart4ColorMapSeries1->Active());
+    EXPECT_FALSE(main->Chart5ColorMapSeries1->Active());
+    EXPECT_EQ(state.Cost.Rows(), 100);
+    EXPECT_EQ(state.D.Cols(), 100);
+    EXPECT_EQ(state.TModel_I, 1);
+    EXPECT_EQ(QDir::current().absolutePath() + "/", QDir(LUMBO_BIN_DIR).absolutePath() + "/");
+}
+
+TEST_F(Windows, LoadCommandsCheckTheirInputsAndShowThePlots) {
+    Click(main->Button3);
+    EXPECT_EQ(messages, QStringList{"Import Data and Target first!"});
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_FALSE(plots->isVisible());
+
+    main->ComboBox1->setCurrentIndex(1);
+    nextFile.clear();  // cancelled
+    Click(main->Button1);
+    EXPECT_TRUE(state.Data.empty());
+    EXPECT_TRUE(plots->isVisible());
+    EXPECT_EQ(main->ComboBox1->currentIndex(), -1);
+
+    Click(main->Button10);
+    EXPECT_EQ(messages.back(), "Import Data, Target and Time Model first!");
+    Click(main->Button4);
+    EXPECT_EQ(messages.back(), "Import Data, Target and Time Model first!");
+}
+
+TEST_F(Windows, ExampleSetLoadsItsFilesAndSolutionReplacesOnlyTheTarget) {
+    LoadExample(2);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    EXPECT_EQ(state.N_TModel, 14);
+    EXPECT_EQ(main->Label12->text(), "13");
+    EXPECT_EQ(state.N_Target, 100000);  // La2011 eccentricity
+    EXPECT_TRUE(main->Button6->isEnabled());
+    EXPECT_TRUE(plots->isVisible());
+    EXPECT_FALSE(plots->Chart1->RangeFixed());
+    EXPECT_EQ(plots->Chart1LineSeries1->dataCount(), state.N_Data);
+
+    main->ComboBox2->setCurrentIndex(2);
+    main->Guarded([&] { main->ComboBox2Select(2); });
+    EXPECT_EQ(state.N_Target, 51001);  // La2004 obliquity
+    EXPECT_EQ(main->ComboBox1->currentText(), "Ex2");
+
+    const int before = state.N_Data;
+    main->ComboBox1->setCurrentIndex(3);  // the empty entry loads nothing
+    main->Guarded([&] { main->ComboBox1Select(3); });
+    EXPECT_EQ(state.N_Data, before);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(Windows, RunFillsBothMatrixChartsAndNavigationKeepsEachSubModelsSettings) {
+    LoadExample(2);
+    Click(main->Button6);  // sub-model 2
+    EXPECT_EQ(main->Label10->text(), "2");
+    EXPECT_TRUE(plots->Chart1->RangeFixed());
+    EXPECT_EQ(plots->Chart3LineSeries1->dataCount(), 0);
+    main->ComboBox3->setCurrentIndex(1);
+    EXPECT_EQ(state.CostMethodInd, 1);
+    main->Edit4->setText("5");
+    Click(main->Button4);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    EXPECT_TRUE(main->Chart4ColorMapSeries1->Active());
+    EXPECT_TRUE(main->Chart5ColorMapSeries1->Active());
+    EXPECT_EQ(main->Chart4LineSeries1->dataCount(), state.N_Data1);
+    EXPECT_TRUE(main->Label8->text().startsWith("00:"));
+    EXPECT_TRUE(main->Button1->isEnabled());  // commands are back after the run
+
+    Click(main->Button6);  // sub-model 3 shows its own (default) record
+    EXPECT_EQ(main->ComboBox3->currentText(), "Euclide");
+    EXPECT_EQ(state.CostMethodInd, 0);
+    main->Edit1->setText("0.5");
+    Click(main->Button5);  // back to 2: its stored record
+    EXPECT_EQ(main->ComboBox3->currentText(), "Correlation");
+    EXPECT_EQ(state.CostMethodInd, 1);
+    EXPECT_EQ(main->Edit4->text(), "5");
+    EXPECT_NE(main->Edit1->text(), "0.5");
+    Click(main->Button5);
+    EXPECT_FALSE(main->Button5->isEnabled());
+    EXPECT_TRUE(main->Button6->isEnabled());
+
+    Click(main->Button10);  // "Show Full Extent"
+    EXPECT_TRUE(plots->Chart1->RangeFixed());
+    EXPECT_EQ(plots->Chart1->FixedRange().lower, state.Data_T.front());
+    EXPECT_EQ(plots->Chart1->FixedRange().upper, state.Data_T.back());
+    EXPECT_EQ(plots->Chart2->FixedRange().upper, state.Target_T.back());
+    EXPECT_EQ(plots->Chart3->FixedRange().upper, state.Target_T.back());
+}
+
+TEST_F(Windows, CommandsAreLockedDuringARunAndStopEndsIt) {
+    LoadExample(0);
+    main->PageControl1->setCurrentIndex(1);
+    bool checked = false;
+    // Pressed from the run's own event processing, as a user would, once the
+    // local costs are under way.
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (checked || main->ProgressBar1->value() < 3) return;
+        checked = true;
+        EXPECT_FALSE(main->Button1->isEnabled());
+        EXPECT_FALSE(main->Button4->isEnabled());
+        EXPECT_FALSE(main->Button6->isEnabled());
+        EXPECT_FALSE(main->Edit1->isEnabled());
+        EXPECT_FALSE(main->ComboBox3->isEnabled());
+        EXPECT_FALSE(main->menuBar()->isEnabled());
+        EXPECT_TRUE(main->Button8->isEnabled());
+        main->Button4->click();  // ignored: disabled
+        main->Button8->click();
+    });
+    poll.start();
+    const TMyParams before = state.MyParams[0];
+    Click(main->Button4);
+    poll.stop();
+    EXPECT_TRUE(checked);
+    EXPECT_LT(main->ProgressBar1->value(), main->ProgressBar1->maximum());
+    EXPECT_EQ(state.MyParams[0], before);  // stopped: nothing stored
+    EXPECT_FALSE(main->Chart4ColorMapSeries1->Active());
+    EXPECT_TRUE(main->Button1->isEnabled());
+    EXPECT_TRUE(main->Edit1->isEnabled());
+    EXPECT_TRUE(main->Button6->isEnabled());
+    EXPECT_FALSE(main->Button5->isEnabled());
+    EXPECT_TRUE(main->menuBar()->isEnabled());
+
+    Click(main->Button8);  // "Stop" outside a run does not stop the next one
+    Click(main->Button4);
+    EXPECT_TRUE(main->Chart4ColorMapSeries1->Active());
+}
+
+TEST_F(Windows, ResultAndProjectAreSavedAndReopenedThroughTheMenus) {
+    testing::TempDir dir;
+    LoadExample(1);
+    Click(main->Button4);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    nextFile = QString::fromStdString(dir.File("out.txt"));
+    Click(main->Button7);
+    EXPECT_EQ(proposedNames.back(), "lumbo_result.txt");
+    EXPECT_TRUE(QFile::exists(nextFile));
+    nextFile = QString::fromStdString(dir.File("project.lumbo"));
+    main->MenuItem3->trigger();
+    EXPECT_EQ(proposedNames.back(), QString::fromStdString(dir.File("out.txt")));  // the name last chosen
+    ASSERT_TRUE(QFile::exists(nextFile));
+
+    const std::vector<double> result(state.Result.Data(), state.Result.Data() + state.N_Data * 4);
+    LoadExample(0);  // something else in between
+    main->MenuItem2->trigger();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    EXPECT_EQ(std::vector<double>(state.Result.Data(), state.Result.Data() + state.N_Data * 4), result);
+    EXPECT_EQ(plots->Chart1LineSeries1->dataCount(), state.N_Data);
+    EXPECT_FALSE(plots->Chart1->RangeFixed());
+}
+
+TEST_F(Windows, AnErrorInACommandIsShownAndTheProgramGoesOn) {
+    LoadExample(2);
+    main->Edit3->setText("abc");
+    Click(main->Button6);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("abc"));
+    EXPECT_TRUE(main->Button4->isEnabled());
+}
+
+TEST_F(Windows, SaveAllChartsWritesSixPictures) {
+    testing::TempDir dir;
+    LoadExample(2);
+    Click(main->Button4);
+    const QStringList files = main->SaveAllCharts(QString::fromStdString(dir.Path()));
+    EXPECT_EQ(files.size(), 12);
+    for (const QString& f : files) EXPECT_GT(QFileInfo(f).size(), 1000) << f.toStdString();
+}
+
+}  // namespace
+}  // namespace lumbo

@@ -106,23 +106,63 @@ void Pass(double* re, double* im, size_t size, size_t len, const Roots& w) {
     }
 }
 
-void ForwardBitReversed(std::vector<double>& re, std::vector<double>& im, const Roots& w) {
-    const size_t m = re.size();
+// The passes of length len and len / 2 in one sweep over [0, size): the same
+// butterflies in the same order of operations as two single passes, with
+// half the traffic to memory. Decimation in frequency takes len first,
+// decimation in time len / 2 first. Only for passes beyond the tables.
+template <bool kDif>
+void DoublePass(double* re, double* im, size_t size, size_t len, const Roots& w) {
+    const size_t q = len >> 2;
+    const size_t stride = w.Order() / len;
+    for (size_t start = 0; start < size; start += len) {
+        double *r0 = re + start, *i0 = im + start;
+        double *r1 = r0 + q, *i1 = i0 + q, *r2 = r1 + q, *i2 = i1 + q, *r3 = r2 + q, *i3 = i2 + q;
+        for (size_t j = 0; j < q; ++j) {
+            double ar, ai, br, bi, cr, ci;  // roots j and j + q of len, root j of len / 2
+            w.Root(j * stride, ar, ai);
+            w.Root((j + q) * stride, br, bi);
+            w.Root(2 * j * stride, cr, ci);
+            if (kDif) {
+                Butterfly<true>(r0[j], i0[j], r2[j], i2[j], ar, ai);
+                Butterfly<true>(r1[j], i1[j], r3[j], i3[j], br, bi);
+                Butterfly<true>(r0[j], i0[j], r1[j], i1[j], cr, ci);
+                Butterfly<true>(r2[j], i2[j], r3[j], i3[j], cr, ci);
+            } else {
+                Butterfly<false>(r0[j], i0[j], r1[j], i1[j], cr, ci);
+                Butterfly<false>(r2[j], i2[j], r3[j], i3[j], cr, ci);
+                Butterfly<false>(r0[j], i0[j], r2[j], i2[j], ar, ai);
+                Butterfly<false>(r1[j], i1[j], r3[j], i3[j], br, bi);
+            }
+        }
+    }
+}
+
+void ForwardBitReversed(double* re, double* im, size_t m, const Roots& w) {
     const size_t block = m < kBlock ? m : kBlock;
-    for (size_t len = m; len > block; len >>= 1) Pass<true>(re.data(), im.data(), m, len, w);
+    size_t len = m;
+    for (; len / 2 > block; len >>= 2) DoublePass<true>(re, im, m, len, w);
+    for (; len > block; len >>= 1) Pass<true>(re, im, m, len, w);
     for (size_t start = 0; start < m; start += block) {
-        for (size_t len = block; len >= 2; len >>= 1) Pass<true>(re.data() + start, im.data() + start, block, len, w);
+        for (len = block; len >= 2; len >>= 1) Pass<true>(re + start, im + start, block, len, w);
     }
 }
 
 // Not divided by the length.
-void InverseFromBitReversed(std::vector<double>& re, std::vector<double>& im, const Roots& w) {
-    const size_t m = re.size();
+void InverseFromBitReversed(double* re, double* im, size_t m, const Roots& w) {
     const size_t block = m < kBlock ? m : kBlock;
     for (size_t start = 0; start < m; start += block) {
-        for (size_t len = 2; len <= block; len <<= 1) Pass<false>(re.data() + start, im.data() + start, block, len, w);
+        for (size_t len = 2; len <= block; len <<= 1) Pass<false>(re + start, im + start, block, len, w);
     }
-    for (size_t len = block * 2; len <= m; len <<= 1) Pass<false>(re.data(), im.data(), m, len, w);
+    size_t len = block * 2;
+    // Single passes first where the count is odd, so that the double ones
+    // end exactly at M, as the forward transform began there.
+    size_t count = 0;
+    for (size_t l = len; l <= m; l <<= 1) ++count;
+    if (count % 2 == 1) {
+        Pass<false>(re, im, m, len, w);
+        len <<= 1;
+    }
+    for (; len <= m; len <<= 2) DoublePass<false>(re, im, m, len * 2, w);
 }
 
 }  // namespace
@@ -142,26 +182,31 @@ ChirpDft::ChirpDft(size_t n) : n_(n) {
     }
 
     // The conjugate chirp at offsets -(n - 1) .. n - 1, wrapped onto M.
-    kernelRe_.assign(m_, 0.0);
-    kernelIm_.assign(m_, 0.0);
+    kernelRe_.reset(new double[m_]);
+    kernelIm_.reset(new double[m_]);
+    double* kr = kernelRe_.get();
+    double* ki = kernelIm_.get();
     for (size_t t = 0; t < n; ++t) {
-        kernelRe_[t] = chirpRe_[t];
-        kernelIm_[t] = -chirpIm_[t];
-        if (t != 0) {
-            kernelRe_[m_ - t] = chirpRe_[t];
-            kernelIm_[m_ - t] = -chirpIm_[t];
-        }
+        kr[t] = chirpRe_[t];
+        ki[t] = -chirpIm_[t];
     }
-    ForwardBitReversed(kernelRe_, kernelIm_, w);
-    workRe_.assign(m_, 0.0);
-    workIm_.assign(m_, 0.0);
+    for (size_t j = n; j <= m_ - n; ++j) kr[j] = ki[j] = 0;
+    for (size_t t = 1; t < n; ++t) {
+        kr[m_ - t] = chirpRe_[t];
+        ki[m_ - t] = -chirpIm_[t];
+    }
+    ForwardBitReversed(kr, ki, m_, w);
+    workRe_.reset(new double[m_]);
+    workIm_.reset(new double[m_]);
 }
 
 void ChirpDft::Forward(std::vector<double>& re, std::vector<double>& im) {
     if (n_ == 0) return;
     const Roots w(m_);
-    double* ar = workRe_.data();
-    double* ai = workIm_.data();
+    double* ar = workRe_.get();
+    double* ai = workIm_.get();
+    const double* kr = kernelRe_.get();
+    const double* ki = kernelIm_.get();
     for (size_t t = 0; t < n_; ++t) {
         ar[t] = re[t] * chirpRe_[t] - im[t] * chirpIm_[t];
         ai[t] = re[t] * chirpIm_[t] + im[t] * chirpRe_[t];
@@ -169,14 +214,14 @@ void ChirpDft::Forward(std::vector<double>& re, std::vector<double>& im) {
     for (size_t t = n_; t < m_; ++t) ar[t] = ai[t] = 0;
     // Convolution with the kernel: both spectra are in bit-reversed order,
     // which the product does not mind and the inverse passes expect.
-    ForwardBitReversed(workRe_, workIm_, w);
+    ForwardBitReversed(ar, ai, m_, w);
     for (size_t j = 0; j < m_; ++j) {
-        const double pr = ar[j] * kernelRe_[j] - ai[j] * kernelIm_[j];
-        const double pi = ar[j] * kernelIm_[j] + ai[j] * kernelRe_[j];
+        const double pr = ar[j] * kr[j] - ai[j] * ki[j];
+        const double pi = ar[j] * ki[j] + ai[j] * kr[j];
         ar[j] = pr;
         ai[j] = pi;
     }
-    InverseFromBitReversed(workRe_, workIm_, w);
+    InverseFromBitReversed(ar, ai, m_, w);
     const double scale = 1.0 / static_cast<double>(m_);
     for (size_t k = 0; k < n_; ++k) {
         const double cr = ar[k] * scale, ci = ai[k] * scale;

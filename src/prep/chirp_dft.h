@@ -5,6 +5,7 @@
 // Its cost depends on n alone, not on n's factors, which makes it the choice
 // for lengths with a large prime factor.
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace lumbo {
@@ -21,9 +22,12 @@ public:
 
 private:
     size_t n_ = 0, m_ = 0;
-    std::vector<double> chirpRe_, chirpIm_;    // e^(-pi i t^2 / n), t < n
-    std::vector<double> kernelRe_, kernelIm_;  // transform of the conjugate chirp, in bit-reversed order
-    std::vector<double> workRe_, workIm_;      // M points
+    // Buffers of M points are written whole before they are read, so they
+    // are left uninitialised rather than filled twice.
+    using Buffer = std::unique_ptr<double[]>;
+    std::vector<double> chirpRe_, chirpIm_;  // e^(-pi i t^2 / n), t < n
+    Buffer kernelRe_, kernelIm_;             // transform of the conjugate chirp, in bit-reversed order
+    Buffer workRe_, workIm_;
 };
 
 }  // namespace lumbo

@@ -2,6 +2,7 @@
 #include "prep/chirp_dft.h"
 
 #include <gtest/gtest.h>
+#include <libalglib/fasttransforms.h>
 
 #include <cmath>
 #include <cstdint>
@@ -37,6 +38,31 @@ TEST(ChirpDft, MatchesTheDefiningSumForAnyLength) {
             }
             worst = std::max(worst, static_cast<double>(std::hypot(sr - re[k], si - im[k])));
             scale = std::max(scale, static_cast<double>(std::hypot(sr, si)));
+        }
+        EXPECT_LT(worst, 1e-14 * scale) << "n " << n;
+    }
+}
+
+TEST(ChirpDft, AgreesWithAlglibOnLongSmoothLengths) {
+    // M = 65536 and 131072: an odd and an even number of passes beyond the
+    // cache-sized blocks, which run two at a time.
+    for (size_t n : {20000u, 40000u}) {
+        std::vector<double> re(n), im(n);
+        alglib::complex_1d_array reference;
+        reference.setlength(static_cast<alglib::ae_int_t>(n));
+        for (size_t t = 0; t < n; ++t) {
+            re[t] = std::sin(0.013 * t) + 0.5 * std::cos(2.2 * t) + static_cast<double>(t % 7);
+            im[t] = std::sin(0.7 * t);
+            reference[static_cast<alglib::ae_int_t>(t)] = alglib::complex(re[t], im[t]);
+        }
+        alglib::fftc1d(reference, static_cast<alglib::ae_int_t>(n));
+        ChirpDft dft(n);
+        dft.Forward(re, im);
+        double worst = 0, scale = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const alglib::complex& r = reference[static_cast<alglib::ae_int_t>(k)];
+            worst = std::max(worst, std::hypot(r.x - re[k], r.y - im[k]));
+            scale = std::max(scale, std::hypot(r.x, r.y));
         }
         EXPECT_LT(worst, 1e-14 * scale) << "n " << n;
     }

@@ -175,6 +175,20 @@ TEST_F(SyntheticCore, CommandLineMistakesExitTwoWithUsage) {
     EXPECT_EQ(RunCli(dir, "--help").status, 0);
 }
 
+TEST(ExampleSets, EveryShippedSetAlignsWithTheDefaultSettings) {
+    const std::string res = LUMBO_RESOURCES_DIR;
+    const char* const sets[][3] = {{"data_ex0.txt", "target_ex0.txt", "tmodel_ex0.txt"},
+                                   {"data_ex1.txt", "target_ex1.txt", "tmodel_ex1.txt"},
+                                   {"data_ex2.txt", "La2011ecc.txt", "tmodel_ex2.txt"}};
+    for (const auto& set : sets) {
+        TempDir dir;
+        const CliResult r = RunCli(dir, "align '" + res + "/" + set[0] + "' '" + res + "/" + set[1] + "' '" + res +
+                                            "/" + set[2] + "' --all");
+        EXPECT_EQ(r.status, 0) << set[0] << ": " << r.err;
+        EXPECT_EQ(r.err.find("not aligned"), std::string::npos) << set[0];
+    }
+}
+
 TEST(RealRecord, DeepSeaCoreAlignsToTheBenthicStack) {
     // DSDP Site 607 benthic d18O against the LR04 stack with 23 LR04 tie
     // points; the published LR04 age of every sample is the yardstick.

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "core/numbers.h"
 #include "core/working_state.h"
 #include "support/temp_dir.h"
 #include "ui/lumbo_chart.h"
@@ -229,6 +230,29 @@ TEST_F(Windows, ResultAndProjectAreSavedAndReopenedThroughTheMenus) {
     EXPECT_EQ(std::vector<double>(state.Result.Data(), state.Result.Data() + state.N_Data * 4), result);
     EXPECT_EQ(plots->Chart1LineSeries1->dataCount(), state.N_Data);
     EXPECT_FALSE(plots->Chart1->RangeFixed());
+}
+
+TEST_F(Windows, ProcessAndBackToOriginalThroughThePreprocessingGroup) {
+    LoadExample(0);
+    const std::vector<double> asRead = state.Data;
+    main->CheckBox2->setChecked(true);
+    main->CheckBox3->setChecked(true);
+    main->LabeledEdit2->setText("0.5");
+    Click(main->Button9);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    EXPECT_NE(state.Data, asRead);
+    EXPECT_EQ(plots->Chart1LineSeries1->dataCount(), state.N_Data);
+    Click(main->Button11);
+    EXPECT_EQ(state.Data, asRead);
+
+    main->ComboBox4->setCurrentIndex(1);
+    main->Guarded([&] { main->ComboBox4Select(1); });
+    EXPECT_EQ(main->LabeledEdit1->text(), "0");
+    EXPECT_EQ(main->LabeledEdit2->text().toStdString(), FormatGeneral(state.FH));
+    main->LabeledEdit3->setText("ten");
+    Click(main->Button9);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].endsWith(". Change filter parameters...")) << messages[0].toStdString();
 }
 
 TEST_F(Windows, AnErrorInACommandIsShownAndTheProgramGoesOn) {

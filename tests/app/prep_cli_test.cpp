@@ -14,25 +14,15 @@
 #include "core/standardise.h"
 #include "prep/preprocessing.h"
 #include "prep/taner_filter.h"
+#include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using lumbo::testing::CliResult;
 using lumbo::testing::ReadWholeFile;
+using lumbo::testing::RunCli;
 using lumbo::testing::TempDir;
-
-struct CliResult {
-    int status;
-    std::string out, err;
-};
-
-CliResult RunCli(const TempDir& dir, const std::string& arguments) {
-    const std::string command = "cd '" + dir.Path() + "' && '" + LUMBO_CLI_PATH + "' " + arguments + " >'" +
-                                dir.File("stdout.log") + "' 2>'" + dir.File("stderr.log") + "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(dir.File("stdout.log")),
-            ReadWholeFile(dir.File("stderr.log"))};
-}
 
 std::string Columns(int n, double step, double (*f)(double)) {
     std::string text;

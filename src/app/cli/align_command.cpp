@@ -242,15 +242,7 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
 
 int RunAlign(const AlignOptions& options) {
     AlignRun run(options);
-    try {
-        return run.Execute();
-    } catch (const LumboError& e) {
-        std::cerr << "Error: " << e.what() << '\n';
-        return 1;
-    } catch (const std::bad_alloc&) {
-        std::cerr << "Error: out of memory\n";
-        return 1;
-    }
+    return run.Execute();
 }
 
 }  // namespace lumbo::cli

@@ -33,7 +33,8 @@ struct AlignOptions {
 // Parses the words after "align"; throws UsageError on a bad command line.
 AlignOptions ParseAlignOptions(const std::vector<std::string>& args);
 
-// Runs the alignment; returns the process exit status.
+// Runs the alignment; returns the process exit status. Errors that end the
+// command (a bad file, a write error) are thrown for main to report.
 int RunAlign(const AlignOptions& options);
 
 class UsageError : public std::runtime_error {

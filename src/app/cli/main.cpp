@@ -1,10 +1,12 @@
 // lumbo-cli: Lumbo's alignment and preprocessing from the command line, for
 // scripts.
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/cli/align_command.h"
+#include "core/errors.h"
 #include "app/cli/prep_command.h"
 
 namespace {
@@ -92,5 +94,11 @@ int main(int argc, char** argv) {
     } catch (const lumbo::cli::UsageError& e) {
         std::cerr << "lumbo-cli: " << e.what() << "\n\n" << kUsage;
         return 2;
+    } catch (const lumbo::LumboError& e) {
+        std::cerr << "Error: " << e.what() << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "Error: out of memory\n";
+        return 1;
     }
 }

@@ -102,44 +102,36 @@ PrepOptions ParsePrepOptions(const std::vector<std::string>& args) {
 }
 
 int RunPrep(const PrepOptions& options) {
-    try {
-        SeriesFile series;
-        if (!ReadSeries(options.inputFile, series)) return 1;
-        const size_t n = series.Count();
-        const double meanStep = (series.positions[n - 1] - series.positions[0]) / static_cast<double>(n - 1);
+    SeriesFile series;
+    if (!ReadSeries(options.inputFile, series)) return 1;
+    const size_t n = series.Count();
+    const double meanStep = (series.positions[n - 1] - series.positions[0]) / static_cast<double>(n - 1);
 
-        if (options.detrend) RemoveLinearTrend(series.positions, series.values);
-        if (options.taner) {
-            const auto fl = static_cast<double>(ParseField("LF", options.lf));
-            const auto fh = static_cast<double>(ParseField("HF", options.hf));
-            try {
-                const long double rollExponent = ParseField("Roll", options.roll);
-                series.values = FilterSeries(series.values, meanStep, fl, fh, rollExponent);
-            } catch (const LumboError& e) {
-                std::cerr << e.what() << ". Change filter parameters...\n";
-                return 1;
-            }
+    if (options.detrend) RemoveLinearTrend(series.positions, series.values);
+    if (options.taner) {
+        const auto fl = static_cast<double>(ParseField("LF", options.lf));
+        const auto fh = static_cast<double>(ParseField("HF", options.hf));
+        try {
+            const long double rollExponent = ParseField("Roll", options.roll);
+            series.values = FilterSeries(series.values, meanStep, fl, fh, rollExponent);
+        } catch (const LumboError& e) {
+            std::cerr << e.what() << ". Change filter parameters...\n";
+            return 1;
         }
-        StandardiseSeries(series.values, "The series of \"" + options.inputFile + "\"");
-
-        const std::string text = FormatSeries(series.positions, series.values);
-        if (options.outputFile) {
-            WriteFileAtomically(*options.outputFile, text);
-            std::error_code ec;
-            const auto absolute = std::filesystem::absolute(*options.outputFile, ec);
-            std::cout << "Series written to "
-                      << (ec ? *options.outputFile : absolute.lexically_normal().string()) << '\n';
-        } else {
-            std::cout << text << std::flush;
-        }
-        return 0;
-    } catch (const LumboError& e) {
-        std::cerr << "Error: " << e.what() << '\n';
-        return 1;
-    } catch (const std::bad_alloc&) {
-        std::cerr << "Error: out of memory\n";
-        return 1;
     }
+    StandardiseSeries(series.values, "The series of \"" + options.inputFile + "\"");
+
+    const std::string text = FormatSeries(series.positions, series.values);
+    if (options.outputFile) {
+        WriteFileAtomically(*options.outputFile, text);
+        std::error_code ec;
+        const auto absolute = std::filesystem::absolute(*options.outputFile, ec);
+        std::cout << "Series written to "
+                  << (ec ? *options.outputFile : absolute.lexically_normal().string()) << '\n';
+    } else {
+        std::cout << text << std::flush;
+    }
+    return 0;
 }
 
 }  // namespace lumbo::cli

@@ -20,6 +20,7 @@ struct PrepOptions {
 PrepOptions ParsePrepOptions(const std::vector<std::string>& args);
 
 // Reads, processes and writes the series; returns the process exit status.
+// Errors that end the command are thrown for main to report.
 int RunPrep(const PrepOptions& options);
 
 // Two columns, position and value, 17 significant digits, LF line ends.

@@ -1,0 +1,18 @@
+#pragma once
+// Runs lumbo-cli as a script would, from a test's folder.
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace lumbo::testing {
+
+struct CliResult {
+    int status;
+    std::string out, err;
+};
+
+// Runs lumbo-cli with the words given (already quoted where needed) from the
+// folder given, capturing both output streams.
+CliResult RunCli(const TempDir& dir, const std::string& arguments);
+
+}  // namespace lumbo::testing

@@ -1,0 +1,149 @@
+#include "align/row_relay.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace lumbo {
+
+int32_t WorkerCount() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int32_t>(std::min(n, 64u));
+}
+
+namespace {
+
+struct Relay {
+    std::mutex mutex;
+    std::condition_variable toWorkers;  // more rows released, or time to quit
+    std::condition_variable toCaller;   // a chunk finished
+    int32_t released = 0;               // rows before this one may be computed
+    bool final = false;                 // nothing more will be released
+    bool quit = false;
+    int32_t nextBegin = 0;
+    int32_t nextIndex = 0;
+    std::vector<int32_t> chunkEnd;  // by chunk index
+    std::vector<char> chunkDone;
+    std::exception_ptr error;
+};
+
+void WorkerLoop(Relay& relay, int32_t worker, int32_t last, int32_t chunkRows,
+                const std::function<void(const RowChunk&)>& work) {
+    for (;;) {
+        RowChunk chunk{};
+        {
+            std::unique_lock<std::mutex> lock(relay.mutex);
+            relay.toWorkers.wait(lock, [&] {
+                if (relay.quit) return true;
+                const int32_t available = relay.released - relay.nextBegin;
+                return available >= chunkRows || (available > 0 && (relay.final || relay.released == last));
+            });
+            const int32_t available = relay.released - relay.nextBegin;
+            if (available <= 0) return;  // quitting with nothing left
+            chunk.index = relay.nextIndex++;
+            chunk.begin = relay.nextBegin;
+            chunk.end = relay.nextBegin + std::min(available, chunkRows);
+            chunk.worker = worker;
+            relay.nextBegin = chunk.end;
+            relay.chunkEnd.push_back(chunk.end);
+            relay.chunkDone.push_back(0);
+        }
+        try {
+            work(chunk);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(relay.mutex);
+            if (!relay.error) relay.error = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> lock(relay.mutex);
+            relay.chunkDone[chunk.index] = 1;
+        }
+        relay.toCaller.notify_one();
+    }
+}
+
+}  // namespace
+
+bool RelayRows(int32_t first, int32_t last, int32_t chunkRows, int32_t workers,
+               const std::function<void(const RowChunk&)>& work, const RowEvents& events) {
+    if (last <= first) return true;
+    chunkRows = std::max<int32_t>(chunkRows, 1);
+    const int64_t chunks = (static_cast<int64_t>(last) - first + chunkRows - 1) / chunkRows;
+    workers = static_cast<int32_t>(std::clamp<int64_t>(workers, 1, chunks));
+    // Rows released ahead of the finished ones: enough to keep every worker
+    // busy between two visits of the calling thread, few enough that a stop
+    // is obeyed after a few chunks' work.
+    const int64_t lookahead = static_cast<int64_t>(chunkRows) * (2 * workers + 1);
+
+    Relay relay;
+    relay.released = first;
+    relay.nextBegin = first;
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (int32_t w = 0; w < workers; ++w) {
+        threads.emplace_back(WorkerLoop, std::ref(relay), w, last, chunkRows, std::cref(work));
+    }
+
+    int32_t released = first;  // startRow has agreed for every row before this
+    int32_t ended = first;     // endRow has been called for every row before this
+    size_t finishedChunks = 0;
+    bool stopped = false;
+    for (;;) {
+        int32_t finishedUpTo = ended;
+        {
+            std::lock_guard<std::mutex> lock(relay.mutex);
+            while (finishedChunks < relay.chunkDone.size() && relay.chunkDone[finishedChunks]) ++finishedChunks;
+            if (finishedChunks > 0) finishedUpTo = relay.chunkEnd[finishedChunks - 1];
+        }
+        while (ended < finishedUpTo) {
+            events.endRow();
+            ++ended;
+        }
+        if (ended == last || (stopped && ended == released)) break;
+
+        if (!stopped && released < last && released - ended < lookahead) {
+            const int32_t target = static_cast<int32_t>(std::min<int64_t>(last, ended + lookahead));
+            while (released < target) {
+                if (!events.startRow()) {
+                    stopped = true;
+                    break;
+                }
+                ++released;
+                if ((released - first) % chunkRows == 0) {
+                    {
+                        std::lock_guard<std::mutex> lock(relay.mutex);
+                        relay.released = released;
+                    }
+                    relay.toWorkers.notify_all();
+                }
+            }
+            {
+                std::lock_guard<std::mutex> lock(relay.mutex);
+                relay.released = released;
+                relay.final = stopped || released == last;
+            }
+            relay.toWorkers.notify_all();
+            continue;
+        }
+
+        std::unique_lock<std::mutex> lock(relay.mutex);
+        relay.toCaller.wait_for(lock, std::chrono::milliseconds(2), [&] {
+            return finishedChunks < relay.chunkDone.size() && relay.chunkDone[finishedChunks];
+        });
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(relay.mutex);
+        relay.quit = true;
+    }
+    relay.toWorkers.notify_all();
+    for (std::thread& t : threads) t.join();
+    if (relay.error) std::rethrow_exception(relay.error);
+    return !stopped;
+}
+
+}  // namespace lumbo

@@ -1,0 +1,35 @@
+#pragma once
+// Runs the rows of a long stage on worker threads while the calling thread
+// keeps the row events going: it calls startRow for each row before any
+// worker may touch it, endRow once the row and every row before it are done,
+// and stops handing out rows as soon as startRow asks to stop. The rows
+// already handed out are finished, so a stopped stage leaves exactly the rows
+// before the refused one computed, as if it had run row by row.
+#include <cstdint>
+#include <functional>
+
+#include "align/row_events.h"
+
+namespace lumbo {
+
+struct RowChunk {
+    int32_t index;   // 0, 1, 2 ... in row order
+    int32_t begin;   // first row
+    int32_t end;     // one past the last row
+    int32_t worker;  // 0 ... workers - 1, for per-thread scratch
+};
+
+// Threads a stage may use: what the machine offers, at least 1.
+int32_t WorkerCount();
+
+// Rows [first, last) in chunks of chunkRows consecutive rows (the last chunk
+// handed out may be shorter), given to the workers in row order. work must be
+// safe to call concurrently on different chunks; it may wait for an earlier
+// chunk, which is always already handed out. Returns false when startRow
+// asked to stop; every row released before then has been computed and has
+// had its endRow. The calling thread does all event calls; every worker is
+// joined before this returns.
+bool RelayRows(int32_t first, int32_t last, int32_t chunkRows, int32_t workers,
+               const std::function<void(const RowChunk&)>& work, const RowEvents& events);
+
+}  // namespace lumbo

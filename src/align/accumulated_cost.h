@@ -10,6 +10,14 @@
 
 namespace lumbo {
 
+// Columns of row j that no band condition closes: [first, last], empty when
+// first > last. Every other cell of the row is closed.
+struct OpenColumns {
+    int64_t first;
+    int64_t last;
+};
+OpenColumns BandOpenColumns(int64_t j, int64_t nTarget, int64_t nData, int32_t nLocal);
+
 // Sets to +infinity every cell of cost that no admissible path can use:
 // fewer than one target sample per data sample, or more than nLocal + 1,
 // counted from either end.
@@ -18,7 +26,10 @@ void CloseBand(Matrix& cost, int32_t nLocal);
 // Boundary, then rows j = 1 ... of D: D[j][i] = min over k < nLocal (and
 // k < j) of D[j-k-1][i-1] + sum of cost[j-k..j][i] (running sum in extended).
 // dLocal is the candidate row, sized here once. minD/maxD are the extremes of
-// the finite cells with i, j >= 1. Returns false when startRow asked to stop.
+// the finite cells with i, j >= 1. Returns false when startRow asked to stop;
+// the rows after the refused one keep their zeros (except column 0).
+// Exact for any costs; fastest when they are all of one sign, as both cost
+// methods give, and the closed band is +infinity.
 bool AccumulateCosts(const Matrix& cost, int32_t nLocal, Matrix& d, std::vector<double>& dLocal,
                      long double& minD, long double& maxD, const RowEvents& events);
 

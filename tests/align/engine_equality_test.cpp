@@ -178,16 +178,17 @@ TEST(EngineEquality, LargerSubModels) {
 }
 
 // The accumulation alone on matrices no band shaped: random finite costs of
-// either sign, runs of +infinity, integer values with many equal sums, and
-// the odd not-a-number or minus infinity.
+// either sign, runs of +infinity, integer values with many equal sums, sums
+// just past the 64-bit significand, large sizes that cancel around tiny
+// ones, and the odd not-a-number or minus infinity.
 TEST(EngineEquality, AccumulationOnArbitraryMatrices) {
     std::mt19937 random(99);
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
-    for (int trial = 0; trial < 60; ++trial) {
+    for (int trial = 0; trial < 80; ++trial) {
         const int32_t nTarget = 2 + static_cast<int32_t>(random() % 400);
         const int32_t nData = 1 + static_cast<int32_t>(random() % 60);
         const int32_t nLocal = static_cast<int32_t>(random() % std::min(nTarget + 2, 70)) - 1;
-        const int kind = trial % 6;
+        const int kind = trial % 8;
         Matrix cost(nTarget, nData);
         for (int32_t j = 0; j < nTarget; ++j) {
             for (int32_t i = 0; i < nData; ++i) {
@@ -197,6 +198,11 @@ TEST(EngineEquality, AccumulationOnArbitraryMatrices) {
                 if (kind == 3) c = c - 0.5;                   // both signs
                 if (kind == 4 && uniform(random) < 0.3) c = kInf;
                 if (kind == 5) c = std::ldexp(c, static_cast<int>(random() % 120) - 80);  // wide exponents
+                if (kind == 7) c = std::ldexp(1 + c, static_cast<int>(random() % 13) - 6);  // sums that just round
+                if (kind == 6) {  // sizes that cancel exactly, tiny ones between, zeros
+                    const double values[] = {0x1p40, -0x1p40, 0x1.8p-40, 0x1.1p-41, 0.0, -0.0};
+                    c = values[random() % 6];
+                }
                 cost[j][i] = c;
             }
         }
@@ -214,6 +220,38 @@ TEST(EngineEquality, AccumulationOnArbitraryMatrices) {
         EXPECT_TRUE(SameBits(wantMin, gotMin)) << trial;
         EXPECT_TRUE(SameBits(wantMax, gotMax)) << trial;
         EXPECT_EQ(wantLocal, gotLocal) << trial;
+    }
+}
+
+// Local costs of series with values far from 1: subnormal, near the ends of
+// the double range, infinite, not-a-number.
+TEST(EngineEquality, LocalCostsAtExtremeMagnitudes) {
+    std::mt19937 random(11);
+    const double specials[] = {4.9e-324, -2.2e-308, 1e-160, 3e-200, 1.7e308, -1.2e308, 1e160, 0.0, -0.0,
+                               std::numeric_limits<double>::infinity(), std::nan("")};
+    for (int trial = 0; trial < 24; ++trial) {
+        const int32_t nData = 3 + static_cast<int32_t>(random() % 20);
+        const int32_t nTarget = nData + 1 + static_cast<int32_t>(random() % 60);
+        std::vector<double> data(nData), target(nTarget);
+        std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+        // Not-a-number only in every fourth trial: it spreads through
+        // correlation windows.
+        const size_t kinds = trial % 4 == 3 ? 11 : 10;
+        for (double& v : data) v = random() % 3 == 0 ? specials[random() % kinds] : uniform(random);
+        for (double& v : target) v = random() % 3 == 0 ? specials[random() % kinds] : uniform(random);
+        for (int32_t method : {0, 1}) {
+            for (int32_t window : {1, 2, 5}) {
+                Matrix want(nTarget, nData), got(nTarget, nData);
+                long double wantMin, wantMax, gotMin, gotMax;
+                reference::LocalCosts(data, target, window, method, want, wantMin, wantMax);
+                ASSERT_TRUE(ComputeLocalCosts(data, target, window, method, got, gotMin, gotMax, RowEvents{}));
+                const int64_t k = FirstDifference(want, got);
+                EXPECT_EQ(k, -1) << "trial " << trial << ", method " << method << ", window " << window << ": "
+                                 << (k >= 0 ? Cell(want, k) + " vs " + Cell(got, k) : "");
+                EXPECT_TRUE(SameBits(wantMin, gotMin) && SameBits(wantMax, gotMax))
+                    << "trial " << trial << ", method " << method << ", window " << window;
+            }
+        }
     }
 }
 

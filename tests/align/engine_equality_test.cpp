@@ -177,6 +177,20 @@ TEST(EngineEquality, LargerSubModels) {
     for (const Case& c : cases) CheckCase(random, c);
 }
 
+// The band on every shape, with N_Local anywhere the stage may be given it.
+TEST(EngineEquality, BandOnAnyShape) {
+    for (int32_t nTarget : {1, 2, 3, 9, 40}) {
+        for (int32_t nData : {1, 2, 5, 39, 41}) {
+            for (int32_t nLocal : {-3, -1, 0, 1, 2, 3, 7, 38, 2147483647}) {
+                Matrix want(nTarget, nData), got(nTarget, nData);
+                reference::CloseBand(want, nLocal);
+                CloseBand(got, nLocal);
+                EXPECT_EQ(FirstDifference(want, got), -1) << nTarget << " x " << nData << ", N_Local " << nLocal;
+            }
+        }
+    }
+}
+
 // The accumulation alone on matrices no band shaped: random finite costs of
 // either sign, runs of +infinity, integer values with many equal sums, sums
 // just past the 64-bit significand, large sizes that cancel around tiny

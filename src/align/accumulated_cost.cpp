@@ -421,6 +421,11 @@ void AccumulateBlock(Accumulation& job, const RowChunk& chunk) {
     // Blocks whose rows the candidates of this one reach back to.
     const int32_t oldest = std::max<int32_t>(0, (a - std::max(N, 1) - 1) / job.blockRows);
     std::atomic<int32_t>& mine = job.progress[chunk.index];
+    // However this block ends, the blocks after it must not wait for it.
+    struct Finished {
+        std::atomic<int32_t>& progress;
+        ~Finished() { progress.store(std::numeric_limits<int32_t>::max(), std::memory_order_release); }
+    } finished{mine};
 
     for (int32_t x = 0; x < len; ++x) w.previous[x] = d[base + x][0];
 
@@ -486,7 +491,6 @@ void AccumulateBlock(Accumulation& job, const RowChunk& chunk) {
         mine.store(i1 - 1, std::memory_order_release);
         i0 = i1;
     }
-    mine.store(std::numeric_limits<int32_t>::max(), std::memory_order_release);
 }
 
 }  // namespace

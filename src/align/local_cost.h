@@ -16,9 +16,10 @@ enum CostMethod : int32_t { kEuclide = 0, kCorrelation = 1 };
 std::vector<int64_t> WindowOffsets(int32_t windowLength, int32_t nTarget, int32_t nData);
 
 // Fills every cell of cost (nTarget rows of nData, already sized and zero)
-// and the extremes. costMethod is read at the start of every row, since it
-// may change while events are processed. Returns false when startRow asked to
-// stop; the rows not reached keep 0 and the extremes are partial.
+// and the extremes, on worker threads; the row events stay on the calling
+// thread. costMethod is read once: no command can change it while a run is in
+// progress. Returns false when startRow asked to stop; the rows not reached
+// keep 0 and the extremes are partial.
 bool ComputeLocalCosts(const std::vector<double>& data1, const std::vector<double>& target1,
                        int32_t windowLength, const int32_t& costMethod, Matrix& cost,
                        long double& minCost, long double& maxCost, const RowEvents& events);

@@ -123,11 +123,11 @@ constexpr int32_t kGroup = 8;
 struct BlockScratch {
     size_t size = 0;  // rows from base to the block's end, at most
     int32_t rows = 0;  // rows of a block, at most
-    std::vector<double> costs;       // kGroup columns of costs, size each
-    std::vector<double> earlier;     // kGroup columns of earlier blocks' D, previous column
-    std::vector<double> previous;    // D of the previous column
-    std::vector<double> current;     // D of this column, the block's rows
-    std::vector<double> out;         // the block's rows x kGroup columns, row by row
+    std::vector<double> costs;    // kGroup columns of costs, size each
+    std::vector<double> earlier;  // kGroup columns of earlier blocks' D, previous column
+    // D of the column before the group and of the group's columns, size each;
+    // the earlier blocks' rows of a column hold the previous column's values.
+    std::vector<double> columns;
     std::vector<double> q;
     // Candidates of the cells still to come, smallest q first: x, q, and the
     // smallest q among the rows each one displaced. One slot before the first
@@ -144,9 +144,7 @@ struct BlockScratch {
         rows = blockRows;
         costs.resize(n * kGroup);
         earlier.resize(n * kGroup);
-        previous.resize(n);
-        current.resize(blockRows);
-        out.resize(static_cast<size_t>(blockRows) * kGroup);
+        columns.resize(n * (kGroup + 1));
         q.resize(n);
         queueAt.resize(n + 1);
         queueQ.resize(n + 1);
@@ -427,7 +425,8 @@ void AccumulateBlock(Accumulation& job, const RowChunk& chunk) {
         ~Finished() { progress.store(std::numeric_limits<int32_t>::max(), std::memory_order_release); }
     } finished{mine};
 
-    for (int32_t x = 0; x < len; ++x) w.previous[x] = d[base + x][0];
+    double* const columns = w.columns.data();
+    for (int32_t x = 0; x < len; ++x) columns[x] = d[base + x][0];
 
     for (int32_t i0 = 1; i0 < nData;) {
         const int32_t i1 = std::min((i0 / kGroup + 1) * kGroup, nData);  // group [i0, i1)
@@ -453,7 +452,9 @@ void AccumulateBlock(Accumulation& job, const RowChunk& chunk) {
         }
         for (int32_t i = i0; i < i1; ++i) {
             const int32_t c = i - i0;
-            for (int32_t x = 0; x < own; ++x) w.previous[x] = w.earlier[c * w.size + x];
+            double* const previous = columns + c * w.size;
+            double* const current = previous + w.size + own;  // index j - a
+            for (int32_t x = 0; x < own; ++x) previous[x] = w.earlier[c * w.size + x];
             bool literal = i >= literalFrom;
             // Rows of this column with a finite cost lie within [top, bottom).
             int32_t top = a, bottom = b;
@@ -461,10 +462,10 @@ void AccumulateBlock(Accumulation& job, const RowChunk& chunk) {
                 while (top < bottom && (i < spanFirst[top - a] || i > spanLast[top - a])) ++top;
                 while (bottom > top && (i < spanFirst[bottom - 1 - a] || i > spanLast[bottom - 1 - a])) --bottom;
                 // Every cost of the other rows is +infinity: so is every candidate.
-                std::fill(w.current.begin(), w.current.begin() + (top - a), kInf);
-                std::fill(w.current.begin() + (bottom - a), w.current.begin() + (b - a), kInf);
+                std::fill(current, current + (top - a), kInf);
+                std::fill(current + (bottom - a), current + (b - a), kInf);
             }
-            const Column col{w.costs.data() + c * w.size, w.previous.data(), w.current.data(), base, a, b};
+            const Column col{w.costs.data() + c * w.size, previous, current, base, a, b};
             if (!literal && top < bottom) {
                 const Column rows{col.cost, col.previous, col.out + (top - a), base, top, bottom};
                 const ColumnOutcome outcome = N >= 2 ? FastColumn(job, w, rows) : ColumnOutcome::Literal;
@@ -474,20 +475,43 @@ void AccumulateBlock(Accumulation& job, const RowChunk& chunk) {
                 }
                 literal = outcome != ColumnOutcome::Done;
             }
-            if (literal) LiteralColumn(job, col);
-            double* rowMax = job.rowMax.data();
-            double* rowMin = job.rowMin.data();
-            for (int32_t j = a; j < b; ++j) {
-                const double value = w.current[j - a];
-                w.previous[j - base] = value;
-                w.out[(j - a) * kGroup + c] = value;
-                // Finite values only; of equal ones the first stays.
-                const double finite = value < kInf ? value : -kInf;
-                rowMax[j] = finite > rowMax[j] ? finite : rowMax[j];
-                rowMin[j] = value < rowMin[j] ? value : rowMin[j];
+            double* const rowMax = job.rowMax.data() + a;
+            double* const rowMin = job.rowMin.data() + a;
+            if (literal) {
+                LiteralColumn(job, col);
+                for (int32_t k = 0; k < b - a; ++k) {
+                    // Finite values only; of equal ones the first stays.
+                    const double value = current[k];
+                    if (value < kInf) {
+                        if (value > rowMax[k]) rowMax[k] = value;
+                        if (value < rowMin[k]) rowMin[k] = value;
+                    }
+                }
+            } else {
+                // Finite or +infinity, never minus zero: any order will do.
+                const __m128d inf = _mm_set1_pd(kInf);
+                const __m128d minusInf = _mm_set1_pd(-kInf);
+                int32_t k = 0;
+                for (; k + 2 <= b - a; k += 2) {
+                    const __m128d v = _mm_loadu_pd(current + k);
+                    const __m128d finite = _mm_cmplt_pd(v, inf);
+                    const __m128d forMax = _mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, minusInf));
+                    _mm_storeu_pd(rowMax + k, _mm_max_pd(_mm_loadu_pd(rowMax + k), forMax));
+                    _mm_storeu_pd(rowMin + k, _mm_min_pd(_mm_loadu_pd(rowMin + k), v));
+                }
+                for (; k < b - a; ++k) {
+                    if (current[k] < kInf) rowMax[k] = std::max(rowMax[k], current[k]);
+                    rowMin[k] = std::min(rowMin[k], current[k]);
+                }
             }
         }
-        for (int32_t j = a; j < b; ++j) std::memcpy(d[j] + i0, &w.out[(j - a) * kGroup], count * sizeof(double));
+        for (int32_t j = a; j < b; ++j) {
+            double* const row = d[j] + i0;
+            const double* value = columns + w.size + own + (j - a);
+            for (int32_t c = 0; c < count; ++c) row[c] = value[c * w.size];
+        }
+        // The group's last column is the next group's previous one.
+        std::memcpy(columns + own, columns + count * w.size + own, (b - a) * sizeof(double));
         mine.store(i1 - 1, std::memory_order_release);
         i0 = i1;
     }

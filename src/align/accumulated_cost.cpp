@@ -66,9 +66,9 @@ void CloseBand(Matrix& cost, int32_t nLocal) {
 
 namespace {
 
-// Where the lowest set bit of a cost lies: code = exponent of that bit +
-// 128, clamped to 1 ... 255 (a zero cost has 255: it constrains nothing);
-// code 0 stands for a bit at 2^-128 or below, where nothing is claimed.
+// Where the lowest set bit of a cost lies: code = exponent of that bit + 128,
+// at most 255 (a zero cost has 255: it constrains nothing). A bit at 2^-128
+// or below gives 0, for which no sum counts as exact.
 //
 // A sum of terms whose lowest bits all lie at or above 2^e is a multiple of
 // 2^e; below 2^(64 + e) in magnitude it fits the 64-bit significand of
@@ -122,7 +122,6 @@ constexpr int32_t kGroup = 8;
 // base is the first row whose accumulated cost the block's candidates read.
 struct BlockScratch {
     size_t size = 0;  // rows from base to the block's end, at most
-    int32_t rows = 0;  // rows of a block, at most
     std::vector<double> costs;    // kGroup columns of costs, size each
     std::vector<double> earlier;  // kGroup columns of earlier blocks' D, previous column
     // D of the column before the group and of the group's columns, size each;
@@ -141,7 +140,6 @@ struct BlockScratch {
         spanFirst.resize(blockRows);
         spanLast.resize(blockRows);
         size = n;
-        rows = blockRows;
         costs.resize(n * kGroup);
         earlier.resize(n * kGroup);
         columns.resize(n * (kGroup + 1));
@@ -212,10 +210,13 @@ void LiteralColumn(const Accumulation& job, const Column& col) {
 // q and T are formed here in double with a bound on their error, so every
 // candidate whose q lies more than twice that bound above the smallest q is
 // larger than the smallest candidate and is left out. The others are
-// evaluated exactly: s_0 is the cost itself, and when every partial sum of
-// s_k fits the 64-bit significand the chain of extended additions rounds
-// nowhere, so s_k is the exact sum, read from integer prefix sums; otherwise
-// the chain is run as written.
+// evaluated exactly: s_0 is the cost itself; s_k is the exact sum of the
+// window when every partial sum provably fits the 64-bit significand (the
+// chain of extended additions then rounds nowhere, whatever its order), and
+// otherwise the chain is run as written. Within the bound below, 2^-51 (N + 4)
+// times the column's largest magnitudes, lie the rounding of q and T (at most
+// N additions in double), of the extended running sum and of the candidate
+// itself, with room to spare.
 ColumnOutcome FastColumn(const Accumulation& job, BlockScratch& w, const Column& col) {
     const int32_t N = job.nLocal;
     const int32_t base = col.base;

@@ -52,9 +52,9 @@ struct Extremes {
     }
 };
 
-bool AllNumbers(const std::vector<double>& values) {
+bool AllFinite(const std::vector<double>& values) {
     for (double v : values) {
-        if (std::isnan(v)) return false;
+        if (!std::isfinite(v)) return false;
     }
     return true;
 }
@@ -71,14 +71,13 @@ struct CostJob {
     // Window positions valid on the target side for each row: offsets grow
     // with k, so the valid positions form a prefix.
     std::vector<int32_t> targetValid;
-    bool numbersOnly;  // no not-a-number among the inputs
+    bool finiteOnly;  // every input finite: no difference is not-a-number
     // Correlation: mean and deviation of every full data window (i + W <= nData)
     // and of every full target window (targetValid == W), and their products
     // with W and W - 1 as the cell's formula forms them.
     std::vector<long double> dataMeanTimesW, dataDevTimesWm1;
     std::vector<char> dataFlat;  // deviation not > 0
     std::vector<long double> targetMean, targetDev;
-    Matrix* cost;
 };
 
 // W = 1 Euclide: the square root of the extended square of a double is the
@@ -87,7 +86,7 @@ void EuclideW1Row(const CostJob& job, int32_t j, double* row, Extremes& extremes
     const double t = job.target[j];
     const double* data = job.data;
     const int32_t n = job.nData;
-    if (!job.numbersOnly) {
+    if (!job.finiteOnly) {
         for (int32_t i = 0; i < n; ++i) {
             row[i] = std::fabs(t - data[i]);
             extremes.Add(row[i]);
@@ -236,8 +235,7 @@ bool ComputeLocalCosts(const std::vector<double>& data1, const std::vector<doubl
     // The method cannot change while a run is in progress: read it once.
     job.method = costMethod;
     job.offsets = WindowOffsets(job.W, job.nTarget, job.nData);
-    job.numbersOnly = AllNumbers(data1) && AllNumbers(target1);
-    job.cost = &cost;
+    job.finiteOnly = AllFinite(data1) && AllFinite(target1);
     job.targetValid.resize(job.nTarget);
     for (int32_t j = 0, tv = job.W; j < job.nTarget; ++j) {
         while (tv > 0 && j + job.offsets[tv - 1] >= job.nTarget) --tv;

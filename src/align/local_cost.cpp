@@ -186,7 +186,27 @@ void CorrelationRow(const CostJob& job, int32_t j, double* row, Extremes& extrem
     if (fullTarget && targetFlat) {
         for (; i < fullColumns; ++i) row[i] = 0.0;
     }
-    // Two cells at a time: their product sums are independent chains.
+    // Four cells at a time: their product sums are independent chains.
+    for (; i + 3 < fullColumns; i += 4) {
+        const double* x = job.data + i;
+        long double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (int32_t k = 0; k < W; ++k) {
+            const double t = window[k];
+            s0 = s0 + t * x[k];
+            s1 = s1 + t * x[k + 1];
+            s2 = s2 + t * x[k + 2];
+            s3 = s3 + t * x[k + 3];
+        }
+        const long double sums[4] = {s0, s1, s2, s3};
+        for (int m = 0; m < 4; ++m) {
+            double v = 0.0;
+            if (!job.dataFlat[i + m]) {
+                const long double r = (sums[m] - job.dataMeanTimesW[i + m] * my) / (job.dataDevTimesWm1[i + m] * sy);
+                if (r > 0) v = static_cast<double>(-r);
+            }
+            row[i + m] = v;
+        }
+    }
     for (; i + 1 < fullColumns; i += 2) {
         const double* x = job.data + i;
         long double s0 = 0, s1 = 0;

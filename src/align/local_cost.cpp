@@ -125,10 +125,31 @@ void EuclideW1Row(const CostJob& job, int32_t j, double* row, Extremes& extremes
 void EuclideRow(const CostJob& job, int32_t j, double* row, Extremes& extremes) {
     const int32_t tv = job.targetValid[j];
     const int64_t* off = job.offsets.data();
-    for (int32_t i = 0; i < job.nData; ++i) {
+    const double* y = job.target + j;
+    int32_t i = 0;
+    // Four cells at a time while all their windows are whole on the data
+    // side: their sums of squares are independent chains.
+    for (; i + 3 + tv <= job.nData; i += 4) {
+        const double* x = job.data + i;
+        long double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (int32_t k = 0; k < tv; ++k) {
+            const double t = y[off[k]];
+            const double d0 = std::fabs(t - x[k]), d1 = std::fabs(t - x[k + 1]);
+            const double d2 = std::fabs(t - x[k + 2]), d3 = std::fabs(t - x[k + 3]);
+            s0 = s0 + static_cast<long double>(d0) * d0;
+            s1 = s1 + static_cast<long double>(d1) * d1;
+            s2 = s2 + static_cast<long double>(d2) * d2;
+            s3 = s3 + static_cast<long double>(d3) * d3;
+        }
+        row[i] = static_cast<double>(std::sqrt(s0));
+        row[i + 1] = static_cast<double>(std::sqrt(s1));
+        row[i + 2] = static_cast<double>(std::sqrt(s2));
+        row[i + 3] = static_cast<double>(std::sqrt(s3));
+        for (int m = 0; m < 4; ++m) extremes.Add(row[i + m]);
+    }
+    for (; i < job.nData; ++i) {
         const int32_t valid = std::min(tv, job.nData - i);
         const double* x = job.data + i;
-        const double* y = job.target + j;
         long double squares = 0;
         for (int32_t k = 0; k < valid; ++k) {
             const double d = std::fabs(y[off[k]] - x[k]);

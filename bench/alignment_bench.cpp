@@ -29,7 +29,7 @@ namespace {
 
 using namespace lumbo;
 
-struct Spec {
+struct BenchCase {
     int32_t nData, nTarget, nLocal, window, method;
     bool hiatuses;
     long double elasticity;
@@ -53,7 +53,7 @@ void Standardise(std::vector<double>& values) {
 // 41, 23 and 19 time steps) on a grid of nTarget samples. Data: that signal
 // seen through a sedimentation rate that swings by a fifth around its mean,
 // with noise, nData samples over the same span. Both standardised.
-SubModel Make(const Spec& spec) {
+SubModel Make(const BenchCase& bc) {
     std::mt19937 random(20240611);
     std::normal_distribution<double> noise(0.0, 0.3);
     auto signal = [](double t) {
@@ -62,13 +62,13 @@ SubModel Make(const Spec& spec) {
                0.7 * std::sin(tau * t / 23 + 2.0) + 0.5 * std::sin(tau * t / 19 + 0.4);
     };
     SubModel m;
-    const double span = spec.nTarget - 1;
-    for (int32_t j = 0; j < spec.nTarget; ++j) {
+    const double span = bc.nTarget - 1;
+    for (int32_t j = 0; j < bc.nTarget; ++j) {
         m.targetT.push_back(j);
         m.target.push_back(signal(j));
     }
-    for (int32_t i = 0; i < spec.nData; ++i) {
-        const double u = static_cast<double>(i) / (spec.nData - 1);
+    for (int32_t i = 0; i < bc.nData; ++i) {
+        const double u = static_cast<double>(i) / (bc.nData - 1);
         const double age = span * (u + 0.03 * std::sin(6.283185307179586 * 5 * u));
         m.data.push_back(signal(age) + noise(random));
     }
@@ -127,37 +127,37 @@ struct Timed {
 };
 
 template <typename Stages>
-Timed Measure(const Spec& spec, const SubModel& m, Stages stages) {
+Timed Measure(const BenchCase& bc, const SubModel& m, Stages stages) {
     ResetPeak();
     reference::Alignment a;
-    a.cost.Resize(spec.nTarget, spec.nData);
-    a.d.Resize(spec.nTarget, spec.nData);
+    a.cost.Resize(bc.nTarget, bc.nData);
+    a.d.Resize(bc.nTarget, bc.nData);
     const auto start = std::chrono::steady_clock::now();
     stages(a);
-    a.data1T1.assign(spec.nData, 0.0);
-    for (int32_t i = 0; i < spec.nData; ++i) a.data1T1[i] = m.targetT[a.matched[i]];
+    a.data1T1.assign(bc.nData, 0.0);
+    for (int32_t i = 0; i < bc.nData; ++i) a.data1T1[i] = m.targetT[a.matched[i]];
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     return {elapsed.count(), PeakMB(), Fingerprint(a)};
 }
 
-void RunCase(benchmark::State& state, const Spec& spec) {
-    const SubModel m = Make(spec);
-    const int32_t method = spec.method;
+void RunCase(benchmark::State& state, const BenchCase& bc) {
+    const SubModel m = Make(bc);
+    const int32_t method = bc.method;
     double referenceSeconds = 0, engineSeconds = 0, referencePeak = 0, enginePeak = 0;
     bool identical = true;
     for (auto _ : state) {
-        const Timed ref = Measure(spec, m, [&](reference::Alignment& a) {
-            reference::LocalCosts(m.data, m.target, spec.window, method, a.cost, a.minCost, a.maxCost);
-            reference::CloseBand(a.cost, spec.nLocal);
-            reference::Accumulate(a.cost, spec.nLocal, a.d, a.dLocal, a.minD, a.maxD);
-            a.runStarts = reference::TraceRunStarts(a.d, spec.nLocal, spec.elasticity, spec.hiatuses);
+        const Timed ref = Measure(bc, m, [&](reference::Alignment& a) {
+            reference::LocalCosts(m.data, m.target, bc.window, method, a.cost, a.minCost, a.maxCost);
+            reference::CloseBand(a.cost, bc.nLocal);
+            reference::Accumulate(a.cost, bc.nLocal, a.d, a.dLocal, a.minD, a.maxD);
+            a.runStarts = reference::TraceRunStarts(a.d, bc.nLocal, bc.elasticity, bc.hiatuses);
             a.matched = reference::PlaceWithinRuns(a.cost, a.runStarts);
         });
-        const Timed engine = Measure(spec, m, [&](reference::Alignment& a) {
-            ComputeLocalCosts(m.data, m.target, spec.window, method, a.cost, a.minCost, a.maxCost, RowEvents{});
-            CloseBand(a.cost, spec.nLocal);
-            AccumulateCosts(a.cost, spec.nLocal, a.d, a.dLocal, a.minD, a.maxD, RowEvents{});
-            a.runStarts = TraceRunStarts(a.d, spec.nLocal, spec.elasticity, spec.hiatuses);
+        const Timed engine = Measure(bc, m, [&](reference::Alignment& a) {
+            ComputeLocalCosts(m.data, m.target, bc.window, method, a.cost, a.minCost, a.maxCost, RowEvents{});
+            CloseBand(a.cost, bc.nLocal);
+            AccumulateCosts(a.cost, bc.nLocal, a.d, a.dLocal, a.minD, a.maxD, RowEvents{});
+            a.runStarts = TraceRunStarts(a.d, bc.nLocal, bc.elasticity, bc.hiatuses);
             a.matched = MatchWithinRuns(a.cost, a.runStarts);
         });
         state.SetIterationTime(engine.seconds);
@@ -173,7 +173,7 @@ void RunCase(benchmark::State& state, const Spec& spec) {
     state.counters["ratio"] = referenceSeconds / engineSeconds;
     state.counters["reference_peak_MB"] = referencePeak;
     state.counters["engine_peak_MB"] = enginePeak;
-    state.counters["matrices_MB"] = 2.0 * 8 * spec.nData * static_cast<double>(spec.nTarget) / 1e6;
+    state.counters["matrices_MB"] = 2.0 * 8 * bc.nData * static_cast<double>(bc.nTarget) / 1e6;
     state.counters["identical"] = identical ? 1 : 0;
     if (!identical) state.SkipWithError("engine and reference differ");
 }

@@ -127,9 +127,10 @@ void EuclideRow(const CostJob& job, int32_t j, double* row, Extremes& extremes) 
     const int64_t* off = job.offsets.data();
     const double* y = job.target + j;
     int32_t i = 0;
-    // Four cells at a time while all their windows are whole on the data
-    // side: their sums of squares are independent chains.
-    for (; i + 3 + tv <= job.nData; i += 4) {
+    // Four cells at a time while all four lie in the row and their windows
+    // are whole on the data side: their sums of squares are independent
+    // chains. (An empty window still needs the four cells.)
+    for (; i + 3 + std::max(tv, 1) <= job.nData; i += 4) {
         const double* x = job.data + i;
         long double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
         for (int32_t k = 0; k < tv; ++k) {

@@ -426,8 +426,13 @@ void AccumulateBlock(Accumulation& job, const RowChunk& chunk) {
         ~Finished() { progress.store(std::numeric_limits<int32_t>::max(), std::memory_order_release); }
     } finished{mine};
 
+    // The block's own rows get their first cell; rows from nLocal on are
+    // +infinity there, whichever block they belong to.
+    if (nData > 0) {
+        for (int32_t j = std::max(a, N); j < b; ++j) d[j][0] = kInf;
+    }
     double* const columns = w.columns.data();
-    for (int32_t x = 0; x < len; ++x) columns[x] = d[base + x][0];
+    for (int32_t x = 0; x < len; ++x) columns[x] = base + x < N ? d[base + x][0] : kInf;
 
     for (int32_t i0 = 1; i0 < nData;) {
         const int32_t i1 = std::min((i0 / kGroup + 1) * kGroup, nData);  // group [i0, i1)
@@ -525,9 +530,13 @@ bool AccumulateCosts(const Matrix& cost, int32_t nLocal, Matrix& d, std::vector<
     const int32_t nTarget = cost.Rows();
     const int32_t nData = cost.Cols();
 
+    // The first column's finite head is written here; its +infinity tail
+    // (rows from nLocal on) by the block that owns each row, so that the
+    // pages of a fresh D are first touched on the worker threads rather than
+    // all at once on the calling one.
     if (nTarget > 0 && nData > 0) d[0][0] = cost[0][0];
     for (int32_t j = 1; j < nLocal && j < nTarget; ++j) d[j][0] = d[j - 1][0] + cost[j][0];
-    for (int32_t j = nLocal > 0 ? nLocal : 0; j < nTarget; ++j) d[j][0] = kInf;
+    if (nLocal <= 0 && nTarget > 0 && nData > 0) d[0][0] = kInf;
     for (int32_t i = 1; i < nData; ++i) d[0][i] = kInf;
     dLocal.assign(nLocal > 0 ? nLocal : 0, 0.0);
     maxD = -kInfExt;
@@ -542,7 +551,7 @@ bool AccumulateCosts(const Matrix& cost, int32_t nLocal, Matrix& d, std::vector<
     job.blockRows = std::max(512, nLocal + 1);
     job.rowMin.assign(std::max(nTarget, 0), kInf);
     job.rowMax.assign(std::max(nTarget, 0), -kInf);
-    for (int32_t j = 0; j < nTarget && nData > 0; ++j) {
+    for (int32_t j = 0; j < std::min(std::max(nLocal, 1), nTarget) && nData > 0; ++j) {
         if (!(d[j][0] > -kInf)) job.literalFrom.store(1);
     }
     const int32_t chunks = nTarget > 1 ? (nTarget - 1 + job.blockRows - 1) / job.blockRows + 1 : 1;
@@ -555,6 +564,10 @@ bool AccumulateCosts(const Matrix& cost, int32_t nLocal, Matrix& d, std::vector<
 
     const bool finished = RelayRows(
         1, nTarget, job.blockRows, workers, [&](const RowChunk& chunk) { AccumulateBlock(job, chunk); }, events);
+    if (!finished && nData > 0) {
+        // Rows no block reached still get their +infinity first cell.
+        for (int32_t j = std::max(nLocal, 1); j < nTarget; ++j) d[j][0] = kInf;
+    }
 
     for (int32_t j = 1; j < nTarget; ++j) {
         if (job.rowMax[j] > maxD) maxD = job.rowMax[j];

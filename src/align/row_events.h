@@ -10,6 +10,9 @@ struct RowEvents {
     std::function<bool()> startRow = [] { return true; };
     // Called at the end of every row.
     std::function<void()> endRow = [] {};
+    // Called now and then while a stage waits for rows computed elsewhere, so
+    // that the window stays responsive between row events.
+    std::function<void()> idle = [] {};
 };
 
 }  // namespace lumbo

@@ -92,6 +92,10 @@ bool RelayRows(int32_t first, int32_t last, int32_t chunkRows, int32_t workers,
     int32_t ended = first;     // endRow has been called for every row before this
     size_t finishedChunks = 0;
     bool stopped = false;
+    // While the workers hold every released row, the caller still lets the
+    // window breathe every few milliseconds.
+    constexpr auto kIdleInterval = std::chrono::milliseconds(20);
+    auto lastEvents = std::chrono::steady_clock::now();
     for (;;) {
         int32_t finishedUpTo = ended;
         {
@@ -130,10 +134,20 @@ bool RelayRows(int32_t first, int32_t last, int32_t chunkRows, int32_t workers,
             continue;
         }
 
-        std::unique_lock<std::mutex> lock(relay.mutex);
-        relay.toCaller.wait_for(lock, std::chrono::milliseconds(2), [&] {
-            return finishedChunks < relay.chunkDone.size() && relay.chunkDone[finishedChunks];
-        });
+        bool progressed;
+        {
+            std::unique_lock<std::mutex> lock(relay.mutex);
+            progressed = relay.toCaller.wait_for(lock, std::chrono::milliseconds(2), [&] {
+                return finishedChunks < relay.chunkDone.size() && relay.chunkDone[finishedChunks];
+            });
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (progressed) {
+            lastEvents = now;
+        } else if (now - lastEvents >= kIdleInterval) {
+            events.idle();
+            lastEvents = now;
+        }
     }
 
     {

@@ -152,6 +152,7 @@ RunOutcome RunTuning(WorkingState& state, View& view) {
     }
 
     RowEvents costEvents;
+    costEvents.idle = [&] { view.ProcessEvents(); };
     costEvents.startRow = [&] {
         view.StepProgress();
         view.ProcessEvents();
@@ -166,6 +167,7 @@ RunOutcome RunTuning(WorkingState& state, View& view) {
 
     view.SetProgressPosition(0);
     RowEvents accumulateEvents;
+    accumulateEvents.idle = [&] { view.ProcessEvents(); };
     accumulateEvents.startRow = [&] {
         view.ProcessEvents();
         return !state.Stop;

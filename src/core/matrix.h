@@ -1,9 +1,15 @@
 #pragma once
 // A two-dimensional array of doubles in one contiguous row-major block,
 // indexed [row][column] from 0.
+//
+// Large blocks come straight from the operating system as zero pages, asked
+// for as huge pages where the system has them: the cost matrices of a long
+// record reach gigabytes, and faulting them in 4 KB at a time, or filling
+// them with zeros before use, would take longer than the alignment itself.
+// A block is kept when a later size fits it, and only the cells in use are
+// zeroed again.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace lumbo {
 
@@ -11,29 +17,36 @@ class Matrix {
 public:
     Matrix() = default;
     Matrix(int32_t rows, int32_t cols) { Resize(rows, cols); }
+    Matrix(const Matrix& other);
+    Matrix& operator=(const Matrix& other);
+    Matrix(Matrix&& other) noexcept;
+    Matrix& operator=(Matrix&& other) noexcept;
+    ~Matrix();
 
-    // Every cell becomes 0; negative sizes count as 0.
-    void Resize(int32_t rows, int32_t cols) {
-        rows_ = rows > 0 ? rows : 0;
-        cols_ = cols > 0 ? cols : 0;
-        cells_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(cols_), 0.0);
-    }
-    void Clear() { Resize(0, 0); cells_.shrink_to_fit(); }
+    // Every cell becomes 0; negative sizes count as 0. Throws std::bad_alloc
+    // when the block cannot be had.
+    void Resize(int32_t rows, int32_t cols);
+    // No cells, and the block is given back.
+    void Clear();
 
     int32_t Rows() const { return rows_; }
     int32_t Cols() const { return cols_; }
-    bool Empty() const { return cells_.empty(); }
+    bool Empty() const { return rows_ == 0 || cols_ == 0; }
 
-    double* operator[](size_t row) { return cells_.data() + row * static_cast<size_t>(cols_); }
-    const double* operator[](size_t row) const { return cells_.data() + row * static_cast<size_t>(cols_); }
+    double* operator[](size_t row) { return cells_ + row * static_cast<size_t>(cols_); }
+    const double* operator[](size_t row) const { return cells_ + row * static_cast<size_t>(cols_); }
 
-    double* Data() { return cells_.data(); }
-    const double* Data() const { return cells_.data(); }
+    double* Data() { return cells_; }
+    const double* Data() const { return cells_; }
 
 private:
+    void Release();
+
     int32_t rows_ = 0;
     int32_t cols_ = 0;
-    std::vector<double> cells_;
+    double* cells_ = nullptr;
+    size_t capacity_ = 0;  // cells in the block
+    bool mapped_ = false;  // block from mmap rather than calloc
 };
 
 }  // namespace lumbo

@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= 0
 
-.PHONY: all deps configure build run run-cli test bench clean
+.PHONY: all deps configure build run run-cli test test-asan bench clean
 
 all: build
 
@@ -29,8 +29,17 @@ run-cli: build
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The engine's tests under AddressSanitizer: the multi-threaded stages write
+# into large shared blocks, where an off-by-one would not show otherwise.
+test-asan: deps
+	@cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all" \
+		-DLUMBO_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD_DIR)-asan -j $(JOBS) --target lumbo_engine_tests
+	@$(BUILD_DIR)-asan/bin/lumbo_engine_tests --gtest_brief=1
+
 bench: build
 	@$(BUILD_DIR)/bin/lumbo_bench
 
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(BUILD_DIR)-asan

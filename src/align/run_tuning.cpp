@@ -44,6 +44,8 @@ std::string FormatElapsed(double seconds) {
 
 namespace {
 
+const char* const kCorrelationWindowMessage = "For correlation, Window length must be > 1";
+
 // The settings checks; an empty text means the run may go on.
 std::string CheckSettings(const WorkingState& state, const View& view) {
     const int32_t nT = state.N_Target1, nD = state.N_Data1, nL = state.N_Local;
@@ -57,7 +59,7 @@ std::string CheckSettings(const WorkingState& state, const View& view) {
     }
     if (!(nT - 1 > nL)) return "N_Local>=N_Target1-1: Increase MinV or decrease MaxV!";
     if (state.CostMethodInd == kCorrelation && ReadIntegerControl(view, Control::Edit4) == 1) {
-        return "For correlation, Window length must be > 1";
+        return kCorrelationWindowMessage;
     }
     return {};
 }
@@ -133,7 +135,7 @@ RunOutcome RunTuning(WorkingState& state, View& view) {
     const std::string refusal = CheckSettings(state, view);
     if (!refusal.empty()) {
         view.ShowMessage(refusal);
-        if (refusal.rfind("For correlation", 0) == 0) view.SetText(Control::Edit4, "10");
+        if (refusal == kCorrelationWindowMessage) view.SetText(Control::Edit4, "10");
         EmptySubModel(state);
         return RunOutcome::Refused;
     }

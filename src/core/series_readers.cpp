@@ -78,7 +78,7 @@ bool ReadData(WorkingState& state, View& view, const std::string& fileName) {
     state.MeanV = stats.mean;
     state.StdV = stats.deviation;
     ApplyStandardisation(state.Data, stats);
-    for (int32_t i = 0; i < state.N_Data; ++i) view.AddPoint(SeriesId::Chart1LineSeries1, state.Data_T[i], state.Data[i]);
+    AddPoints(view, SeriesId::Chart1LineSeries1, state.Data_T, state.Data);
 
     const double meanStep = (state.Data_T[state.N_Data - 1] - state.Data_T[0]) / (state.N_Data - 1);
     state.XStep = meanStep;
@@ -131,7 +131,7 @@ bool ReadTarget(WorkingState& state, View& view, const std::string& fileName) {
     state.MeanV = stats.mean;
     state.StdV = stats.deviation;
     ApplyStandardisation(state.Target, stats);
-    for (int32_t i = 0; i < state.N_Target; ++i) view.AddPoint(SeriesId::Chart2LineSeries1, state.Target_T[i], state.Target[i]);
+    AddPoints(view, SeriesId::Chart2LineSeries1, state.Target_T, state.Target);
 
     state.Target_Original = state.Target;
     state.TStep_Original = (state.Target_T[state.N_Target - 1] - state.Target_T[0]) / (state.N_Target - 1);

@@ -145,7 +145,7 @@ bool ReadTM(WorkingState& state, View& view, const std::string& fileName) {
     state.TModel_T = std::move(file.values);
     view.SetEnabled(Control::Button5, false);
     view.SetEnabled(Control::Button6, state.N_TModel > 2);
-    for (int32_t i = 0; i < state.N_TModel; ++i) view.AddPoint(SeriesId::MainChart3LineSeries1, state.TModel[i], state.TModel_T[i]);
+    AddPoints(view, SeriesId::MainChart3LineSeries1, state.TModel, state.TModel_T);
 
     state.MyParams.assign(state.N_TModel - 1, TMyParams{});
 

@@ -5,6 +5,7 @@
 // tests' recording fake implement it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lumbo {
 
@@ -99,5 +100,11 @@ public:
     // One line on standard output (the readers' file-handling report).
     virtual void WriteConsoleLine(const std::string& text) = 0;
 };
+
+// Appends the points (x[i], y[i]) of two arrays of the same length, in order.
+inline void AddPoints(View& view, SeriesId series, const std::vector<double>& x, const std::vector<double>& y) {
+    const size_t n = x.size() < y.size() ? x.size() : y.size();
+    for (size_t i = 0; i < n; ++i) view.AddPoint(series, x[i], y[i]);
+}
 
 }  // namespace lumbo

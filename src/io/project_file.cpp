@@ -51,10 +51,6 @@ void ReadColumns(ByteReader& in, int32_t count, std::initializer_list<TReal1DArr
     }
 }
 
-void AddPoints(View& view, SeriesId series, const TReal1DArray& x, const TReal1DArray& y) {
-    for (size_t i = 0; i < x.size(); ++i) view.AddPoint(series, x[i], y[i]);
-}
-
 }  // namespace
 
 bool SaveProject(const WorkingState& state, View& view, const std::string& fileName) {

@@ -37,7 +37,7 @@ int32_t PlottedResultRows(const WorkingState& state) {
 
 void DrawData(const WorkingState& state, View& view) {
     view.ClearSeries(SeriesId::Chart1LineSeries1);
-    for (int32_t i = 0; i < state.N_Data; ++i) view.AddPoint(SeriesId::Chart1LineSeries1, state.Data_T[i], state.Data[i]);
+    AddPoints(view, SeriesId::Chart1LineSeries1, state.Data_T, state.Data);
     view.ClearSeries(SeriesId::Chart2LineSeries2);
     const int32_t rows = PlottedResultRows(state);
     for (int32_t i = 0; i < rows; ++i) view.AddPoint(SeriesId::Chart2LineSeries2, state.Result[i][1], state.Data[i]);
@@ -45,9 +45,7 @@ void DrawData(const WorkingState& state, View& view) {
 
 void DrawTarget(const WorkingState& state, View& view) {
     view.ClearSeries(SeriesId::Chart2LineSeries1);
-    for (int32_t i = 0; i < state.N_Target; ++i) {
-        view.AddPoint(SeriesId::Chart2LineSeries1, state.Target_T[i], state.Target[i]);
-    }
+    AddPoints(view, SeriesId::Chart2LineSeries1, state.Target_T, state.Target);
 }
 
 }  // namespace

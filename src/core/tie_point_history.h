@@ -4,6 +4,7 @@
 // sub-models it dropped (their settings records and result rows), so that
 // undoing an edit gives the dropped sub-models back as they were, aligned
 // rows included, and redoing it gives back what the undo took away.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,10 @@ public:
     bool Edit(WorkingState& state, View& view, const TiePoints& next, const std::string& label);
 
     // Undoes the last step, redoes the last undone one. When the tie points
-    // are no longer those the step left (a time model or project was loaded
-    // since), the history is forgotten, the reason shown, and false returned.
+    // are no longer those the step left, or the data or the target are no
+    // longer those loaded when the history began (a time model, a series or
+    // a project was loaded since), the history is forgotten, the reason
+    // shown, and false returned.
     bool Undo(WorkingState& state, View& view);
     bool Redo(WorkingState& state, View& view);
 
@@ -33,7 +36,8 @@ public:
     std::string RedoLabel() const { return CanRedo() ? steps_[done_].label : std::string(); }
 
     // Forgets every step when the working state's tie points are not those
-    // the history ends on (the time model was replaced by other means).
+    // the history ends on, or its series are not those the history began
+    // with (they were replaced by other means).
     void Follow(const WorkingState& state);
     void Clear();
 
@@ -52,6 +56,7 @@ private:
 
     std::vector<Step> steps_;
     size_t done_ = 0;
+    uint64_t series_ = 0;  // fingerprint of the data and target as loaded
 };
 
 }  // namespace lumbo

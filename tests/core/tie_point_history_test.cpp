@@ -151,5 +151,24 @@ TEST_F(TiePointHistoryTest, ForgetsItselfWhenTheTimeModelIsReplaced) {
     EXPECT_FALSE(history.CanUndo());
 }
 
+TEST_F(TiePointHistoryTest, ForgetsItselfWhenASeriesIsLoadedAgainButNotAfterPreprocessing) {
+    ASSERT_TRUE(history.Edit(state, view, WithTiePointAdded(CurrentTiePoints(state), 2, 20), "add tie point"));
+    state.Data[3] += 1;  // as preprocessing rewrites the values
+    history.Follow(state);
+    EXPECT_TRUE(history.CanUndo());
+
+    // The same positions with other values: the rows the history holds
+    // belong to the data it replaced.
+    std::vector<double> values = dataV;
+    values[5] += 0.5;
+    ASSERT_TRUE(LoadData(dataT, values));
+    const Snapshot loaded = Take();
+    view.messages.clear();
+    EXPECT_FALSE(history.Undo(state, view));
+    EXPECT_EQ(Take(), loaded);
+    EXPECT_EQ(view.messages.size(), 1u);
+    EXPECT_FALSE(history.CanUndo());
+}
+
 }  // namespace
 }  // namespace lumbo_core_test

@@ -150,14 +150,14 @@ std::string TiePointProblem(const TiePoints& points) {
                " (no mean sedimentation rate)";
     }
     for (size_t k = 1; k < n; ++k) {
-        const std::string pair = "tie points " + std::to_string(k) + " and " + std::to_string(k + 1);
+        const std::string pair = std::to_string(k) + " and " + std::to_string(k + 1);
         if (!(points.depths[k] > points.depths[k - 1])) {
-            return "The depths of the tie points must increase, but " + pair + " would be at " +
+            return "The depths of the tie points must increase, but tie points " + pair + " would be at " +
                    Number(points.depths[k - 1]) + " and " + Number(points.depths[k]);
         }
         if (points.ages[k] == points.ages[k - 1]) {
-            std::string text = "Tie points " + std::to_string(k) + " and " + std::to_string(k + 1);
-            return text + " would share the age " + Number(points.ages[k]) + " (an infinite sedimentation rate)";
+            return "Tie points " + pair + " would share the age " + Number(points.ages[k]) +
+                   " (an infinite sedimentation rate)";
         }
     }
     return {};

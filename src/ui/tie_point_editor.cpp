@@ -88,7 +88,6 @@ void TiePointEditor::BuildCommands() {
     ModeAction = new QAction("Tie points", this);
     ModeAction->setObjectName("TiePointMode");
     ModeAction->setCheckable(true);
-    ModeAction->setToolTip("Edit the tie points on the charts");
     UndoAction = new QAction("Undo", this);
     UndoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     RedoAction = new QAction("Redo", this);
@@ -128,8 +127,10 @@ void TiePointEditor::BuildCommands() {
 
 bool TiePointEditor::Busy() const { return main_.RunInProgress(); }
 
+bool TiePointEditor::Locked() const { return Busy() || main_.State().ExternalRun; }
+
 void TiePointEditor::SetMode(bool on) {
-    if (on && Busy()) on = false;
+    if (on && Locked()) on = false;
     if (on == modeOn_) {
         ModeAction->setChecked(on);
         return;
@@ -163,7 +164,7 @@ void TiePointEditor::SetMode(bool on) {
 }
 
 void TiePointEditor::Edit(const std::function<void()>& edit) {
-    if (Busy()) return;
+    if (Locked()) return;
     const KeptRanges kept{{plots_.Chart1, true}, {plots_.Chart2, true}, {plots_.Chart3, false}, {main_.Chart3, true}};
     main_.Guarded(edit);
     kept.Restore();
@@ -171,7 +172,7 @@ void TiePointEditor::Edit(const std::function<void()>& edit) {
 }
 
 void TiePointEditor::AddTiePoint(double depth, double age) {
-    if (Busy()) return;
+    if (Locked()) return;
     picked_.reset();
     hint_.clear();
     WorkingState& state = main_.State();
@@ -244,7 +245,7 @@ void TiePointEditor::SaveTimeModelClick() {
 }
 
 void TiePointEditor::PickDepth(double depth) {
-    if (Busy()) return;
+    if (Locked()) return;
     picked_ = depth;
     hint_.clear();
     ShowState();
@@ -284,6 +285,10 @@ void TiePointEditor::ShowState() {
     DeleteAction->setEnabled(modeOn_ && selected_ >= 0);
     CancelPickAction->setEnabled(modeOn_ && picked_.has_value());
     SaveAction->setEnabled(state.TimeModelLoaded());
+    // Started by an outside driver, the time model is the driver's file.
+    ModeAction->setEnabled(!state.ExternalRun);
+    ModeAction->setToolTip(state.ExternalRun ? "The time model is the one named on the command line"
+                                             : "Edit the tie points on the charts");
 
     QString banner;
     QString onData, onTarget;
@@ -327,7 +332,7 @@ void TiePointEditor::OnClick(LumboChart* chart, const QPointF& pos) {
 
 void TiePointEditor::OnCellEdited(int index, int column, const QString& text) {
     WorkingState& state = main_.State();
-    if (Busy() || index < 0 || static_cast<size_t>(index) >= state.TModel.size()) {
+    if (Locked() || index < 0 || static_cast<size_t>(index) >= state.TModel.size()) {
         Sync();
         return;
     }
@@ -349,7 +354,7 @@ void TiePointEditor::OnCellEdited(int index, int column, const QString& text) {
 }
 
 void TiePointEditor::OnPasted(const QString& text, int index, int column, bool wholeTable) {
-    if (Busy()) return;
+    if (Locked()) return;
     // One number into a cell is the same as typing it there.
     if (index >= 0 && !wholeTable && ParseDecimal(text.trimmed().toStdString())) {
         OnCellEdited(index, column, text.trimmed());
@@ -366,7 +371,7 @@ void TiePointEditor::OnPasted(const QString& text, int index, int column, bool w
 
 bool TiePointEditor::eventFilter(QObject* watched, QEvent* event) {
     auto* chart = qobject_cast<LumboChart*>(watched);
-    if (!chart || !modeOn_ || Busy()) return false;
+    if (!chart || !modeOn_ || Locked()) return false;
     const auto type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
         return false;

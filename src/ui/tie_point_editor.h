@@ -7,7 +7,8 @@
 // Every edit is one step of the undo history (Ctrl+Z, Ctrl+Shift+Z), kept
 // by the engine beside the working state; "Save time model..." writes the
 // tie points as a time-model file. While the mode is off the charts behave as
-// always: clicks and drags only pan and zoom.
+// always: clicks and drags only pan and zoom. Started with the four
+// arguments of an outside driver, the program offers no tie-point editing.
 #include <QObject>
 #include <QPointF>
 #include <QString>
@@ -81,6 +82,9 @@ private:
     // the charts' visible ranges as the user had them.
     void Edit(const std::function<void()>& edit);
     bool Busy() const;
+    // No edits: during a run, and when an outside driver started the program
+    // with its three files (its time model is the driver's).
+    bool Locked() const;
     void OnClick(LumboChart* chart, const QPointF& pos);
     void OnCellEdited(int index, int column, const QString& text);
     void OnPasted(const QString& text, int index, int column, bool wholeTable);

@@ -334,6 +334,17 @@ TEST_F(TiePointMode, EditsWaitForTheRunToEnd) {
     EXPECT_TRUE(Editor().ToolBar->widgetForAction(Editor().ModeAction)->isEnabled());
 }
 
+TEST_F(TiePointMode, NoEditingWhenAnOutsideDriverGaveTheFiles) {
+    main->FormCreate(4, LUMBO_BIN_DIR);
+    main->Guarded([] {});
+    EXPECT_FALSE(Editor().ModeAction->isEnabled());
+    Editor().SetMode(true);
+    EXPECT_FALSE(Editor().ModeOn());
+    Editor().AddTiePoint(25, 620);
+    EXPECT_EQ(state.N_TModel, 23);
+    EXPECT_TRUE(Editor().SaveAction->isEnabled());
+}
+
 TEST_F(TiePointMode, SavedTimeModelLoadsBackTheSameTiePoints) {
     testing::TempDir dir;
     ModeOn();

@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -37,6 +39,7 @@
 #include "ui/matrix_color_map.h"
 #include "ui/plots_window.h"
 #include "ui/qt_view.h"
+#include "ui/tie_point_editor.h"
 
 namespace lumbo {
 namespace {
@@ -118,6 +121,7 @@ TForm1::TForm1(WorkingState& state, TForm2& plots, QWidget* parent)
         return QFileDialog::getSaveFileName(this, "Save", proposed);
     };
     ConnectCommands();
+    tiePoints_ = std::make_unique<TiePointEditor>(*this, plots_);
 }
 
 TForm1::~TForm1() = default;
@@ -364,6 +368,7 @@ void TForm1::Guarded(const std::function<void()>& command) {
         showMessage(QString::fromStdString(e.what()));
     }
     view_->RefreshCharts();
+    if (tiePoints_) tiePoints_->Sync();
 }
 
 QString TForm1::ChooseFileToOpen() {
@@ -410,8 +415,8 @@ void TForm1::RunWithCommandsLocked(const std::function<void()>& run) {
     };
     std::vector<Saved> saved;
     for (QWidget* w : findChildren<QWidget*>()) {
-        const bool command = qobject_cast<QPushButton*>(w) || qobject_cast<QComboBox*>(w) ||
-                             qobject_cast<QLineEdit*>(w) || qobject_cast<QCheckBox*>(w);
+        const bool command = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                             qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w);
         if (!command || w == Button8) continue;
         saved.push_back({w, w->isEnabled()});
         w->setEnabled(false);

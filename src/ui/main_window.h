@@ -26,6 +26,7 @@ class LumboChart;
 class MatrixColorMap;
 class QtView;
 class TForm2;
+class TiePointEditor;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -42,6 +43,7 @@ public:
     QtView& EngineView() { return *view_; }
     TForm2& Plots() { return plots_; }
     bool RunInProgress() const { return running_; }
+    TiePointEditor& TiePointMode() { return *tiePoints_; }
 
     // Replaceable for tests: the file dialogs (an empty name is a cancel) and
     // the modal message box.
@@ -109,6 +111,7 @@ private:
     WorkingState& state_;
     TForm2& plots_;
     std::unique_ptr<QtView> view_;
+    std::unique_ptr<TiePointEditor> tiePoints_;
     bool running_ = false;
     bool closeAfterRun_ = false;
     QString lastOpenName_, lastSaveName_;

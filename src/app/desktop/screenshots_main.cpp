@@ -1,15 +1,20 @@
 // lumbo-screenshots: opens both windows, aligns every sub-model of an example
 // set as a user would ("Run", "Next>>", "Run", ...), runs a sub-model in the
 // middle again, presses "Show Full Extent", and saves the result file and PNG
-// pictures of both windows and of every chart into a folder.
+// pictures of both windows and of every chart into a folder; then turns the
+// "Tie points" mode on and saves a picture of both windows in it.
 //
 //   lumbo-screenshots [OUTPUT_FOLDER [EXAMPLE_INDEX]]
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "app/desktop/startup.h"
@@ -18,6 +23,46 @@
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
 #include "ui/qt_view.h"
+#include "ui/tie_point_editor.h"
+
+namespace {
+
+// Both windows side by side in the "Tie points" mode, zoomed in on a few
+// sub-models, with a tie point selected and a depth picked on the data chart.
+void SaveTiePointModeShot(lumbo::TForm1& main, lumbo::TForm2& plots, const QString& file) {
+    const lumbo::WorkingState& state = main.State();
+    const int middle = state.N_TModel / 2;
+    lumbo::TiePointEditor& editor = main.TiePointMode();
+    editor.ModeAction->trigger();
+    const double from = state.TModel[middle - 2], to = state.TModel[middle + 2];
+    main.EngineView().FixRange(lumbo::ChartId::Chart1, from, to);
+    main.EngineView().FixRange(lumbo::ChartId::Chart2, state.TModel_T[middle - 2], state.TModel_T[middle + 2]);
+    main.EngineView().RefreshCharts();
+    // One tie point added inside the sub-model before the middle one, then
+    // the next one begun.
+    const auto between = [&](int k, double share) {
+        return std::round((state.TModel[k] + (state.TModel[k + 1] - state.TModel[k]) * share) * 10) / 10;
+    };
+    const double age = std::round(state.TModel_T[middle - 1] + (state.TModel_T[middle] - state.TModel_T[middle - 1]) * 0.5);
+    editor.AddTiePoint(between(middle - 1, 0.5), age);
+    editor.Select(middle + 1);
+    editor.PickDepth(between(middle + 1, 0.4));
+    for (int k = 0; k < 20; ++k) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    const QPixmap left = main.grab(), right = plots.grab();
+    constexpr int gap = 16;
+    QPixmap both(left.width() + gap + right.width(), std::max(left.height(), right.height()));
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawPixmap(0, 0, left);
+    painter.drawPixmap(left.width() + gap, 0, right);
+    painter.end();
+    both.save(file);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::string folder = lumbo::ExecutableFolder();
@@ -69,11 +114,14 @@ int main(int argc, char** argv) {
     main.grab().save(QDir(output).filePath("main_window_data_page.png"));
     main.PageControl1->setCurrentIndex(1);
     const QStringList charts = main.SaveAllCharts(output, false);
+    const QString tiePointShot = QDir(output).filePath("tie_point_mode.png");
+    SaveTiePointModeShot(main, plots, tiePointShot);
 
     std::cout << "Aligned " << subModels << " sub-models of example set Ex" << example << "\n"
               << "Result:            " << result.toStdString() << "\n"
               << "Main window:       " << mainShot.toStdString() << "\n"
               << "Plots window:      " << plotsShot.toStdString() << "\n"
+              << "Tie-point mode:    " << tiePointShot.toStdString() << "\n"
               << "Charts:            " << charts.size() << " PNG files in " << output.toStdString() << "\n";
     return messages.isEmpty() ? 0 : 1;
 }

@@ -1,0 +1,98 @@
+#include "core/tie_point_history.h"
+
+#include <cstring>
+
+namespace lumbo {
+namespace {
+
+// A fingerprint of the data and the target as loaded (positions and values
+// as read): preprocessing leaves it, loading a series or a project changes it.
+uint64_t SeriesFingerprint(const WorkingState& state) {
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](const std::vector<double>& values) {
+        hash = (hash ^ values.size()) * 1099511628211ull;
+        for (double v : values) {
+            uint64_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+    };
+    mix(state.Data_T);
+    mix(state.Data_Original);
+    mix(state.Target_T);
+    mix(state.Target_Original);
+    return hash;
+}
+
+}  // namespace
+
+bool TiePointHistory::Edit(WorkingState& state, View& view, const TiePoints& next, const std::string& label) {
+    Follow(state);
+    Step step;
+    step.label = label;
+    step.before = CurrentTiePoints(state);
+    step.after = next;
+    step.currentBefore = state.TModel_I;
+    TiePointEditOutcome outcome = ApplyTiePoints(state, view, next);
+    if (!outcome.applied) return false;
+    step.currentAfter = state.TModel_I;
+    step.takenByEdit = std::move(outcome.removed);
+    steps_.resize(done_);
+    if (steps_.empty()) series_ = SeriesFingerprint(state);
+    // Loading the first time model through an edit has nothing to go back to.
+    if (step.before.Count() >= 2) {
+        steps_.push_back(std::move(step));
+        ++done_;
+    }
+    return true;
+}
+
+const TiePoints* TiePointHistory::Expected() const {
+    if (done_ > 0) return &steps_[done_ - 1].after;
+    if (!steps_.empty()) return &steps_[0].before;
+    return nullptr;
+}
+
+bool TiePointHistory::Matches(const WorkingState& state, View& view, const TiePoints& expected) {
+    if (CurrentTiePoints(state) == expected && SeriesFingerprint(state) == series_) return true;
+    Clear();
+    view.ShowMessage(
+        "The time model or a series was replaced since the last tie-point edit: there is nothing to undo or redo");
+    return false;
+}
+
+bool TiePointHistory::Undo(WorkingState& state, View& view) {
+    if (!CanUndo()) return false;
+    Step& step = steps_[done_ - 1];
+    if (!Matches(state, view, step.after)) return false;
+    step.currentAfter = state.TModel_I;
+    TiePointEditOutcome outcome = ApplyTiePoints(state, view, step.before, step.takenByEdit, step.currentBefore);
+    if (!outcome.applied) return false;
+    step.takenByUndo = std::move(outcome.removed);
+    --done_;
+    return true;
+}
+
+bool TiePointHistory::Redo(WorkingState& state, View& view) {
+    if (!CanRedo()) return false;
+    Step& step = steps_[done_];
+    if (!Matches(state, view, step.before)) return false;
+    step.currentBefore = state.TModel_I;
+    TiePointEditOutcome outcome = ApplyTiePoints(state, view, step.after, step.takenByUndo, step.currentAfter);
+    if (!outcome.applied) return false;
+    step.takenByEdit = std::move(outcome.removed);
+    ++done_;
+    return true;
+}
+
+void TiePointHistory::Follow(const WorkingState& state) {
+    const TiePoints* expected = Expected();
+    if (expected && (CurrentTiePoints(state) != *expected || SeriesFingerprint(state) != series_)) Clear();
+}
+
+void TiePointHistory::Clear() {
+    steps_.clear();
+    done_ = 0;
+}
+
+}  // namespace lumbo

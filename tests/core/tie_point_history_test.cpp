@@ -1,0 +1,174 @@
+// Undo and redo of tie-point edits.
+#include "core/tie_point_history.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/navigation.h"
+#include "core_fixture.h"
+
+namespace lumbo_core_test {
+namespace {
+
+using lumbo::CurrentTiePoints;
+using lumbo::InputError;
+using lumbo::TiePointHistory;
+using lumbo::TiePoints;
+using lumbo::WithTiePointAdded;
+using lumbo::WithTiePointMoved;
+using lumbo::WithTiePointRemoved;
+using lumbo::WorkingState;
+
+// What an edit and its undo must give back.
+struct Snapshot {
+    std::vector<double> depths, ages, result;
+    std::vector<lumbo::TMyParams> records;
+    int32_t current;
+    bool operator==(const Snapshot& o) const {
+        return depths == o.depths && ages == o.ages && result == o.result && records == o.records &&
+               current == o.current;
+    }
+    bool operator!=(const Snapshot& o) const { return !(*this == o); }
+};
+
+void PrintTo(const Snapshot& s, std::ostream* os) {
+    *os << s.depths.size() << " tie points, sub-model " << s.current;
+}
+
+class TiePointHistoryTest : public CoreFixture {
+protected:
+    void SetUp() override {
+        LoadStandardSeries();
+        LoadFourTiePoints();
+    }
+
+    // Settings and rows of sub-model k as a run would leave them.
+    void MarkAsRun(int k, double tag) {
+        state.MyParams[k - 1].WindowLength = static_cast<int32_t>(tag);
+        state.MyParams[k - 1].CostMethod = 1;
+        for (int r = 0; r < state.N_Data; ++r) {
+            if (state.TModel[k - 1] <= state.Data_T[r] && state.Data_T[r] <= state.TModel[k]) {
+                state.Result[r][1] = tag * 1000 + r;
+                state.Result[r][3] = -tag;
+            }
+        }
+    }
+
+    Snapshot Take() const {
+        return {state.TModel, state.TModel_T,
+                std::vector<double>(state.Result.Data(), state.Result.Data() + size_t(state.N_Data) * 4),
+                state.MyParams, state.TModel_I};
+    }
+
+    TiePointHistory history;
+};
+
+TEST_F(TiePointHistoryTest, UndoGivesBackWhatTheEditTookAndRedoWhatTheUndoTook) {
+    for (int k = 1; k <= 3; ++k) MarkAsRun(k, 10 * k);
+    ASSERT_TRUE(lumbo::SelectSubModel(state, view, 2));
+    const Snapshot original = Take();
+
+    ASSERT_TRUE(history.Edit(state, view, WithTiePointMoved(CurrentTiePoints(state), 2, 5, 45), "move tie point"));
+    EXPECT_EQ(history.UndoLabel(), "move tie point");
+    EXPECT_FALSE(history.CanRedo());
+    // Sub-model 2 (1..5) is run again after the edit.
+    MarkAsRun(2, 99);
+    const Snapshot edited = Take();
+    ASSERT_NE(edited, original);
+
+    ASSERT_TRUE(history.Undo(state, view));
+    EXPECT_EQ(Take(), original);
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_EQ(history.RedoLabel(), "move tie point");
+
+    ASSERT_TRUE(history.Redo(state, view));
+    EXPECT_EQ(Take(), edited);
+    ASSERT_TRUE(history.Undo(state, view));
+    EXPECT_EQ(Take(), original);
+    EXPECT_TRUE(view.messages.empty());
+}
+
+TEST_F(TiePointHistoryTest, StepsUndoInTurnAndANewEditDropsTheUndoneOnes) {
+    MarkAsRun(1, 10);
+    MarkAsRun(3, 30);
+    std::vector<Snapshot> states{Take()};
+    ASSERT_TRUE(history.Edit(state, view, WithTiePointAdded(CurrentTiePoints(state), 2.5, 25), "add tie point"));
+    states.push_back(Take());
+    ASSERT_TRUE(history.Edit(state, view, WithTiePointRemoved(CurrentTiePoints(state), 1), "delete tie point"));
+    states.push_back(Take());
+    ASSERT_TRUE(history.Edit(state, view, WithTiePointMoved(CurrentTiePoints(state), 3, 11, 110), "move tie point"));
+    states.push_back(Take());
+
+    for (int k = 3; k > 0; --k) {
+        ASSERT_TRUE(history.Undo(state, view));
+        EXPECT_EQ(Take(), states[k - 1]) << "undo to step " << k - 1;
+    }
+    EXPECT_FALSE(history.Undo(state, view));
+    EXPECT_EQ(history.RedoLabel(), "add tie point");
+    ASSERT_TRUE(history.Redo(state, view));
+    EXPECT_EQ(Take(), states[1]);
+
+    ASSERT_TRUE(history.Edit(state, view, WithTiePointMoved(CurrentTiePoints(state), 2, 3, 30), "move tie point"));
+    EXPECT_FALSE(history.CanRedo());
+    ASSERT_TRUE(history.Undo(state, view));
+    EXPECT_EQ(Take(), states[1]);
+    EXPECT_EQ(history.UndoLabel(), "add tie point");
+}
+
+TEST_F(TiePointHistoryTest, RefusedEditIsNotRemembered) {
+    ASSERT_TRUE(history.Edit(state, view, WithTiePointAdded(CurrentTiePoints(state), 2, 20), "add tie point"));
+    const Snapshot added = Take();
+    EXPECT_THROW(history.Edit(state, view, WithTiePointAdded(CurrentTiePoints(state), 2, 22), "add tie point"),
+                 InputError);
+    EXPECT_EQ(Take(), added);
+    ASSERT_TRUE(history.Undo(state, view));
+    EXPECT_EQ(state.TModel, (std::vector<double>{0, 1, 4, 10}));
+    EXPECT_FALSE(history.CanUndo());
+}
+
+TEST_F(TiePointHistoryTest, ForgetsItselfWhenTheTimeModelIsReplaced) {
+    ASSERT_TRUE(history.Edit(state, view, WithTiePointAdded(CurrentTiePoints(state), 2, 20), "add tie point"));
+    ASSERT_TRUE(history.Edit(state, view, WithTiePointAdded(CurrentTiePoints(state), 3, 30), "add tie point"));
+    ASSERT_TRUE(history.Undo(state, view));
+    ASSERT_TRUE(LoadTimeModel({0, 6, 12}, {0, 40, 120}));
+    const Snapshot loaded = Take();
+
+    view.messages.clear();
+    EXPECT_FALSE(history.Redo(state, view));
+    EXPECT_EQ(Take(), loaded);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].find("replaced"), std::string::npos) << view.messages[0];
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_FALSE(history.CanRedo());
+
+    // Follow notices the same without being asked to undo.
+    ASSERT_TRUE(history.Edit(state, view, WithTiePointAdded(CurrentTiePoints(state), 3, 30), "add tie point"));
+    ASSERT_TRUE(LoadTimeModel({0, 1, 4, 10}, {0, 10, 40, 100}));
+    history.Follow(state);
+    EXPECT_FALSE(history.CanUndo());
+}
+
+TEST_F(TiePointHistoryTest, ForgetsItselfWhenASeriesIsLoadedAgainButNotAfterPreprocessing) {
+    ASSERT_TRUE(history.Edit(state, view, WithTiePointAdded(CurrentTiePoints(state), 2, 20), "add tie point"));
+    state.Data[3] += 1;  // as preprocessing rewrites the values
+    history.Follow(state);
+    EXPECT_TRUE(history.CanUndo());
+
+    // The same positions with other values: the rows the history holds
+    // belong to the data it replaced.
+    std::vector<double> values = dataV;
+    values[5] += 0.5;
+    ASSERT_TRUE(LoadData(dataT, values));
+    const Snapshot loaded = Take();
+    view.messages.clear();
+    EXPECT_FALSE(history.Undo(state, view));
+    EXPECT_EQ(Take(), loaded);
+    EXPECT_EQ(view.messages.size(), 1u);
+    EXPECT_FALSE(history.CanUndo());
+}
+
+}  // namespace
+}  // namespace lumbo_core_test

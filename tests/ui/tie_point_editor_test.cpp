@@ -1,0 +1,368 @@
+// The "Tie points" mode driven with real mouse and key events on the windows.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <cmath>
+#include <memory>
+
+#include "core/working_state.h"
+#include "support/temp_dir.h"
+#include "ui/lumbo_chart.h"
+#include "ui/main_window.h"
+#include "ui/plots_window.h"
+#include "ui/tie_point_editor.h"
+#include "ui/tie_point_marks.h"
+#include "ui/tie_point_panel.h"
+#include "ui/tie_point_table.h"
+
+namespace lumbo {
+namespace {
+
+// Ex0's tie points 2 to 4 (counted from 0): depths 20.10, 30.73, 40.57 at
+// ages 498.8, 750.1, 999.8.
+class TiePointMode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousFolder_ = QDir::currentPath();
+        plots = std::make_unique<TForm2>();
+        main = std::make_unique<TForm1>(state, *plots);
+        main->FormCreate(0, LUMBO_BIN_DIR);
+        main->showMessage = [this](const QString& text) { messages << text; };
+        main->saveFileDialog = [this](const QString&) { return nextFile; };
+        main->openFileDialog = main->saveFileDialog;
+        main->ComboBox1->setCurrentIndex(0);
+        main->Guarded([&] { main->ComboBox1Select(0); });
+        main->show();
+        plots->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(plots.get()));
+        ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    }
+    void TearDown() override {
+        main.reset();
+        plots.reset();
+        QDir::setCurrent(previousFolder_);
+    }
+
+    TiePointEditor& Editor() { return main->TiePointMode(); }
+    TiePointTable& Table() { return *Editor().Panel().Table; }
+
+    void ModeOn() {
+        // The mode's button in the main window's tool bar.
+        QWidget* button = Editor().ToolBar->widgetForAction(Editor().ModeAction);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(Editor().ModeOn());
+    }
+
+    // Widget pixel of chart position (x, y); y NaN: halfway up the plot.
+    static QPointF Pixel(LumboChart* chart, double x, double y = NAN) {
+        chart->replot(QCustomPlot::rpImmediateRefresh);
+        const double py = std::isnan(y) ? chart->axisRect()->center().y() : chart->yAxis->coordToPixel(y);
+        return QPointF(chart->xAxis->coordToPixel(x), py);
+    }
+    // Chart units spanned by one pixel across and up.
+    static double PixelWidth(LumboChart* chart) { return std::fabs(chart->xAxis->pixelToCoord(1) - chart->xAxis->pixelToCoord(0)); }
+    static double PixelHeight(LumboChart* chart) { return std::fabs(chart->yAxis->pixelToCoord(1) - chart->yAxis->pixelToCoord(0)); }
+
+    static void Mouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          held, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    }
+    static void Click(LumboChart* chart, QPointF at) {
+        Mouse(chart, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Mouse(chart, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
+    static void Drag(LumboChart* chart, QPointF from, QPointF to) {
+        Mouse(chart, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        Mouse(chart, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+        Mouse(chart, QEvent::MouseMove, to, Qt::LeftButton);
+        Mouse(chart, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+    void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+        QTest::keyClick(w, key, modifiers);
+        Settle();
+    }
+    // The table commits an edit, and passes it on, through posted events.
+    static void Settle() {
+        for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
+    }
+
+    WorkingState state;
+    std::unique_ptr<TForm2> plots;
+    std::unique_ptr<TForm1> main;
+    QStringList messages;
+    QString nextFile;
+    QString previousFolder_;
+};
+
+TEST_F(TiePointMode, AddsATiePointByTwoClicksAndUndoesAndRedoesIt) {
+    // Off: a click on the data chart picks nothing.
+    Click(plots->Chart1, Pixel(plots->Chart1, 25));
+    EXPECT_FALSE(Editor().PickedDepth());
+
+    ModeOn();
+    EXPECT_FALSE(Editor().Panel().isHidden());
+    EXPECT_TRUE(Editor().Panel().Banner->text().contains("\"Data\" chart")) << Editor().Panel().Banner->text().toStdString();
+    EXPECT_FALSE(Editor().Marks().DataPrompt().isEmpty());
+    EXPECT_EQ(Table().rowCount(), 23);
+
+    // Zoomed in to pick, as a user would; the edit keeps the zoom.
+    plots->Chart1->xAxis->setRange(10, 40);
+    Click(plots->Chart1, Pixel(plots->Chart1, 25));
+    ASSERT_TRUE(Editor().PickedDepth());
+    EXPECT_NEAR(*Editor().PickedDepth(), 25, PixelWidth(plots->Chart1));
+    EXPECT_TRUE(Editor().Panel().Banner->text().contains("\"Data and Target\" chart"));
+    EXPECT_FALSE(Editor().Marks().TargetPrompt().isEmpty());
+    EXPECT_EQ(state.N_TModel, 23);
+
+    Click(plots->Chart2, Pixel(plots->Chart2, 620));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    ASSERT_EQ(state.N_TModel, 24);
+    EXPECT_NEAR(state.TModel[3], 25, PixelWidth(plots->Chart1));
+    EXPECT_NEAR(state.TModel_T[3], 620, PixelWidth(plots->Chart2));
+    EXPECT_EQ(state.TModel[2], 20.10);
+    EXPECT_EQ(state.TModel[4], 30.73);
+    EXPECT_FALSE(Editor().PickedDepth());
+    EXPECT_EQ(Editor().Selected(), 3);
+    EXPECT_EQ(Table().rowCount(), 24);
+    EXPECT_EQ(main->Label12->text(), "23");
+    EXPECT_EQ(plots->Chart1->xAxis->range(), QCPRange(10, 40));
+    const std::vector<double> added = state.TModel;
+
+    Key(main.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(state.N_TModel, 23);
+    EXPECT_EQ(state.TModel[3], 30.73);
+    EXPECT_EQ(Table().rowCount(), 23);
+    Key(plots.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // in the plots window too
+    EXPECT_EQ(state.TModel, added);
+    EXPECT_EQ(Editor().UndoAction->text(), "Undo add tie point");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+}
+
+TEST_F(TiePointMode, DragsATiePointAndRefusesADragPastItsNeighbour) {
+    LumboChart* chart = main->Chart3;
+    // Off: a drag pans the chart and moves no tie point.
+    const QCPRange before = chart->xAxis->range();
+    Drag(chart, Pixel(chart, 30.73, 750.1), Pixel(chart, 60, 750.1));
+    EXPECT_NE(chart->xAxis->range().lower, before.lower);
+    EXPECT_EQ(state.TModel[3], 30.73);
+    chart->xAxis->setRange(before);
+
+    ModeOn();
+    Drag(chart, Pixel(chart, 30.73, 750.1), Pixel(chart, 33, 800));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    EXPECT_NEAR(state.TModel[3], 33, PixelWidth(chart));
+    EXPECT_NEAR(state.TModel_T[3], 800, PixelHeight(chart));
+    EXPECT_EQ(state.N_TModel, 23);
+    EXPECT_EQ(Editor().Selected(), 3);
+
+    // Beyond the next tie point (40.57): refused, nothing changes.
+    const std::vector<double> depths = state.TModel, ages = state.TModel_T;
+    Drag(chart, Pixel(chart, state.TModel[3], state.TModel_T[3]), Pixel(chart, 45, 800));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("must increase")) << messages[0].toStdString();
+    EXPECT_EQ(state.TModel, depths);
+    EXPECT_EQ(state.TModel_T, ages);
+
+    Key(main.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(state.TModel[3], 30.73);
+    EXPECT_EQ(state.TModel_T[3], 750.1);
+}
+
+TEST_F(TiePointMode, SelectsATiePointAndDeletesItWithTheDeleteKey) {
+    Key(main.get(), Qt::Key_Delete);  // off: nothing
+    EXPECT_EQ(state.N_TModel, 23);
+
+    ModeOn();
+    Click(main->Chart3, Pixel(main->Chart3, 30.73, 750.1));
+    EXPECT_EQ(Editor().Selected(), 3);
+    EXPECT_EQ(Table().SelectedTiePoint(), 3);
+    Key(main.get(), Qt::Key_Delete);
+    EXPECT_EQ(state.N_TModel, 22);
+    EXPECT_EQ(state.TModel[3], 40.57);
+    EXPECT_EQ(Editor().Selected(), -1);
+
+    // Selected in the table, deleted from there.
+    QTest::mouseClick(Table().viewport(), Qt::LeftButton, {}, Table().visualItemRect(Table().item(0, 1)).center());
+    EXPECT_EQ(Editor().Selected(), 0);
+    Key(&Table(), Qt::Key_Delete);
+    EXPECT_EQ(state.N_TModel, 21);
+    EXPECT_EQ(state.TModel[0], 9.32);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+}
+
+TEST_F(TiePointMode, TableEditsPastesAndSorts) {
+    ModeOn();
+    TiePointTable& table = Table();
+    auto type = [&](int row, int column, const QString& text) {
+        table.setFocus();
+        table.setCurrentCell(row, column);
+        Key(&table, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        Settle();
+    };
+    type(3, 1, "760.5");
+    EXPECT_EQ(state.TModel_T[3], 760.5);
+    EXPECT_EQ(table.item(3, 1)->text(), "760.5");
+
+    type(3, 0, "abc");  // not a number: said, and the cell shows the tie point again
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("\"abc\" is not a number"));
+    EXPECT_EQ(table.item(3, 0)->text(), "30.73");
+    type(3, 0, "50");  // beyond the next depth: refused
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].contains("must increase"));
+    EXPECT_EQ(state.TModel[3], 30.73);
+    EXPECT_EQ(table.item(3, 0)->text(), "30.73");
+    messages.clear();
+
+    // Pasted lines are added by depth; a depth already there takes the new age.
+    QApplication::clipboard()->setText("25\t600\n40.57\t1001\n");
+    table.setCurrentCell(0, 0);
+    Key(&table, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    ASSERT_EQ(state.N_TModel, 24);
+    EXPECT_EQ(state.TModel[3], 25);
+    EXPECT_EQ(state.TModel_T[3], 600);
+    EXPECT_EQ(state.TModel_T[5], 1001);
+
+    // Everything selected: the pasted tie points replace them, sorted by depth.
+    QApplication::clipboard()->setText("150 3700\n10 250\n90 2200\n");
+    table.selectAll();
+    Key(&table, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(state.TModel, (std::vector<double>{10, 90, 150}));
+    EXPECT_EQ(state.TModel_T, (std::vector<double>{250, 2200, 3700}));
+    EXPECT_EQ(main->Label12->text(), "2");
+
+    // Sorted by age, descending: the rows turn round, the tie points do not.
+    table.horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
+    EXPECT_EQ(table.item(0, 1)->text(), "3700");
+    EXPECT_EQ(table.item(2, 0)->text(), "10");
+    EXPECT_EQ(state.TModel, (std::vector<double>{10, 90, 150}));
+
+    Key(main.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(state.N_TModel, 24);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+}
+
+TEST_F(TiePointMode, UntouchedSubModelsKeepTheirSettingsAndRows) {
+    // Sub-models 1 and 3 aligned with their own settings.
+    main->PageControl1->setCurrentIndex(1);
+    main->Edit4->setText("3");
+    main->Button4->click();
+    main->Button6->click();
+    main->Button6->click();
+    main->Edit4->setText("5");
+    main->CheckBox1->setChecked(true);
+    main->Button4->click();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    const TMyParams first = state.MyParams[0], third = state.MyParams[2];
+    ASSERT_EQ(third.WindowLength, 5);
+    const std::vector<double> result(state.Result.Data(), state.Result.Data() + state.N_Data * 4);
+
+    ModeOn();  // a tie point inside sub-model 2 (9.32 to 20.10)
+    Click(plots->Chart1, Pixel(plots->Chart1, 15));
+    Click(plots->Chart2, Pixel(plots->Chart2, 370));
+    ASSERT_EQ(state.N_TModel, 24);
+    EXPECT_EQ(state.MyParams[0], first);
+    EXPECT_EQ(state.MyParams[3], third);
+    EXPECT_EQ(state.MyParams[1].WindowLength, 1);
+    EXPECT_EQ(state.MyParams[2].WindowLength, 1);
+    EXPECT_EQ(state.TModel_I, 4);  // sub-model 3 is now the fourth
+    EXPECT_EQ(main->Label10->text(), "4");
+    for (int r = 0; r < state.N_Data; ++r) {
+        const double depth = state.Data_T[r];
+        const bool kept = (0.79 <= depth && depth <= 9.32) || (20.10 <= depth && depth <= 30.73);
+        if (kept) {
+            EXPECT_EQ(state.Result[r][1], result[4 * r + 1]) << "depth " << depth;
+        }
+    }
+    main->Button5->click();  // sub-model 3: a new one, default settings
+    EXPECT_EQ(main->Edit4->text(), "1");
+    main->Button6->click();
+    EXPECT_EQ(main->Edit4->text(), "5");
+    EXPECT_TRUE(main->CheckBox1->isChecked());
+
+    // Undo gives sub-model 2 back as it was: linear, default settings, all rows as before.
+    Key(main.get(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(state.N_TModel, 23);
+    EXPECT_EQ(std::vector<double>(state.Result.Data(), state.Result.Data() + state.N_Data * 4), result);
+    EXPECT_EQ(state.MyParams[2], third);
+}
+
+TEST_F(TiePointMode, EditsWaitForTheRunToEnd) {
+    ModeOn();
+    Editor().Select(3);
+    bool checked = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (checked || !main->RunInProgress()) return;
+        checked = true;
+        EXPECT_FALSE(Editor().ToolBar->widgetForAction(Editor().ModeAction)->isEnabled());
+        EXPECT_FALSE(Table().isEnabled());
+        Editor().DeleteSelected();
+        Click(plots->Chart1, Pixel(plots->Chart1, 25));
+        Drag(main->Chart3, Pixel(main->Chart3, 30.73, 750.1), Pixel(main->Chart3, 33, 800));
+    });
+    poll.start();
+    main->Button4->click();
+    poll.stop();
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(state.N_TModel, 23);
+    EXPECT_EQ(state.TModel[3], 30.73);
+    EXPECT_FALSE(Editor().PickedDepth());
+    EXPECT_TRUE(Table().isEnabled());
+    EXPECT_TRUE(Editor().ToolBar->widgetForAction(Editor().ModeAction)->isEnabled());
+}
+
+TEST_F(TiePointMode, NoEditingWhenAnOutsideDriverGaveTheFiles) {
+    main->FormCreate(4, LUMBO_BIN_DIR);
+    main->Guarded([] {});
+    EXPECT_FALSE(Editor().ModeAction->isEnabled());
+    Editor().SetMode(true);
+    EXPECT_FALSE(Editor().ModeOn());
+    Editor().AddTiePoint(25, 620);
+    EXPECT_EQ(state.N_TModel, 23);
+    EXPECT_TRUE(Editor().SaveAction->isEnabled());
+}
+
+TEST_F(TiePointMode, SavedTimeModelLoadsBackTheSameTiePoints) {
+    testing::TempDir dir;
+    ModeOn();
+    Click(plots->Chart1, Pixel(plots->Chart1, 25));
+    Click(plots->Chart2, Pixel(plots->Chart2, 620));
+    const std::vector<double> depths = state.TModel, ages = state.TModel_T;
+    nextFile = QString::fromStdString(dir.File("edited_tmodel.txt"));
+    Editor().SaveAction->trigger();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+
+    main->Guarded([&] { main->ComboBox1Select(0); });  // the example's own time model again
+    ASSERT_EQ(state.N_TModel, 23);
+    EXPECT_FALSE(Editor().History().CanUndo());  // forgotten with the time model it belonged to
+    main->Button3->click();
+    EXPECT_EQ(state.TModel, depths);
+    EXPECT_EQ(state.TModel_T, ages);
+    EXPECT_EQ(Table().rowCount(), 24);
+}
+
+}  // namespace
+}  // namespace lumbo

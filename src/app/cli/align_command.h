@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumbo::cli {
@@ -28,6 +29,12 @@ struct AlignOptions {
         std::string lf, hf, roll;
     };
     SeriesPrep preprocess[2];
+    // Quality: flip a series' sign before preprocessing; every sub-model's
+    // rates from its own mean rate; warnings as exit status 3; a CSV report.
+    bool invert[2] = {false, false};
+    std::optional<std::pair<double, double>> rateBand;
+    bool strict = false;
+    std::optional<std::string> reportFile;
 };
 
 // Parses the words after "align"; throws UsageError on a bad command line.

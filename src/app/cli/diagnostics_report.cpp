@@ -1,0 +1,18 @@
+#include "app/cli/diagnostics_report.h"
+
+#include "io/atomic_file.h"
+
+namespace lumbo::cli {
+
+void PrintDiagnostics(const RunDiagnostics& diagnostics, std::ostream& out) {
+    out << FormatDiagnostics(diagnostics) << '\n';
+    for (const std::string& line : FormatWarnings(diagnostics)) out << "Warning: " << line << '\n';
+}
+
+void WriteDiagnosticsReport(const std::string& fileName, const std::vector<RunDiagnostics>& runs) {
+    std::string text = DiagnosticsCsvHeader() + "\n";
+    for (const RunDiagnostics& d : runs) text += DiagnosticsCsvRow(d) + "\n";
+    WriteFileAtomically(fileName, text);
+}
+
+}  // namespace lumbo::cli

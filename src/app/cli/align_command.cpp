@@ -5,6 +5,7 @@
 
 #include "align/run_tuning.h"
 #include "app/cli/diagnostics_report.h"
+#include "app/cli/quality_inputs.h"
 #include "app/console_view.h"
 #include "core/controls.h"
 #include "core/errors.h"
@@ -43,18 +44,6 @@ int TakeSeries(const std::vector<std::string>& args, size_t& i) {
     if (series == "data") return 0;
     if (series == "target") return 1;
     throw UsageError(option + " takes data or target, not \"" + series + "\"");
-}
-
-// "--rate-band LO HI": two numbers with 0 < LO < HI.
-std::pair<double, double> TakeRateBand(const std::vector<std::string>& args, size_t& i) {
-    if (i + 2 >= args.size()) throw UsageError("--rate-band needs two values: LO HI");
-    const auto lo = ParseDecimal(args[i + 1]), hi = ParseDecimal(args[i + 2]);
-    if (!lo || !hi || !(*lo > 0) || !(*hi > *lo)) {
-        throw UsageError("--rate-band needs two numbers with 0 < LO < HI, not \"" + args[i + 1] + "\" \"" +
-                         args[i + 2] + "\"");
-    }
-    i += 2;
-    return {static_cast<double>(*lo), static_cast<double>(*hi)};
 }
 
 std::string Absolute(const std::string& path) {
@@ -104,7 +93,7 @@ bool AlignRun::Preprocess() {
             InvertSeries(state_, view_);
         }
     }
-    if (options_.rateBand) SetRateBand(state_, view_, {options_.rateBand->first, options_.rateBand->second, false});
+    if (options_.rateBand) SetRateBand(state_, view_, *options_.rateBand);
     for (int series = 0; series < 2; ++series) {
         const AlignOptions::SeriesPrep& p = options_.preprocess[series];
         if (!p.detrend && !p.taner) continue;
@@ -177,18 +166,6 @@ void AlignRun::WriteOutputs() {
     }
 }
 
-// Status 3 under --strict when a completed run warned.
-int WarningStatus(bool strict, const std::vector<RunDiagnostics>& runs) {
-    if (!strict) return 0;
-    for (const RunDiagnostics& d : runs) {
-        if (d.Warned()) {
-            std::cerr << "Warnings with --strict: exit status 3.\n";
-            return 3;
-        }
-    }
-    return 0;
-}
-
 int AlignRun::Execute() {
     if (!LoadInputs()) return 1;
     if (!Preprocess()) return 1;
@@ -200,7 +177,7 @@ int AlignRun::Execute() {
         ApplyOverrides();
         if (!RunCurrent("")) return 1;
         WriteOutputs();
-        return WarningStatus(options_.strict, diagnostics_);
+        return StrictStatus(options_.strict, diagnostics_);
     }
 
     int failures = 0, completed = 0;
@@ -226,7 +203,7 @@ int AlignRun::Execute() {
                   << " sub-model(s) were not aligned; their rows keep the tie points' linear mapping.\n";
         return 1;
     }
-    return WarningStatus(options_.strict, diagnostics_);
+    return StrictStatus(options_.strict, diagnostics_);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "quality/rate_band.h"
 
 namespace lumbo::cli {
 
@@ -32,7 +33,7 @@ struct AlignOptions {
     // Quality: flip a series' sign before preprocessing; every sub-model's
     // rates from its own mean rate; warnings as exit status 3; a CSV report.
     bool invert[2] = {false, false};
-    std::optional<std::pair<double, double>> rateBand;
+    std::optional<RateBand> rateBand;
     bool strict = false;
     std::optional<std::string> reportFile;
 };

@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "app/cli/align_command.h"
-#include "core/numbers.h"
 #include "quality/leave_one_out.h"
 
 namespace lumbo::cli {
@@ -23,14 +22,7 @@ bool TakeSettingsOption(const std::vector<std::string>& args, size_t& i, AlignSe
         else if (m == "correlation" || m == "Correlation") settings.method = 1;
         else throw UsageError("--method takes euclide or correlation, not \"" + m + "\"");
     } else if (a == "--rate-band") {
-        if (i + 2 >= args.size()) throw UsageError("--rate-band needs two values: LO HI");
-        const auto lo = ParseDecimal(args[i + 1]), hi = ParseDecimal(args[i + 2]);
-        if (!lo || !hi || !(*lo > 0) || !(*hi > *lo)) {
-            throw UsageError("--rate-band needs two numbers with 0 < LO < HI, not \"" + args[i + 1] + "\" \"" +
-                             args[i + 2] + "\"");
-        }
-        settings.band = RateBand{static_cast<double>(*lo), static_cast<double>(*hi), false};
-        i += 2;
+        settings.band = TakeRateBand(args, i);
     } else {
         return false;
     }

@@ -1,5 +1,7 @@
 #include "app/cli/diagnostics_report.h"
 
+#include <iostream>
+
 #include "io/atomic_file.h"
 
 namespace lumbo::cli {
@@ -13,6 +15,17 @@ void WriteDiagnosticsReport(const std::string& fileName, const std::vector<RunDi
     std::string text = DiagnosticsCsvHeader() + "\n";
     for (const RunDiagnostics& d : runs) text += DiagnosticsCsvRow(d) + "\n";
     WriteFileAtomically(fileName, text);
+}
+
+int StrictStatus(bool strict, const std::vector<RunDiagnostics>& runs) {
+    if (!strict) return 0;
+    for (const RunDiagnostics& d : runs) {
+        if (d.Warned()) {
+            std::cerr << "Warnings with --strict: exit status 3.\n";
+            return 3;
+        }
+    }
+    return 0;
 }
 
 }  // namespace lumbo::cli

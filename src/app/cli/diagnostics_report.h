@@ -15,4 +15,8 @@ void PrintDiagnostics(const RunDiagnostics& diagnostics, std::ostream& out);
 // The header and one row per run, written atomically.
 void WriteDiagnosticsReport(const std::string& fileName, const std::vector<RunDiagnostics>& runs);
 
+// The exit status that --strict adds: 3 (with a line saying so) when a
+// completed run warned, 0 otherwise or without --strict.
+int StrictStatus(bool strict, const std::vector<RunDiagnostics>& runs);
+
 }  // namespace lumbo::cli

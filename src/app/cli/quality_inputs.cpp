@@ -22,6 +22,17 @@ std::string TakeOptionValue(const std::vector<std::string>& args, size_t& i) {
     return args[++i];
 }
 
+RateBand TakeRateBand(const std::vector<std::string>& args, size_t& i) {
+    if (i + 2 >= args.size()) throw UsageError("--rate-band needs two values: LO HI");
+    const auto lo = ParseDecimal(args[i + 1]), hi = ParseDecimal(args[i + 2]);
+    if (!lo || !hi || !(*lo > 0) || !(*hi > *lo)) {
+        throw UsageError("--rate-band needs two numbers with 0 < LO < HI, not \"" + args[i + 1] + "\" \"" +
+                         args[i + 2] + "\"");
+    }
+    i += 2;
+    return RateBand{static_cast<double>(*lo), static_cast<double>(*hi), false};
+}
+
 namespace {
 
 int TakeSeries(const std::vector<std::string>& args, size_t& i) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quality/model_snapshot.h"
+#include "quality/rate_band.h"
 
 namespace lumbo::cli {
 
@@ -29,6 +30,10 @@ struct ModelInputs {
 // The value after option args[i]; UsageError when it is missing or is
 // itself an option.
 std::string TakeOptionValue(const std::vector<std::string>& args, size_t& i);
+
+// "--rate-band LO HI" at args[i]: two numbers with 0 < LO < HI, relative to
+// each sub-model's own mean rate; UsageError otherwise.
+RateBand TakeRateBand(const std::vector<std::string>& args, size_t& i);
 
 // Takes args[i] (and its values) when it is one of the model options
 // (--interval, --invert, --detrend, --taner, --unit, --workers) and returns

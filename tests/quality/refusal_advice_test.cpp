@@ -58,13 +58,14 @@ TEST_F(RefusalAdviceRun, EachRateRefusalKeepsItsMessageAndNamesAWorkingRange) {
         ASSERT_EQ(Run(c.minRate, c.maxRate), RunOutcome::Refused);
         EXPECT_EQ(s.view.messages, std::vector<std::string>{c.message});
         ASSERT_EQ(s.view.advice.size(), 1u);
-        const std::string& advice = s.view.advice[0];
+        const std::string advice = s.view.advice[0];
         EXPECT_EQ(advice.rfind(c.advice, 0), 0u) << advice;
         std::smatch m;
         ASSERT_TRUE(std::regex_search(advice, m, range)) << advice;
         // Both ends of the range named let the run through.
-        EXPECT_EQ(Run(m[1], c.maxRate), RunOutcome::Completed) << m[1];
-        EXPECT_EQ(Run(m[2], c.maxRate), RunOutcome::Completed) << m[2];
+        const std::string low = m[1], high = m[2];
+        EXPECT_EQ(Run(low, c.maxRate), RunOutcome::Completed) << low;
+        EXPECT_EQ(Run(high, c.maxRate), RunOutcome::Completed) << high;
     }
 }
 
@@ -83,10 +84,12 @@ TEST_F(RefusalAdviceRun, TooSmallMaxRateNamesTheSubModelsMeanRate) {
     ASSERT_EQ(s.view.advice.size(), 1u);
     const std::regex limit("Max Sed. Rate 1.5 must be above this sub-model's mean rate 1.9 \\(19 over 10\\): "
                            "set it to ([0-9.]+) or more$");
+    const std::string advice = s.view.advice[0];
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(s.view.advice[0], m, limit)) << s.view.advice[0];
+    ASSERT_TRUE(std::regex_search(advice, m, limit)) << advice;
     // The named value gets past this check (the next one is about Min Sed. Rate).
-    Run("1", m[1]);
+    const std::string named = m[1];
+    Run("1", named);
     EXPECT_NE(s.view.messages, std::vector<std::string>{"N_Target:16<=N_Data:20 Increase MaxV!"});
 
     ASSERT_EQ(Run("1", "0"), RunOutcome::Refused);

@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= 0
 
-.PHONY: all deps configure build run run-cli test test-asan bench clean
+.PHONY: all deps configure build run run-cli test test-asan bench evidence clean
 
 all: build
 
@@ -40,6 +40,11 @@ test-asan: deps
 
 bench: build
 	@$(BUILD_DIR)/bin/lumbo_bench
+
+# The default settings sweep on DSDP 607 and ODP 926 against their published
+# ages (about two minutes on 2 cores).
+evidence: build
+	@$(BUILD_DIR)/bin/lumbo_sweep_evidence
 
 clean:
 	@rm -rf $(BUILD_DIR) $(BUILD_DIR)-asan

@@ -10,10 +10,18 @@
 
 namespace lumbo {
 
+namespace {
+thread_local int32_t workerLimit = 0;  // 0: no limit
+}  // namespace
+
 int32_t WorkerCount() {
     const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int32_t>(std::min(n, 64u));
+    const int32_t offered = n == 0 ? 1 : static_cast<int32_t>(std::min(n, 64u));
+    return workerLimit > 0 ? std::min(offered, workerLimit) : offered;
 }
+
+WorkerLimit::WorkerLimit(int32_t workers) : previous_(workerLimit) { workerLimit = std::max(workers, 1); }
+WorkerLimit::~WorkerLimit() { workerLimit = previous_; }
 
 namespace {
 

@@ -19,8 +19,24 @@ struct RowChunk {
     int32_t worker;  // 0 ... workers - 1, for per-thread scratch
 };
 
-// Threads a stage may use: what the machine offers, at least 1.
+// Threads a stage may use: what the machine offers, at least 1, or the
+// limit the calling thread has set.
 int32_t WorkerCount();
+
+// While it lives, the stages started from this thread use at most `workers`
+// threads: a caller that already runs one alignment per core keeps each
+// alignment's stages from competing for the same cores. The results are the
+// same bits whatever the number of workers.
+class WorkerLimit {
+public:
+    explicit WorkerLimit(int32_t workers);
+    ~WorkerLimit();
+    WorkerLimit(const WorkerLimit&) = delete;
+    WorkerLimit& operator=(const WorkerLimit&) = delete;
+
+private:
+    int32_t previous_;
+};
 
 // Rows [first, last) in chunks of chunkRows consecutive rows (the last chunk
 // handed out may be shorter), given to the workers in row order. work must be

@@ -16,6 +16,7 @@
 #include "core/time_model.h"
 #include "io/param_file.h"
 #include "io/result_file.h"
+#include "quality/refusal_advice.h"
 
 namespace lumbo {
 
@@ -46,20 +47,29 @@ namespace {
 
 const char* const kCorrelationWindowMessage = "For correlation, Window length must be > 1";
 
-// The settings checks; an empty text means the run may go on.
-std::string CheckSettings(const WorkingState& state, const View& view) {
+// The settings checks: the first that fails and its message; RunCheck::None
+// when the run may go on.
+struct Refusal {
+    RunCheck check = RunCheck::None;
+    std::string message;
+};
+
+Refusal CheckSettings(const WorkingState& state, const View& view) {
     const int32_t nT = state.N_Target1, nD = state.N_Data1, nL = state.N_Local;
     if (!(nT > nD)) {
-        return "N_Target:" + std::to_string(nT) + "<=" + "N_Data:" + std::to_string(nD) + " Increase MaxV!";
+        return {RunCheck::TargetGrid,
+                "N_Target:" + std::to_string(nT) + "<=" + "N_Data:" + std::to_string(nD) + " Increase MaxV!"};
     }
-    if (nL == 0) return "N_Local:" + std::to_string(nL) + "=" + "0: Increase MaxV or decrease MinV!";
+    if (nL == 0) {
+        return {RunCheck::NoLocalSteps, "N_Local:" + std::to_string(nL) + "=" + "0: Increase MaxV or decrease MinV!"};
+    }
     const double ratio = static_cast<double>(nT) / static_cast<double>(nD);
     if (!(static_cast<long double>(nL) > 1.1L * static_cast<long double>(ratio))) {
-        return "N_Local<=N_Target1/N_Data1: Decrease MinV!";
+        return {RunCheck::MinRateTooHigh, "N_Local<=N_Target1/N_Data1: Decrease MinV!"};
     }
-    if (!(nT - 1 > nL)) return "N_Local>=N_Target1-1: Increase MinV or decrease MaxV!";
+    if (!(nT - 1 > nL)) return {RunCheck::MinRateTooLow, "N_Local>=N_Target1-1: Increase MinV or decrease MaxV!"};
     if (state.CostMethodInd == kCorrelation && ReadIntegerControl(view, Control::Edit4) == 1) {
-        return kCorrelationWindowMessage;
+        return {RunCheck::CorrelationWindow, kCorrelationWindowMessage};
     }
     return {};
 }
@@ -132,10 +142,10 @@ RunOutcome RunTuning(WorkingState& state, View& view) {
         state.N_Local = TruncToInt32(state.MaxV / state.MinV);
         if (!std::isfinite(state.MaxV / state.MinV)) state.N_Local = 0;
     }
-    const std::string refusal = CheckSettings(state, view);
-    if (!refusal.empty()) {
-        view.ShowMessage(refusal);
-        if (refusal == kCorrelationWindowMessage) view.SetText(Control::Edit4, "10");
+    const Refusal refusal = CheckSettings(state, view);
+    if (refusal.check != RunCheck::None) {
+        view.ShowMessageWithAdvice(refusal.message, RefusalAdvice(state, refusal.check));
+        if (refusal.check == RunCheck::CorrelationWindow) view.SetText(Control::Edit4, "10");
         EmptySubModel(state);
         return RunOutcome::Refused;
     }

@@ -61,6 +61,11 @@ void ConsoleView::ShowMessage(const std::string& text) {
     messages_.push_back(text);
 }
 
+void ConsoleView::ShowMessageWithAdvice(const std::string& text, const std::string& advice) {
+    ShowMessage(text);
+    if (!advice.empty()) std::cerr << advice << '\n';
+}
+
 void ConsoleView::WriteConsoleLine(const std::string& text) {
     FinishProgress();
     std::cout << text << std::endl;

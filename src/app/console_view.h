@@ -19,6 +19,8 @@ public:
     void SetProgressPosition(int position) override;
     void StepProgress() override;
     void ShowMessage(const std::string& text) override;
+    // The text, then the advice on the next line.
+    void ShowMessageWithAdvice(const std::string& text, const std::string& advice) override;
     void WriteConsoleLine(const std::string& text) override;
 
     // Messages shown since the last call, for reporting a refused run.

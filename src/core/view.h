@@ -97,6 +97,13 @@ public:
 
     // A modal message box with one text.
     virtual void ShowMessage(const std::string& text) = 0;
+    // The same box with one more line under the text: what to change, naming
+    // the fields by their labels. The text stays exactly as it is; a view
+    // with no room for the advice shows the text alone.
+    virtual void ShowMessageWithAdvice(const std::string& text, const std::string& advice) {
+        (void)advice;
+        ShowMessage(text);
+    }
     // One line on standard output (the readers' file-handling report).
     virtual void WriteConsoleLine(const std::string& text) = 0;
 };

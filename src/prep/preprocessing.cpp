@@ -146,6 +146,28 @@ bool Process(WorkingState& state, View& view) {
     return true;
 }
 
+bool InvertSeries(WorkingState& state, View& view) {
+    if (!state.AllLoaded()) {
+        view.ShowMessage(kNotLoaded);
+        return false;
+    }
+    const Series chosen = ChosenSeries(view);
+    if (chosen == Series::None) return true;
+    TReal1DArray data = state.Data;
+    TReal1DArray target = state.Target;
+    for (double& v : chosen == Series::Data ? data : target) v = -v;
+    StandardiseSeries(data, "Data");
+    const SeriesStatistics targetStats = StandardiseSeries(target, "Target");
+    state.Data = std::move(data);
+    state.Target = std::move(target);
+    state.MeanV = targetStats.mean;
+    state.StdV = targetStats.deviation;
+    DrawData(state, view);
+    DrawTarget(state, view);
+    ResampleTM(state, view);
+    return true;
+}
+
 void BackToOriginal(WorkingState& state, View& view) {
     if (!state.AllLoaded()) {
         view.ShowMessage(kNotLoaded);

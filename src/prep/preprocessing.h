@@ -42,6 +42,14 @@ SeriesStatistics StandardiseSeries(TReal1DArray& values, const std::string& seri
 // replaced.
 bool Process(WorkingState& state, View& view);
 
+// Flips the sign of the chosen series (for a proxy that falls when the
+// target rises), then standardises both series, redraws them and resamples
+// the current sub-model, as Process does. Like Process it acts on the series
+// as they stand; BackToOriginal undoes it. Returns false after the message
+// "Import Data, Target and Time Model first!"; does nothing more when no
+// series is chosen.
+bool InvertSeries(WorkingState& state, View& view);
+
 // "BackToOriginal": the chosen series takes its values as read again and is
 // redrawn; for the data the current sub-model is resampled as well.
 void BackToOriginal(WorkingState& state, View& view);

@@ -329,5 +329,35 @@ TEST(Preprocessing, ChoosingASeriesNotYetLoadedShowsTheBandOfAUnitStep) {
     EXPECT_EQ(view.Text(Control::LabeledEdit2), "0.5");
 }
 
+TEST_F(PreprocessingTest, InvertFlipsTheChosenSeriesUntilBackToOriginal) {
+    Load([](double x) { return std::sin(0.9 * x) + 0.2 * x; });
+    const WorkingState asRead = state();
+    for (int series : {0, 1}) {
+        Choose(series, false, false);
+        ASSERT_TRUE(InvertSeries(state(), view()));
+        const std::vector<double>& now = series == 0 ? state().Data : state().Target;
+        const std::vector<double>& before = series == 0 ? asRead.Data : asRead.Target;
+        std::vector<double> flipped(before);
+        for (double& v : flipped) v = -v;
+        ExpectNear(now, flipped, 1e-12, series == 0 ? "data" : "target");
+    }
+    // The resampled data and the plots follow; the copies as read do not.
+    EXPECT_NEAR(state().Data1.front(), -asRead.Data1.front(), 1e-12);
+    EXPECT_EQ(view().SeriesPoints(SeriesId::Chart1LineSeries1).back().second, state().Data.back());
+    EXPECT_EQ(state().Data_Original, asRead.Data_Original);
+    EXPECT_EQ(state().Target_Original, asRead.Target_Original);
+    for (int series : {0, 1}) {
+        Choose(series, false, false);
+        BackToOriginal(state(), view());
+    }
+    EXPECT_EQ(state().Data, asRead.Data);
+    EXPECT_EQ(state().Target, asRead.Target);
+
+    WorkingState empty;
+    RecordingView quiet;
+    EXPECT_FALSE(InvertSeries(empty, quiet));
+    EXPECT_EQ(quiet.messages, std::vector<std::string>{"Import Data, Target and Time Model first!"});
+}
+
 }  // namespace
 }  // namespace lumbo

@@ -42,6 +42,10 @@ public:
     void AddColorStop(ColorMapId map, double value, Rgb colour) override { scales_[map].push_back({value, colour}); }
 
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowMessageWithAdvice(const std::string& text, const std::string& line) override {
+        messages.push_back(text);
+        advice.push_back(line);
+    }
     void WriteConsoleLine(const std::string& text) override { consoleLines.push_back(text); }
     void ProcessEvents() override {
         ++eventsProcessed;
@@ -55,6 +59,7 @@ public:
     const std::vector<ColorStop>& ColorScale(ColorMapId map) { return scales_[map]; }
 
     std::vector<std::string> messages;
+    std::vector<std::string> advice;  // the advice shown under a message, in order
     std::vector<std::string> consoleLines;
     std::vector<std::string> log_;
     int eventsProcessed = 0;

@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "align/run_tuning.h"
+#include "app/cli/diagnostics_report.h"
+#include "app/cli/quality_inputs.h"
 #include "app/console_view.h"
 #include "core/controls.h"
 #include "core/errors.h"
@@ -16,6 +18,8 @@
 #include "io/project_file.h"
 #include "io/result_file.h"
 #include "prep/preprocessing.h"
+#include "quality/rate_band.h"
+#include "quality/run_diagnostics.h"
 
 namespace lumbo::cli {
 namespace {
@@ -67,6 +71,7 @@ private:
     const AlignOptions& options_;
     WorkingState state_;
     ConsoleView view_;
+    std::vector<RunDiagnostics> diagnostics_;
 };
 
 bool AlignRun::LoadInputs() {
@@ -81,6 +86,14 @@ bool AlignRun::LoadInputs() {
 
 bool AlignRun::Preprocess() {
     static const char* const kNames[] = {"data", "target"};
+    for (int series = 0; series < 2; ++series) {
+        if (options_.invert[series]) {
+            if (options_.interval) view_.SetText(Control::Edit3, *options_.interval);
+            view_.SetSelectedIndex(Control::ComboBox4, series);
+            InvertSeries(state_, view_);
+        }
+    }
+    if (options_.rateBand) SetRateBand(state_, view_, *options_.rateBand);
     for (int series = 0; series < 2; ++series) {
         const AlignOptions::SeriesPrep& p = options_.preprocess[series];
         if (!p.detrend && !p.taner) continue;
@@ -123,7 +136,11 @@ bool AlignRun::RunCurrent(const std::string& label) {
         return false;
     }
     view_.FinishProgress();
-    if (outcome == RunOutcome::Completed) return true;
+    if (outcome == RunOutcome::Completed) {
+        diagnostics_.push_back(DiagnoseRun(state_));
+        PrintDiagnostics(diagnostics_.back(), std::cerr);
+        return true;
+    }
     if (!label.empty()) {
         for (const std::string& message : view_.TakeMessages()) {
             std::cerr << label << "not aligned: " << message << '\n';
@@ -143,6 +160,10 @@ void AlignRun::WriteOutputs() {
         SaveProject(state_, view_, *options_.saveProjectFile);
         std::cout << "Project written to " << Absolute(*options_.saveProjectFile) << '\n';
     }
+    if (options_.reportFile) {
+        WriteDiagnosticsReport(*options_.reportFile, diagnostics_);
+        std::cout << "Diagnostics written to " << Absolute(*options_.reportFile) << '\n';
+    }
 }
 
 int AlignRun::Execute() {
@@ -156,7 +177,7 @@ int AlignRun::Execute() {
         ApplyOverrides();
         if (!RunCurrent("")) return 1;
         WriteOutputs();
-        return 0;
+        return StrictStatus(options_.strict, diagnostics_);
     }
 
     int failures = 0, completed = 0;
@@ -182,7 +203,7 @@ int AlignRun::Execute() {
                   << " sub-model(s) were not aligned; their rows keep the tie points' linear mapping.\n";
         return 1;
     }
-    return 0;
+    return StrictStatus(options_.strict, diagnostics_);
 }
 
 }  // namespace
@@ -218,6 +239,10 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
             p.hf = args[++i];
             p.roll = args[++i];
         }
+        else if (a == "--invert") options.invert[TakeSeries(args, i)] = true;
+        else if (a == "--strict") options.strict = true;
+        else if (a == "--report") options.reportFile = TakeValue(args, i);
+        else if (a == "--rate-band") options.rateBand = TakeRateBand(args, i);
         else if (a == "--method") {
             const std::string m = TakeValue(args, i);
             if (m == "euclide" || m == "Euclide") options.method = 0;
@@ -234,6 +259,9 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
                          " given)");
     }
     if (options.all && options.subModel) throw UsageError("--all and --submodel cannot be combined");
+    if (options.rateBand && (options.minRate || options.maxRate)) {
+        throw UsageError("--rate-band cannot be combined with --min-rate or --max-rate");
+    }
     options.dataFile = positional[0];
     options.targetFile = positional[1];
     options.timeModelFile = positional[2];

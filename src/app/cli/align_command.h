@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "quality/rate_band.h"
+
 namespace lumbo::cli {
 
 struct AlignOptions {
@@ -28,6 +30,12 @@ struct AlignOptions {
         std::string lf, hf, roll;
     };
     SeriesPrep preprocess[2];
+    // Quality: flip a series' sign before preprocessing; every sub-model's
+    // rates from its own mean rate; warnings as exit status 3; a CSV report.
+    bool invert[2] = {false, false};
+    std::optional<RateBand> rateBand;
+    bool strict = false;
+    std::optional<std::string> reportFile;
 };
 
 // Parses the words after "align"; throws UsageError on a bad command line.

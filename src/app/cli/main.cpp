@@ -6,14 +6,19 @@
 #include <vector>
 
 #include "app/cli/align_command.h"
+#include "app/cli/check_command.h"
 #include "core/errors.h"
 #include "app/cli/prep_command.h"
+#include "app/cli/sweep_command.h"
 
 namespace {
 
 const char* const kUsage = R"(Usage:
   lumbo-cli align DATA TARGET TMODEL [options]
   lumbo-cli prep FILE [--detrend] [--taner LF HF ROLL] [-o OUT]
+  lumbo-cli check DATA TARGET TMODEL [settings]
+  lumbo-cli sweep DATA TARGET TMODEL [--grid SPEC] [-o RESULT] [--table FILE.csv]
+                  [--spread FILE]
   lumbo-cli --help | --version
 
 Aligns the data series (depth, value) to the target series (time, value)
@@ -47,6 +52,21 @@ Options:
                        to HF (cycles per position unit; LF 0 gives a low-pass
                        up to HF) with the roll-off 10^ROLL before aligning
 
+  --rate-band LO HI    every sub-model's Min/Max Sed. Rate = LO x and HI x its
+                       own mean rate (from its two tie points), rounded to
+                       4 decimals; not with --min-rate/--max-rate
+  --invert data|target flip the sign of the data or the target (then both
+                       are standardised again) before any other conditioning
+  --strict             exit with status 3 when a run gave a warning (the
+                       files are still written)
+  --report FILE        write the run diagnostics as CSV, one row per run
+
+After every completed run its diagnostics go to standard error: samples
+sharing one age (pile-up), thickness at the rate band's edges, path points on
+closed cells, the data-target correlation at the new ages against that at
+the tie points' linear ages, each with a "Warning:" line when it signals
+trouble. A refused run prints its message, then a line of advice.
+
 The setting options override what a parameter file or a sub-model's stored
 settings put there. --detrend and --taner act once the time model and the
 parameter file are read, as "Process" does: the series is conditioned, both
@@ -61,10 +81,53 @@ it (--taner LF HF ROLL as above, with the mean position step as the sample
 spacing); standardises it again and writes position and value, 17
 significant digits, to OUT or to standard output.
 
+check drops each interior tie point in turn, aligns the merged interval with
+the settings and compares the age it gives at the dropped tie point's depth
+with that tie point's age; linear interpolation is judged on the same folds.
+It prints one row per fold and ends with
+  Leave-one-out: Lumbo RMS X kyr, linear RMS Y kyr over N folds
+Settings: --min-rate, --max-rate, --rate-band, --window, --method,
+--elasticity, --hiatuses, --no-hiatuses as for align; unset ones are the time
+model's defaults. The check flatters the alignment: linear ages are judged
+over intervals twice as long as the model's.
+
+sweep aligns the whole model with every setting of a grid and checks each
+setting by leave-one-out, on all cores. It prints one row per setting and
+the recommendation: the median age over the 15 unflagged settings with the
+lowest leave-one-out RMS when that median beats linear's leave-one-out RMS
+by a margin that widens as the folds get fewer (below exp(-1.5/sqrt(folds))
+times linear's), otherwise the tie points' linear ages. A setting is flagged
+when a sub-model or fold was refused, or a run piled samples up, crossed
+closed cells or had settings that cannot work.
+  --grid SPEC          fields "key=v,v,..." separated by ";":
+                         band=LO-HI (x each sub-model's own mean rate),
+                              whole:LO-HI (x the whole model's), default
+                         window=N   method=euclide|correlation
+                         elasticity=X   hiatuses=off|on
+                       a key left out has the plain run's value (band
+                       default, window 1, euclide, elasticity 100, hiatuses
+                       off); without --grid:
+                         band=0.5-2,0.33-3,whole:0.5-2;window=1,5,15;
+                         method=euclide,correlation;elasticity=5,100;
+                         hiatuses=off,on
+                       (Correlation with window 1 is left out)
+  -o, --output RESULT  result file with the recommended ages
+  --table FILE.csv     one row per setting: leave-one-out RMS, linear's, the
+                       diagnostics and whether it was flagged
+  --spread FILE        per depth the min, median and max age over the
+                       unflagged settings: the sensitivity to settings, not a
+                       confidence interval
+
+check and sweep also take --interval X, --invert data|target, --detrend
+data|target, --taner data|target LF HF ROLL (as for align), --unit TEXT (the
+target axis' unit in the reports, "kyr" unless given) and --workers N
+(threads; every core unless given).
+
 Exit status: 0 when every requested sub-model was aligned (or the series
 was prepared) and the files were written; 1 when a run or the preprocessing
 was refused or a file could not be read or written (with --all, the aligned
-sub-models are still written); 2 for a bad command line.
+sub-models are still written), or no fold of a check could be aligned; 2 for
+a bad command line; 3 with --strict when a completed run warned.
 )";
 
 }  // namespace
@@ -83,13 +146,15 @@ int main(int argc, char** argv) {
         std::cout << "lumbo-cli 1.0.1\n";
         return 0;
     }
-    if (args[0] != "align" && args[0] != "prep") {
+    if (args[0] != "align" && args[0] != "prep" && args[0] != "check" && args[0] != "sweep") {
         std::cerr << "lumbo-cli: unknown command \"" << args[0] << "\"\n\n" << kUsage;
         return 2;
     }
     try {
         const std::vector<std::string> rest(args.begin() + 1, args.end());
         if (args[0] == "prep") return lumbo::cli::RunPrep(lumbo::cli::ParsePrepOptions(rest));
+        if (args[0] == "check") return lumbo::cli::RunCheck(lumbo::cli::ParseCheckOptions(rest));
+        if (args[0] == "sweep") return lumbo::cli::RunSweepCommand(lumbo::cli::ParseSweepOptions(rest));
         return lumbo::cli::RunAlign(lumbo::cli::ParseAlignOptions(rest));
     } catch (const lumbo::cli::UsageError& e) {
         std::cerr << "lumbo-cli: " << e.what() << "\n\n" << kUsage;

@@ -1,0 +1,37 @@
+#pragma once
+// The two real records with published age models that the sweep is judged
+// on, loaded from the project's own copies (resources/ and tests/data/,
+// sources in their READMEs):
+// - DSDP 607 benthic d18O against the LR04 stack; the truth is the LR04 age
+//   of every sample (tests/data/DSDP607_LR04agemodel.txt);
+// - ODP 926 grey scale, inverted (it falls when precession rises), against
+//   the La2004 precession index; the truth is the Zeeden et al. (2013) age
+//   model through its 41 points inside the record (resources/tmodel_ex1.txt).
+// Tie points: the first and last point of the truth, and the point whose age
+// is nearest each multiple of the spacing in between.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/linear_interpolant.h"
+#include "quality/model_snapshot.h"
+
+namespace lumbo::bench {
+
+struct RealRecord {
+    std::string name;
+    double spacing = 0;  // kyr between tie points
+    int tiePoints = 0;
+    ModelSnapshot snapshot;
+    LinearInterpolant truth;      // depth to published age
+    double firstTie = 0, lastTie = 0;  // ages are judged between these depths
+};
+
+// "607" or "926"; `root` is the repository's folder.
+RealRecord LoadRealRecord(const std::string& root, const std::string& name, double spacing);
+
+// RMS of ages (one per data sample) against the truth, over the samples
+// between the first and last tie point.
+double TrueRms(const RealRecord& record, const std::vector<double>& ages);
+
+}  // namespace lumbo::bench

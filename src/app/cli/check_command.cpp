@@ -1,0 +1,82 @@
+#include "app/cli/check_command.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/cli/align_command.h"
+#include "quality/leave_one_out.h"
+
+namespace lumbo::cli {
+
+bool TakeSettingsOption(const std::vector<std::string>& args, size_t& i, AlignSettings& settings) {
+    const std::string& a = args[i];
+    if (a == "--min-rate") settings.minRate = TakeOptionValue(args, i);
+    else if (a == "--max-rate") settings.maxRate = TakeOptionValue(args, i);
+    else if (a == "--window") settings.window = TakeOptionValue(args, i);
+    else if (a == "--elasticity") settings.elasticity = TakeOptionValue(args, i);
+    else if (a == "--hiatuses") settings.hiatuses = true;
+    else if (a == "--no-hiatuses") settings.hiatuses = false;
+    else if (a == "--method") {
+        const std::string m = TakeOptionValue(args, i);
+        if (m == "euclide" || m == "Euclide") settings.method = 0;
+        else if (m == "correlation" || m == "Correlation") settings.method = 1;
+        else throw UsageError("--method takes euclide or correlation, not \"" + m + "\"");
+    } else if (a == "--rate-band") {
+        settings.band = TakeRateBand(args, i);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+CheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
+    CheckOptions options;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (TakeModelOption(args, i, options.inputs) || TakeSettingsOption(args, i, options.settings)) continue;
+        if (args[i].size() > 1 && args[i][0] == '-') throw UsageError("unknown option " + args[i]);
+        positional.push_back(args[i]);
+    }
+    TakeModelFiles(positional, "check", options.inputs);
+    if (options.settings.band && (options.settings.minRate || options.settings.maxRate)) {
+        throw UsageError("--rate-band cannot be combined with --min-rate or --max-rate");
+    }
+    options.settings.interval = options.inputs.interval;
+    return options;
+}
+
+int RunCheck(const CheckOptions& options) {
+    const auto snapshot = LoadModel(options.inputs);
+    if (!snapshot) return 1;
+    const int32_t folds = snapshot->state.N_TModel - 2;
+    std::cerr << "Leave-one-out check of " << options.settings.Describe() << ": " << folds << " folds\n";
+    const LeaveOneOut check = RunLeaveOneOut(*snapshot, options.settings,
+                                             options.inputs.workers);
+    const std::string& unit = options.inputs.unit;
+    std::printf("%-5s %14s %12s %12s %12s %12s %12s\n", "Tie", "Depth", "Age", "Lumbo_Age", "Lumbo_Error",
+                "Linear_Age", "Linear_Error");
+    for (const Fold& f : check.folds) {
+        std::printf("%-5d %14s %12s %12s %12s %12s %12s", f.tiePoint + 1, Figure(f.depth).c_str(),
+                    Figure(f.age).c_str(), f.aligned ? Figure(f.alignedAge).c_str() : "refused",
+                    f.aligned ? Figure(f.AlignedError()).c_str() : "-", Figure(f.linearAge).c_str(),
+                    Figure(f.LinearError()).c_str());
+        if (!f.aligned) std::printf("  %s", f.refusal.c_str());
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+    for (const Fold& f : check.folds) {
+        for (const std::string& w : FormatWarnings(f.diagnostics)) {
+            std::cerr << "Warning: without tie point " << f.tiePoint + 1 << ": " << w << '\n';
+        }
+    }
+    if (check.usedFolds == 0) {
+        std::fflush(stdout);
+        std::cerr << "No fold could be aligned with these settings.\n";
+        return 1;
+    }
+    std::printf("Leave-one-out: Lumbo RMS %s %s, linear RMS %s %s over %d folds\n", Figure(check.alignedRms).c_str(),
+                unit.c_str(), Figure(check.linearRms).c_str(), unit.c_str(), check.usedFolds);
+    return 0;
+}
+
+}  // namespace lumbo::cli

@@ -1,0 +1,22 @@
+#pragma once
+// The run diagnostics on the command line: a line of figures and the
+// warnings of every run on standard error, and the CSV report file.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "quality/run_diagnostics.h"
+
+namespace lumbo::cli {
+
+// The figures, then one "Warning: ..." line per warning.
+void PrintDiagnostics(const RunDiagnostics& diagnostics, std::ostream& out);
+
+// The header and one row per run, written atomically.
+void WriteDiagnosticsReport(const std::string& fileName, const std::vector<RunDiagnostics>& runs);
+
+// The exit status that --strict adds: 3 (with a line saying so) when a
+// completed run warned, 0 otherwise or without --strict.
+int StrictStatus(bool strict, const std::vector<RunDiagnostics>& runs);
+
+}  // namespace lumbo::cli

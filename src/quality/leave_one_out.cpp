@@ -1,0 +1,92 @@
+#include "quality/leave_one_out.h"
+
+#include <cmath>
+
+#include "core/errors.h"
+#include "quality/model_run.h"
+#include "quality/parallel_jobs.h"
+
+namespace lumbo {
+
+void DropTiePoint(WorkingState& state, int32_t p) {
+    state.TModel.erase(state.TModel.begin() + p);
+    state.TModel_T.erase(state.TModel_T.begin() + p);
+    state.MyParams.erase(state.MyParams.begin() + p);
+    state.N_TModel -= 1;
+    state.TModel_I = p;
+}
+
+Fold RunFold(const ModelSnapshot& snapshot, const AlignSettings& settings, int32_t p) {
+    const WorkingState& original = snapshot.state;
+    Fold fold;
+    fold.tiePoint = p;
+    fold.depth = original.TModel[p];
+    fold.age = original.TModel_T[p];
+    const double z0 = original.TModel[p - 1], z1 = original.TModel[p + 1];
+    const double t0 = original.TModel_T[p - 1], t1 = original.TModel_T[p + 1];
+    fold.linearAge = t0 + (fold.depth - z0) / (z1 - z0) * (t1 - t0);
+
+    WorkingState state = original;
+    CapturingView view(snapshot.controls);
+    DropTiePoint(state, p);
+    ModelRun run;
+    try {
+        PrepareSettings(state, view, settings);
+    } catch (const LumboError& e) {
+        fold.refusal = e.what();
+        return fold;
+    }
+    if (AlignSubModel(state, view, settings, p, run)) {
+        fold.aligned = true;
+        fold.alignedAge = state.MySpline_D1.Calc(fold.depth);
+        fold.diagnostics = run.diagnostics.front();
+    } else {
+        fold.refusal = run.refusals.front().message;
+    }
+    return fold;
+}
+
+void Summarise(LeaveOneOut& result) {
+    long double aligned = 0, linear = 0;
+    int32_t n = 0;
+    for (const Fold& f : result.folds) {
+        if (!f.aligned) continue;
+        aligned += static_cast<long double>(f.AlignedError()) * f.AlignedError();
+        linear += static_cast<long double>(f.LinearError()) * f.LinearError();
+        ++n;
+    }
+    result.usedFolds = n;
+    result.alignedRms = n > 0 ? static_cast<double>(std::sqrt(aligned / n)) : std::nan("");
+    result.linearRms = n > 0 ? static_cast<double>(std::sqrt(linear / n)) : std::nan("");
+}
+
+LeaveOneOut RunLeaveOneOut(const ModelSnapshot& snapshot, const AlignSettings& settings, int32_t workers,
+                           const Progress& progress) {
+    const int32_t tiePoints = snapshot.state.N_TModel;
+    if (tiePoints < 3) {
+        throw LumboError("The leave-one-out check needs at least three tie points; the time model has " +
+                         std::to_string(tiePoints));
+    }
+    LeaveOneOut result;
+    const int32_t count = tiePoints - 2;
+    result.folds.resize(count);
+    std::vector<char> ran(count, 0);
+    result.cancelled = !RunJobs(
+        count, JobWorkers(workers),
+        [&](int32_t f) {
+            result.folds[f] = RunFold(snapshot, settings, f + 1);
+            ran[f] = 1;
+        },
+        progress);
+    if (result.cancelled) {
+        std::vector<Fold> finished;
+        for (int32_t f = 0; f < count; ++f) {
+            if (ran[f]) finished.push_back(result.folds[f]);
+        }
+        result.folds = std::move(finished);
+    }
+    Summarise(result);
+    return result;
+}
+
+}  // namespace lumbo

@@ -1,0 +1,38 @@
+#pragma once
+// Aligning every sub-model of a time model in turn with one set of settings,
+// as "lumbo-cli align --all" does, keeping the diagnostics of every run and
+// the refusals.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "quality/align_settings.h"
+#include "quality/model_snapshot.h"
+#include "quality/run_diagnostics.h"
+
+namespace lumbo {
+
+struct SubModelRefusal {
+    int32_t subModel = 0;
+    std::string message;  // the run's message, or the error that ended it
+    std::string advice;
+};
+
+struct ModelRun {
+    std::vector<double> ages;                 // the result table's time of every data sample
+    std::vector<RunDiagnostics> diagnostics;  // one per aligned sub-model
+    std::vector<SubModelRefusal> refusals;    // these keep the tie points' linear ages
+
+    int32_t WarningCount() const;
+};
+
+// Selects sub-model k, puts the typed settings over its record and runs it;
+// a completed run adds its diagnostics, a refused one (or one ended by an
+// error) its refusal. True when the run completed.
+bool AlignSubModel(WorkingState& state, CapturingView& view, const AlignSettings& settings, int32_t k,
+                   ModelRun& run);
+
+// Every sub-model, 1 to the last, on a copy of the snapshot.
+ModelRun AlignWholeModel(const ModelSnapshot& snapshot, const AlignSettings& settings);
+
+}  // namespace lumbo

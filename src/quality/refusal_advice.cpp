@@ -1,0 +1,142 @@
+#include "quality/refusal_advice.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "align/run_tuning.h"
+#include "core/numbers.h"
+
+namespace lumbo {
+namespace {
+
+// The run's step bound for a rate pair: trunc(MaxV / MinV), 0 when the
+// quotient is not finite.
+int64_t LocalSteps(long double maxV, long double minV) {
+    const long double q = maxV / minV;
+    return std::isfinite(q) ? TruncToInt32(q) : 0;
+}
+
+// A limit as text with six significant digits, moved in the given direction
+// until the value the text stands for passes `ok`.
+std::string SafeText(long double limit, bool up, const std::function<bool(long double)>& ok) {
+    if (!std::isfinite(limit) || limit == 0) return FormatGeneral(limit);
+    const long double unit = std::pow(10.0L, std::floor(std::log10(std::fabs(limit))) - 5);
+    long double n = up ? std::ceil(limit / unit) : std::floor(limit / unit);
+    std::string text = FormatGeneral(n * unit);
+    for (int tries = 0; tries < 20; ++tries) {
+        const auto value = ParseDecimal(text);
+        if (value && ok(*value)) break;
+        n += up ? 1 : -1;
+        text = FormatGeneral(n * unit);
+    }
+    return text;
+}
+
+std::string Nearest6(long double value) {
+    if (!std::isfinite(value) || value == 0) return FormatGeneral(value);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.5Le", value);
+    return FormatGeneral(std::strtold(buf, nullptr));
+}
+
+struct SubModel {
+    double thickness;
+    double duration;
+    long double meanRate;
+};
+
+SubModel CurrentSubModel(const WorkingState& state) {
+    const int32_t s = state.TModel_I;
+    SubModel m{};
+    m.thickness = state.TModel[s] - state.TModel[s - 1];
+    m.duration = state.TModel_T[s] - state.TModel_T[s - 1];
+    m.meanRate = static_cast<long double>(m.thickness) / m.duration;
+    return m;
+}
+
+// "between L and H": the Min Sed. Rate values that pass the step checks with
+// the Max Sed. Rate and grids of the run; nothing when none does.
+std::optional<std::string> MinRateRange(const WorkingState& state) {
+    const int32_t nT = state.N_Target1, nD = state.N_Data1;
+    const long double maxV = state.MaxV;
+    if (nD < 1 || nT < 3 || !(maxV > 0)) return std::nullopt;
+    const long double ratio = 1.1L * static_cast<long double>(static_cast<double>(nT) / static_cast<double>(nD));
+    const int64_t fewest = static_cast<int64_t>(std::floor(ratio)) + 1;  // N_Local must reach this
+    const int64_t most = static_cast<int64_t>(nT) - 2;                    // and stay at or below this
+    if (fewest > most || fewest < 1) return std::nullopt;
+    const std::string low = SafeText(maxV / static_cast<long double>(nT - 1), true, [&](long double v) {
+        return v > 0 && LocalSteps(maxV, v) <= most;
+    });
+    const std::string high = SafeText(maxV / static_cast<long double>(fewest), false, [&](long double v) {
+        return v > 0 && LocalSteps(maxV, v) >= fewest;
+    });
+    return "set Min Sed. Rate between " + low + " and " + high;
+}
+
+std::string NoMinRateFits(const WorkingState& state) {
+    return "no Min Sed. Rate fits this sub-model with Max Sed. Rate " + FormatGeneral(state.MaxV) +
+           " at Data resampling interval " + FormatGeneral(state.XStep) + " (" + std::to_string(state.N_Data1) +
+           " data and " + std::to_string(state.N_Target1) +
+           " target grid points): make Data resampling interval smaller or Max Sed. Rate larger";
+}
+
+// Advice when Min Sed. Rate is wrong: `problem` says what, the range what to use.
+std::string MinRateAdvice(const WorkingState& state, const std::string& problem) {
+    const auto range = MinRateRange(state);
+    if (!range) return problem + "; " + NoMinRateFits(state);
+    return problem + ": with Max Sed. Rate " + FormatGeneral(state.MaxV) + " " + *range;
+}
+
+std::string TargetGridAdvice(const WorkingState& state) {
+    const SubModel m = CurrentSubModel(state);
+    const int32_t s = state.TModel_I;
+    if (!(m.duration > 0)) {
+        return "Sub-model " + std::to_string(s) + " runs from " + FormatGeneral(state.TModel_T[s - 1]) + " to " +
+               FormatGeneral(state.TModel_T[s]) +
+               " on the target axis: the second column of the time model must increase";
+    }
+    const long double step = state.XStep;
+    const std::string atLeast = SafeText(m.meanRate, true, [&](long double v) {
+        return v > 0 && TargetGridCount(m.duration, step / v) > state.N_Data1;
+    });
+    const std::string mean = "this sub-model's mean rate " + Nearest6(m.meanRate) + " (" +
+                             FormatGeneral(m.thickness) + " over " + FormatGeneral(m.duration) + ")";
+    if (!(state.MaxV > 0)) return "Max Sed. Rate must be above 0, and above " + mean + ": set it to " + atLeast + " or more";
+    return "Max Sed. Rate " + FormatGeneral(state.MaxV) + " must be above " + mean + ": set it to " + atLeast +
+           " or more";
+}
+
+}  // namespace
+
+std::string RefusalAdvice(const WorkingState& state, RunCheck check) {
+    const std::string minText = FormatGeneral(state.MinV);
+    switch (check) {
+        case RunCheck::None: return {};
+        case RunCheck::TargetGrid: return TargetGridAdvice(state);
+        case RunCheck::NoLocalSteps:
+        case RunCheck::MinRateTooHigh:
+        case RunCheck::MinRateTooLow: {
+            if (!(state.MinV > 0)) return MinRateAdvice(state, "Min Sed. Rate must be above 0");
+            if (state.MinV > state.MaxV) {
+                return MinRateAdvice(state, "Min Sed. Rate " + minText + " is above Max Sed. Rate " +
+                                                FormatGeneral(state.MaxV));
+            }
+            if (check == RunCheck::MinRateTooLow || check == RunCheck::NoLocalSteps) {
+                return MinRateAdvice(state, "Min Sed. Rate " + minText + " is too small for this sub-model");
+            }
+            return MinRateAdvice(state, "Min Sed. Rate " + minText + " is too close to Max Sed. Rate " +
+                                            FormatGeneral(state.MaxV) + " for this sub-model (mean rate " +
+                                            Nearest6(CurrentSubModel(state).meanRate) + ")");
+        }
+        case RunCheck::CorrelationWindow:
+            return "Correlation needs a Window length of 2 or more: Window length becomes 10; run again with "
+                   "it, or set another Window length above 1, or choose Euclide as Cost method";
+    }
+    return {};
+}
+
+}  // namespace lumbo

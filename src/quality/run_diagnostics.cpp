@@ -1,0 +1,271 @@
+#include "quality/run_diagnostics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "align/accumulated_cost.h"
+#include "core/numbers.h"
+
+namespace lumbo {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The target grid point each data grid point was placed on: the run copies
+// Target1_T[m] into Data1_T1, so m is found again by search. The ends are the
+// run's fixed ends (the target grid may end with two equal positions).
+std::vector<int32_t> MatchedTargetPoints(const WorkingState& state) {
+    const int32_t n = state.N_Data1;
+    std::vector<int32_t> matched(n > 0 ? n : 0, 0);
+    const auto& grid = state.Target1_T;
+    for (int32_t i = 1; i + 1 < n; ++i) {
+        const auto it = std::lower_bound(grid.begin(), grid.end(), state.Data1_T1[i]);
+        matched[i] = static_cast<int32_t>(std::min<std::ptrdiff_t>(it - grid.begin(), state.N_Target1 - 1));
+    }
+    if (n > 0) matched[n - 1] = state.N_Target1 - 1;
+    return matched;
+}
+
+double Correlation(const std::vector<double>& x, const std::vector<double>& y) {
+    const size_t n = x.size();
+    if (n < 3) return kNaN;
+    long double mx = 0, my = 0;
+    for (size_t k = 0; k < n; ++k) {
+        mx += x[k];
+        my += y[k];
+    }
+    mx /= n;
+    my /= n;
+    long double sxy = 0, sxx = 0, syy = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const long double dx = x[k] - mx, dy = y[k] - my;
+        sxy += dx * dy;
+        sxx += dx * dx;
+        syy += dy * dy;
+    }
+    if (!(sxx > 0) || !(syy > 0)) return kNaN;
+    return static_cast<double>(sxy / std::sqrt(sxx * syy));
+}
+
+void MeasureRates(const WorkingState& state, RunDiagnostics& d) {
+    const int32_t n = state.N_Data1;
+    const double thickness = state.Data1_T[n - 1] - state.Data1_T[0];
+    if (!(thickness > 0)) return;
+    const long double maxV = state.MaxV, minV = state.MinV;
+    double pileUp = 0, atMax = 0, atMin = 0;
+    int32_t group = 1, largest = 1;
+    for (int32_t i = 1; i < n; ++i) {
+        const double dz = state.Data1_T[i] - state.Data1_T[i - 1];
+        const double dt = state.Data1_T1[i] - state.Data1_T1[i - 1];
+        if (!(dt > 0)) {
+            pileUp += dz;
+            ++group;
+            if (group > largest) {
+                largest = group;
+                d.pileUpAge = state.Data1_T1[i];
+            }
+            continue;
+        }
+        if (group > 1) d.pileUpPoints += group;
+        group = 1;
+        const long double rate = static_cast<long double>(dz) / dt;
+        if (rate >= maxV * (1 - 1e-9L)) atMax += dz;
+        if (rate <= minV * (1 + 1e-9L)) atMin += dz;
+    }
+    if (group > 1) d.pileUpPoints += group;
+    d.pileUpShare = pileUp / thickness;
+    d.maxRateShare = atMax / thickness;
+    d.minRateShare = atMin / thickness;
+}
+
+void CountClosedPathPoints(const WorkingState& state, RunDiagnostics& d) {
+    const std::vector<int32_t> matched = MatchedTargetPoints(state);
+    for (int32_t i = 0; i < state.N_Data1; ++i) {
+        const OpenColumns open = BandOpenColumns(matched[i], state.N_Target1, state.N_Data1, state.N_Local);
+        if (i < open.first || i > open.last) ++d.closedPathPoints;
+    }
+}
+
+void MeasureCorrelation(const WorkingState& state, RunDiagnostics& d) {
+    const int32_t s = state.TModel_I;
+    const double z0 = state.TModel[s - 1], z1 = state.TModel[s];
+    const double t0 = state.TModel_T[s - 1], t1 = state.TModel_T[s];
+    const double first = state.Data1_T.front(), last = state.Data1_T.back();
+    std::vector<double> data, aligned, linear;
+    const int32_t rows = std::min(state.N_Data, state.Result.Rows());
+    for (int32_t k = 0; k < rows; ++k) {
+        const double depth = state.Data_T[k];
+        if (!(first <= depth && depth <= last)) continue;
+        data.push_back(state.Data[k]);
+        // After a run the target interpolant holds the sub-model's target grid,
+        // which covers both ages.
+        aligned.push_back(state.MySpline_T.Calc(state.Result[k][1]));
+        linear.push_back(state.MySpline_T.Calc(t0 + (depth - z0) / (z1 - z0) * (t1 - t0)));
+    }
+    d.correlationSamples = static_cast<int32_t>(data.size());
+    d.alignedCorrelation = Correlation(data, aligned);
+    d.linearCorrelation = Correlation(data, linear);
+}
+
+void AddWarnings(RunDiagnostics& d) {
+    const WarningThresholds& t = kWarningThresholds;
+    auto warn = [&](bool condition, RunWarning w) {
+        if (condition) d.warnings.push_back(w);
+    };
+    warn(d.settings.Elasticity < 1, RunWarning::ElasticityBelowOne);
+    warn(d.settings.WindowLength == 0, RunWarning::WindowZero);
+    warn(d.settings.WindowLength > d.dataPoints, RunWarning::WindowBeyondSubModel);
+    warn(d.pileUpShare > t.pileUpShare, RunWarning::PileUp);
+    warn(d.closedPathPoints > 0, RunWarning::ClosedCells);
+    const double mean = std::fabs(d.meanRate);
+    warn(d.maxRateShare >= t.maxRateShare && d.settings.MaxRate >= t.edgeFromMean * mean, RunWarning::RateAtMaxEdge);
+    warn(d.minRateShare >= t.minRateShare && d.settings.MinRate <= mean / t.edgeFromMean, RunWarning::RateAtMinEdge);
+    warn(d.alignedCorrelation < d.linearCorrelation - t.correlationDrop, RunWarning::CorrelationDrops);
+    warn(d.linearCorrelation < t.negativeCorrelation, RunWarning::NegativeCorrelation);
+}
+
+std::string Percent(double share) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f %%", 100 * share);
+    return buf;
+}
+
+std::string Fixed(double value, int decimals) {
+    if (std::isnan(value)) return "n/a";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return buf;
+}
+
+}  // namespace
+
+RunDiagnostics DiagnoseRun(const WorkingState& state) {
+    RunDiagnostics d;
+    const int32_t s = state.TModel_I;
+    d.subModel = s;
+    d.settings = state.MyParams[s - 1];
+    d.meanRate = (state.TModel[s] - state.TModel[s - 1]) / (state.TModel_T[s] - state.TModel_T[s - 1]);
+    d.dataPoints = state.N_Data1;
+    d.targetPoints = state.N_Target1;
+    d.localSteps = state.N_Local;
+    if (state.N_Data1 >= 2 && static_cast<int32_t>(state.Data1_T1.size()) == state.N_Data1) {
+        MeasureRates(state, d);
+        CountClosedPathPoints(state, d);
+        MeasureCorrelation(state, d);
+    }
+    AddWarnings(d);
+    return d;
+}
+
+std::vector<std::string> FormatWarnings(const RunDiagnostics& d) {
+    std::vector<std::string> lines;
+    const std::string where = "Sub-model " + std::to_string(d.subModel) + ": ";
+    for (RunWarning w : d.warnings) {
+        switch (w) {
+            case RunWarning::ElasticityBelowOne:
+                lines.push_back(where + "Elasticity (dv/dt) " + FormatGeneral(d.settings.Elasticity) +
+                                " is below 1: the path cannot keep two consecutive steps in that ratio and "
+                                "squeezes the samples together; use 1 or more (5 to 100 usually)");
+                break;
+            case RunWarning::WindowZero:
+                lines.push_back(where + "Window length 0 compares nothing: every cost is 0 and the ages "
+                                        "follow no signal; use 1 or more");
+                break;
+            case RunWarning::WindowBeyondSubModel:
+                lines.push_back(where + "Window length " + std::to_string(d.settings.WindowLength) +
+                                " is longer than the sub-model's " + std::to_string(d.dataPoints) +
+                                " resampled samples: the windows run off its end; use a shorter window");
+                break;
+            case RunWarning::PileUp:
+                lines.push_back(where + std::to_string(d.pileUpPoints) + " samples (" + Percent(d.pileUpShare) +
+                                " of the thickness) share one age, " + FormatGeneral(d.pileUpAge) +
+                                ": an infinite sedimentation rate. The path ran out of target samples; raise "
+                                "Elasticity (dv/dt) or widen the rate band");
+                break;
+            case RunWarning::ClosedCells:
+                lines.push_back(where + "the path runs through " + std::to_string(d.closedPathPoints) +
+                                " closed cells (outside the rate band): these ages break the band; check "
+                                "Elasticity (dv/dt) and the rates");
+                break;
+            case RunWarning::RateAtMaxEdge:
+                lines.push_back(where + Percent(d.maxRateShare) + " of the thickness is aligned at Max Sed. Rate " +
+                                FormatGeneral(d.settings.MaxRate) + " or faster (" +
+                                Fixed(d.settings.MaxRate / d.meanRate, 1) +
+                                "x the sub-model's mean rate): the path hugs the band's edge; narrow the band "
+                                "towards the mean rate, e.g. 0.5 to 2 times it");
+                break;
+            case RunWarning::RateAtMinEdge:
+                lines.push_back(where + Percent(d.minRateShare) + " of the thickness is aligned at Min Sed. Rate " +
+                                FormatGeneral(d.settings.MinRate) + " or slower (" +
+                                Fixed(d.settings.MinRate / d.meanRate, 2) +
+                                "x the sub-model's mean rate): the path hugs the band's edge; narrow the band "
+                                "towards the mean rate, e.g. 0.5 to 2 times it");
+                break;
+            case RunWarning::CorrelationDrops:
+                lines.push_back(where + "data and target correlate less at the new ages (r = " +
+                                Fixed(d.alignedCorrelation, 2) + ") than at the tie points' linear ages (r = " +
+                                Fixed(d.linearCorrelation, 2) + "): this alignment does not follow the target");
+                break;
+            case RunWarning::NegativeCorrelation:
+                lines.push_back(where + "data and target run opposite at the tie points' linear ages (r = " +
+                                Fixed(d.linearCorrelation, 2) +
+                                "): if the proxy falls when the target rises, invert the data");
+                break;
+        }
+    }
+    return lines;
+}
+
+std::string FormatDiagnostics(const RunDiagnostics& d) {
+    return "Sub-model " + std::to_string(d.subModel) + ": pile-up " + std::to_string(d.pileUpPoints) +
+           " samples (" + Percent(d.pileUpShare) + "), at Max Sed. Rate " + Percent(d.maxRateShare) +
+           ", at Min Sed. Rate " + Percent(d.minRateShare) + ", closed cells " +
+           std::to_string(d.closedPathPoints) + ", r " + Fixed(d.alignedCorrelation, 2) + " (linear " +
+           Fixed(d.linearCorrelation, 2) + ")";
+}
+
+std::string DiagnosticsCsvHeader() {
+    return "submodel,min_rate,max_rate,window,method,elasticity,hiatuses,mean_rate,data_points,target_points,"
+           "local_steps,pileup_points,pileup_share,pileup_age,max_rate_share,min_rate_share,closed_path_points,"
+           "correlation_samples,aligned_correlation,linear_correlation,warnings";
+}
+
+namespace {
+std::string Csv(double value) {
+    if (std::isnan(value)) return "";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.10g", value);
+    return buf;
+}
+const char* WarningName(RunWarning w) {
+    switch (w) {
+        case RunWarning::ElasticityBelowOne: return "elasticity_below_1";
+        case RunWarning::WindowZero: return "window_0";
+        case RunWarning::WindowBeyondSubModel: return "window_beyond_submodel";
+        case RunWarning::PileUp: return "pileup";
+        case RunWarning::ClosedCells: return "closed_cells";
+        case RunWarning::RateAtMaxEdge: return "max_rate_edge";
+        case RunWarning::RateAtMinEdge: return "min_rate_edge";
+        case RunWarning::CorrelationDrops: return "correlation_drops";
+        case RunWarning::NegativeCorrelation: return "negative_correlation";
+    }
+    return "";
+}
+}  // namespace
+
+std::string DiagnosticsCsvRow(const RunDiagnostics& d) {
+    std::string warnings;
+    for (RunWarning w : d.warnings) warnings += (warnings.empty() ? "" : ";") + std::string(WarningName(w));
+    const TMyParams& p = d.settings;
+    return std::to_string(d.subModel) + "," + Csv(p.MinRate) + "," + Csv(p.MaxRate) + "," +
+           std::to_string(p.WindowLength) + "," + (p.CostMethod == 1 ? "correlation" : "euclide") + "," +
+           Csv(p.Elasticity) + "," + (p.AllowHiatuses ? "1" : "0") + "," + Csv(d.meanRate) + "," +
+           std::to_string(d.dataPoints) + "," + std::to_string(d.targetPoints) + "," + std::to_string(d.localSteps) +
+           "," + std::to_string(d.pileUpPoints) + "," + Csv(d.pileUpShare) + "," + Csv(d.pileUpAge) + "," +
+           Csv(d.maxRateShare) + "," + Csv(d.minRateShare) + "," + std::to_string(d.closedPathPoints) + "," +
+           std::to_string(d.correlationSamples) + "," + Csv(d.alignedCorrelation) + "," +
+           Csv(d.linearCorrelation) + "," + warnings;
+}
+
+}  // namespace lumbo

@@ -1,0 +1,43 @@
+#pragma once
+// A settings sweep: the whole model aligned with every setting of a grid,
+// and the leave-one-out check of each setting, on all cores.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "quality/align_settings.h"
+#include "quality/leave_one_out.h"
+#include "quality/model_run.h"
+#include "quality/model_snapshot.h"
+
+namespace lumbo {
+
+struct SettingResult {
+    AlignSettings settings;
+    ModelRun run;       // the whole model
+    LeaveOneOut check;  // its folds
+    bool flagged = false;
+    std::vector<std::string> flagReasons;  // short, e.g. "2 sub-models refused", "pile-up"
+};
+
+struct SweepResult {
+    std::vector<SettingResult> settings;  // in grid order
+    std::vector<double> depths;           // every data sample's depth
+    std::vector<double> linearAges;       // the tie points' linear ages of those samples
+    bool cancelled = false;
+};
+
+// Why a setting cannot be trusted, from its whole-model run and its folds:
+// refused sub-models or folds, and the warnings that mean a broken alignment
+// (settings that cannot work, pile-ups, closed cells) in any sub-model.
+// Edge and correlation warnings are listed in the diagnostics but do not
+// flag a setting by themselves.
+std::vector<std::string> FlagReasons(const ModelRun& run, const LeaveOneOut& check);
+
+// Runs every setting (the whole model and every fold, each a job of its own)
+// on `workers` threads (0: every core). progress counts jobs. A cancelled
+// sweep keeps only the settings whose jobs all finished.
+SweepResult RunSweep(const ModelSnapshot& snapshot, const std::vector<AlignSettings>& settings,
+                     int32_t workers = 0, const Progress& progress = {});
+
+}  // namespace lumbo

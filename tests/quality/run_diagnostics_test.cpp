@@ -1,0 +1,169 @@
+// Run diagnostics: the figures from a run's own products, and a warning
+// exactly when they signal trouble.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "align/run_tuning.h"
+#include "core/controls.h"
+#include "core/navigation.h"
+#include "prep/preprocessing.h"
+#include "quality/rate_band.h"
+#include "quality/run_diagnostics.h"
+#include "support/fixtures.h"
+
+namespace lumbo {
+namespace {
+
+using testing::LoadedState;
+using testing::SeriesText;
+
+double Signal(double t) { return std::sin(2 * M_PI * t / 9) + 0.6 * std::sin(2 * M_PI * t / 4.3 + 1); }
+// Depth reached at time t: the rate swings around 0.5.
+double Depth(double t) { return 0.5 * t + 0.4 * std::sin(2 * M_PI * t / 50); }
+double Age(double z) {
+    double lo = 0, hi = 100;
+    for (int k = 0; k < 100; ++k) (Depth(0.5 * (lo + hi)) < z ? lo : hi) = 0.5 * (lo + hi);
+    return 0.5 * (lo + hi);
+}
+
+bool Has(const RunDiagnostics& d, RunWarning w) {
+    return std::find(d.warnings.begin(), d.warnings.end(), w) != d.warnings.end();
+}
+
+// Two sub-models, (0, 0)-(25, 50)-(50, 100); the data are the target seen
+// through a swinging sedimentation rate.
+class Diagnosed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s.Load(SeriesText(201, 0, 0.25, [](double z) { return Signal(Age(z)); }), SeriesText(1001, 0, 0.1, Signal),
+               "0 0\n25 50\n50 100\n");
+        SetRateBand(s.state, s.view, {0.5, 2, false});
+    }
+    RunDiagnostics Run(const std::string& elasticity, const std::string& window = "1") {
+        s.view.SetText(Control::Edit5, elasticity);
+        s.view.SetText(Control::Edit4, window);
+        EXPECT_EQ(RunTuning(s.state, s.view), RunOutcome::Completed);
+        return DiagnoseRun(s.state);
+    }
+    LoadedState s;
+};
+
+TEST_F(Diagnosed, AGoodRunFollowsTheTargetBetterThanTheTiePointsAndWarnsOfNothing) {
+    const RunDiagnostics d = Run("100");
+    EXPECT_EQ(d.subModel, 1);
+    EXPECT_EQ(d.settings.Elasticity, 100);
+    EXPECT_DOUBLE_EQ(d.meanRate, 0.5);
+    EXPECT_EQ(d.pileUpPoints, 0);
+    EXPECT_EQ(d.closedPathPoints, 0);
+    EXPECT_EQ(d.correlationSamples, 101);
+    EXPECT_GT(d.alignedCorrelation, 0.9);
+    EXPECT_GT(d.alignedCorrelation, d.linearCorrelation);
+    EXPECT_TRUE(d.warnings.empty()) << FormatWarnings(d).front();
+    EXPECT_TRUE(FormatWarnings(d).empty());
+}
+
+TEST_F(Diagnosed, LowElasticityPilesSamplesUpAtTheSubModelsStart) {
+    const RunDiagnostics d = Run("1");
+    EXPECT_GT(d.pileUpShare, 0.02);
+    EXPECT_EQ(d.pileUpAge, 0);  // the upper tie point's age
+    EXPECT_TRUE(Has(d, RunWarning::PileUp));
+    EXPECT_FALSE(Has(d, RunWarning::ElasticityBelowOne));
+    const std::vector<std::string> lines = FormatWarnings(d);
+    ASSERT_EQ(lines.size(), d.warnings.size());
+    EXPECT_NE(lines.front().find("share one age"), std::string::npos) << lines.front();
+}
+
+TEST_F(Diagnosed, SettingsThatCannotWorkAreNamed) {
+    struct Case {
+        const char* elasticity;
+        const char* window;
+        RunWarning warning;
+    } cases[] = {
+        {"0.5", "1", RunWarning::ElasticityBelowOne},
+        {"100", "0", RunWarning::WindowZero},
+        {"100", "102", RunWarning::WindowBeyondSubModel},
+    };
+    for (const Case& c : cases) {
+        const RunDiagnostics d = Run(c.elasticity, c.window);
+        EXPECT_TRUE(Has(d, c.warning)) << c.elasticity << " " << c.window;
+    }
+    EXPECT_FALSE(Has(Run("100", "101"), RunWarning::WindowBeyondSubModel));  // exactly the grid
+}
+
+TEST_F(Diagnosed, ElasticityBelowOneRunsThePathThroughClosedCells) {
+    const RunDiagnostics d = Run("0");
+    EXPECT_GT(d.closedPathPoints, 0);
+    EXPECT_TRUE(Has(d, RunWarning::ClosedCells));
+}
+
+TEST_F(Diagnosed, AProxyRunningOppositeToTheTargetIsPointedOut) {
+    s.view.SetSelectedIndex(Control::ComboBox4, 0);
+    ASSERT_TRUE(InvertSeries(s.state, s.view));
+    const RunDiagnostics d = Run("100");
+    EXPECT_LT(d.linearCorrelation, -0.2);
+    EXPECT_TRUE(Has(d, RunWarning::NegativeCorrelation));
+}
+
+TEST_F(Diagnosed, ReportRowsHaveTheHeadersColumns) {
+    const RunDiagnostics d = Run("1");
+    const auto columns = [](const std::string& line) { return std::count(line.begin(), line.end(), ',') + 1; };
+    EXPECT_EQ(columns(DiagnosticsCsvRow(d)), columns(DiagnosticsCsvHeader()));
+    EXPECT_NE(DiagnosticsCsvRow(d).find(",pileup"), std::string::npos);
+}
+
+// A hand-made sub-model of 5 grid points 1 apart at ages 0, 0, 0, 1, 3 with
+// the band 0.5 ... 1: two intervals without time (a pile-up of 3 samples),
+// one at rate 1 (Max Sed. Rate), one at rate 0.5 (Min Sed. Rate).
+TEST(DiagnosticFigures, SharesOfThicknessByRate) {
+    WorkingState st;
+    st.TModel = {0, 4};
+    st.TModel_T = {0, 3};
+    st.N_TModel = 2;
+    st.TModel_I = 1;
+    st.MyParams = {TMyParams{0.5, 1, 1, false, 0, 100}};
+    st.MinV = 0.5;
+    st.MaxV = 1;
+    st.N_Data1 = 5;
+    st.Data1_T = {0, 1, 2, 3, 4};
+    st.Data1_T1 = {0, 0, 0, 1, 3};
+    st.Target1_T = {0, 1, 2, 3};
+    st.N_Target1 = 4;
+    st.N_Local = 2;
+    const RunDiagnostics d = DiagnoseRun(st);
+    EXPECT_EQ(d.pileUpPoints, 3);
+    EXPECT_DOUBLE_EQ(d.pileUpShare, 0.5);
+    EXPECT_EQ(d.pileUpAge, 0);
+    EXPECT_DOUBLE_EQ(d.maxRateShare, 0.25);
+    EXPECT_DOUBLE_EQ(d.minRateShare, 0.25);
+    EXPECT_TRUE(std::isnan(d.alignedCorrelation));  // no data samples
+    EXPECT_FALSE(Has(d, RunWarning::RateAtMaxEdge));   // an edge at the mean rate
+}
+
+// Half the thickness at Max Sed. Rate 4: a warning when 4 is three times the
+// sub-model's mean rate or more, none when the band is narrow around it.
+TEST(DiagnosticFigures, ThicknessAtAFarEdgeWarns) {
+    for (const double duration : {3.0, 1.5}) {
+        WorkingState st;
+        st.TModel = {0, 4};
+        st.TModel_T = {0, duration};
+        st.N_TModel = 2;
+        st.TModel_I = 1;
+        st.MyParams = {TMyParams{0.1, 4, 1, false, 0, 100}};
+        st.MinV = 0.1;
+        st.MaxV = 4;
+        st.N_Data1 = 5;
+        st.Data1_T = {0, 1, 2, 3, 4};
+        st.Data1_T1 = {0, 0.25, 0.5, 1.5, duration};
+        st.Target1_T = {0, 0.25, 0.5, 1.5, duration};
+        st.N_Target1 = 5;
+        st.N_Local = 40;
+        const RunDiagnostics d = DiagnoseRun(st);
+        EXPECT_DOUBLE_EQ(d.maxRateShare, 0.5);
+        EXPECT_EQ(Has(d, RunWarning::RateAtMaxEdge), duration == 3.0) << duration;
+    }
+}
+
+}  // namespace
+}  // namespace lumbo

@@ -17,6 +17,8 @@ void MatrixColorMap::SetExtent(double xMin, double xMax, double yMin, double yMa
     hasExtent_ = true;
 }
 
+double MatrixColorMap::ValueAt(double x, double y) const { return handler_ ? handler_(x, y) : std::nan(""); }
+
 double MatrixColorMap::selectTest(const QPointF&, bool, QVariant*) const { return -1; }
 
 QCPRange MatrixColorMap::getKeyRange(bool& foundRange, QCP::SignDomain) const {

@@ -20,45 +20,12 @@
 #include "ui/matrix_color_map.h"
 #include "ui/plots_window.h"
 #include "ui/qt_view.h"
+#include "ui/windows_fixture.h"
 
 namespace lumbo {
 namespace {
 
-class Windows : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previousFolder_ = QDir::currentPath();
-        plots = std::make_unique<TForm2>();
-        main = std::make_unique<TForm1>(state, *plots);
-        main->FormCreate(0, LUMBO_BIN_DIR);
-        main->showMessage = [this](const QString& text) { messages << text; };
-        main->openFileDialog = [this](const QString& proposed) {
-            proposedNames << proposed;
-            ++dialogs;
-            return nextFile;
-        };
-        main->saveFileDialog = main->openFileDialog;
-    }
-    void TearDown() override {
-        main.reset();
-        plots.reset();
-        QDir::setCurrent(previousFolder_);
-    }
-
-    void LoadExample(int index) {
-        main->ComboBox1->setCurrentIndex(index);
-        main->Guarded([&] { main->ComboBox1Select(index); });
-    }
-    void Click(QPushButton* button) { button->click(); }
-
-    WorkingState state;
-    std::unique_ptr<TForm2> plots;
-    std::unique_ptr<TForm1> main;
-    QStringList messages, proposedNames;
-    QString nextFile;
-    int dialogs = 0;
-    QString previousFolder_;
-};
+using testing::Windows;
 
 TEST_F(Windows, StartsWithTheDesignedControlsAndNothingLoaded) {
     EXPECT_EQ(main->windowTitle(), "Lumbo, v 1.0.1");
@@ -104,7 +71,9 @@ TEST_F(Windows, LoadCommandsCheckTheirInputsAndShowThePlots) {
 
     Click(main->Button10);
     EXPECT_EQ(messages.back(), "Import Data, Target and Time Model first!");
-    Click(main->Button4);
+    // "Run" waits for all three.
+    EXPECT_FALSE(main->Button4->isEnabled());
+    main->Guarded([&] { main->Button4Click(); });
     EXPECT_EQ(messages.back(), "Import Data, Target and Time Model first!");
 }
 
@@ -264,13 +233,16 @@ TEST_F(Windows, AnErrorInACommandIsShownAndTheProgramGoesOn) {
     EXPECT_TRUE(main->Button4->isEnabled());
 }
 
-TEST_F(Windows, SaveAllChartsWritesSixPictures) {
+TEST_F(Windows, SaveAllChartsWritesSixChartsInThreeFormats) {
     testing::TempDir dir;
     LoadExample(2);
     Click(main->Button4);
-    const QStringList files = main->SaveAllCharts(QString::fromStdString(dir.Path()));
-    EXPECT_EQ(files.size(), 12);
-    for (const QString& f : files) EXPECT_GT(QFileInfo(f).size(), 1000) << f.toStdString();
+    main->Guarded([&] {
+        const QStringList files = main->SaveAllCharts(QString::fromStdString(dir.Path()));
+        EXPECT_EQ(files.size(), 18);
+        for (const QString& f : files) EXPECT_GT(QFileInfo(f).size(), 1000) << f.toStdString();
+    });
+    EXPECT_TRUE(messages.isEmpty()) << Messages();
 }
 
 }  // namespace

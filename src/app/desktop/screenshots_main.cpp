@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     app.processEvents();
     main.grab().save(QDir(output).filePath("main_window_data_page.png"));
     main.PageControl1->setCurrentIndex(1);
-    const QStringList charts = main.SaveAllCharts(output, false);
+    const QStringList charts = main.SaveAllCharts(output, true);
 
     std::cout << "Aligned " << subModels << " sub-models of example set Ex" << example << "\n"
               << "Result:            " << result.toStdString() << "\n"

@@ -16,32 +16,28 @@ namespace lumbo {
 
 namespace {
 
-const MatrixColorMap* ActiveColorMap(const LumboChart& chart) {
+const MatrixColorMap* ActiveColorMap(LumboChart& chart) {
     for (int k = 0; k < chart.plottableCount(); ++k) {
-        const auto* map = qobject_cast<const MatrixColorMap*>(const_cast<LumboChart&>(chart).plottable(k));
+        const auto* map = qobject_cast<const MatrixColorMap*>(chart.plottable(k));
         if (map && map->Active() && map->HasExtent()) return map;
     }
     return nullptr;
 }
 
-// Everything of the chart's look that an export changes, put back on scope exit.
+// The chart on white while it is exported, its own background again after.
 class WhiteBackground {
 public:
-    explicit WhiteBackground(LumboChart& chart)
-        : chart_(chart), plotBrush_(chart.background()), rectBrush_(chart.axisRect()->background()) {
-        chart_.setBackground(Qt::white);
-        chart_.axisRect()->setBackground(Qt::white);
+    explicit WhiteBackground(LumboChart& chart) : chart_(chart), own_(chart.BackgroundBrush()) {
+        chart_.SetBackgroundBrush(Qt::white);
     }
     ~WhiteBackground() {
-        chart_.setBackground(plotBrush_);
-        chart_.axisRect()->setBackground(rectBrush_);
+        chart_.SetBackgroundBrush(own_);
         chart_.replot(QCustomPlot::rpQueuedReplot);
     }
 
 private:
     LumboChart& chart_;
-    QBrush plotBrush_;
-    QPixmap rectBrush_;
+    QBrush own_;
 };
 
 void PaintVector(LumboChart& chart, QPaintDevice& device, QSize size) {
@@ -59,18 +55,18 @@ ChartFormat ChartFormatOf(const QString& fileName) {
     return ChartFormat::Png;
 }
 
-QSize ExportSize(const LumboChart& chart) {
-    // Room around the plot area: axes and their titles, caption, colour bar.
-    const int extraWidth = std::clamp(chart.width() - chart.axisRect()->width(), 60, 400);
-    const int extraHeight = std::clamp(chart.height() - chart.axisRect()->height(), 40, 300);
+QSize ExportSize(LumboChart& chart) {
     if (const MatrixColorMap* map = ActiveColorMap(chart)) {
         const double across = std::max(1.0, map->XMax() - map->XMin() + 1);
         const double up = std::max(1.0, map->YMax() - map->YMin() + 1);
         const double ratio = std::clamp(across / up, 1.0 / 3.0, 3.0);
-        constexpr double kLongSide = 720;
-        const double w = ratio >= 1 ? kLongSide : kLongSide * ratio;
-        const double h = ratio >= 1 ? kLongSide / ratio : kLongSide;
-        return QSize(static_cast<int>(std::lround(w)) + extraWidth, static_cast<int>(std::lround(h)) + extraHeight);
+        constexpr double kLongSide = 540;
+        const QSize area(static_cast<int>(std::lround(ratio >= 1 ? kLongSide : kLongSide * ratio)),
+                         static_cast<int>(std::lround(ratio >= 1 ? kLongSide / ratio : kLongSide)));
+        // Axes, titles, caption and colour bar take what they need around it.
+        QSize size = area + QSize(80, 80);
+        for (int pass = 0; pass < 3; ++pass) size += area - chart.PlotAreaAt(size);
+        return size;
     }
     // The on-screen shape within 3:1 either way, 1000 points on its longer side.
     const double w = std::max(1, chart.width()), h = std::max(1, chart.height());

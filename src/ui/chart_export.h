@@ -19,7 +19,7 @@ ChartFormat ChartFormatOf(const QString& fileName);
 // chart with an active colour map gets a plot area shaped like the matrix
 // (target samples across, data samples up, the ratio kept within 1:3 and
 // 3:1); other charts keep the shape they have on screen.
-QSize ExportSize(const LumboChart& chart);
+QSize ExportSize(LumboChart& chart);
 
 // The file's bytes. The chart looks as on screen except for the white
 // background, and is put back as it was.

@@ -17,7 +17,7 @@ bool ColourBarOf(const ColourScale& scale, QCPColorGradient& gradient, QCPRange&
     gradient = QCPColorGradient();
     gradient.clearColorStops();
     gradient.setColorInterpolation(QCPColorGradient::ciRGB);
-    gradient.setLevelCount(350);
+    gradient.setLevelCount(1000);  // fine enough for the tenth-of-span stop
     const auto colour = [](Rgb c) { return QColor(c.r, c.g, c.b); };
     if (!(hi > lo)) {
         // Every value the same: the scale paints it in its first colour.

@@ -32,8 +32,7 @@ void Expand(QCPRange& range, bool& any, const QCPRange& more) {
 LumboChart::LumboChart(const QString& title, const QString& hint, int maxMarkSpacing, QWidget* parent)
     : QCustomPlot(parent), maxMarkSpacing_(maxMarkSpacing) {
     setToolTip(hint);
-    setBackground(palette().button());
-    axisRect()->setBackground(palette().button());
+    SetBackgroundBrush(palette().button());
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
     axisRect()->setRangeZoom(Qt::Horizontal);
@@ -169,7 +168,10 @@ void LumboChart::ApplyRanges() {
     }
     QCPRange values;
     if (FiniteValueRange(xAxis->range(), values)) {
-        yAxis->setRange(Padded(values));
+        values = Padded(values);
+        // Room above the curve for the marks of values that are not finite.
+        if (!nonFinite_.empty()) values.upper += 0.08 * values.size();
+        yAxis->setRange(values);
     } else {
         yAxis->setRange(0, 1);
     }
@@ -199,6 +201,22 @@ void LumboChart::Refresh() {
         legend->setVisible(anyPoints);
     }
     replot(QCustomPlot::rpQueuedReplot);
+}
+
+QSize LumboChart::PlotAreaAt(QSize size) {
+    const QRect own = viewport();
+    setViewport(QRect(QPoint(0, 0), size));
+    updateLayout();
+    const QSize area = axisRect()->size();
+    setViewport(own);
+    updateLayout();
+    return area;
+}
+
+void LumboChart::SetBackgroundBrush(const QBrush& brush) {
+    backgroundBrush_ = brush;
+    setBackground(brush);
+    axisRect()->setBackground(brush);
 }
 
 void LumboChart::SetAxisTitles(const QString& bottom, const QString& left) {

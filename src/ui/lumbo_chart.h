@@ -59,6 +59,13 @@ public:
     // Applies the range rules and repaints.
     void Refresh();
 
+    // The size the plot area would have in a chart of `size` (an export).
+    QSize PlotAreaAt(QSize size);
+
+    // Background of the chart and of its plot area.
+    void SetBackgroundBrush(const QBrush& brush);
+    QBrush BackgroundBrush() const { return backgroundBrush_; }
+
     // Axis titles, a one-row legend at the top right of the plot (names from
     // the series; shown while the chart has points), and a caption line above
     // the plot (empty hides it).
@@ -103,6 +110,7 @@ private:
     int maxMarkSpacing_;
     bool fixed_ = false;
     double lo_ = 0, hi_ = 0;
+    QBrush backgroundBrush_;
     bool legendWanted_ = false;
     bool keepsUserZoom_ = false;
     bool userZoomed_ = false;

@@ -20,6 +20,7 @@
 #include "ui/matrix_color_map.h"
 #include "ui/plots_window.h"
 #include "ui/qt_view.h"
+#include "ui/status_line.h"
 #include "ui/windows_fixture.h"
 
 namespace lumbo {
@@ -176,6 +177,24 @@ TEST_F(Windows, CommandsAreLockedDuringARunAndStopEndsIt) {
     Click(main->Button8);  // "Stop" outside a run does not stop the next one
     Click(main->Button4);
     EXPECT_TRUE(main->Chart4ColorMapSeries1->Active());
+}
+
+TEST_F(Windows, TheStatusBarFollowsTheRunsStages) {
+    LoadExample(0);
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const QString now = main->Status().Message();
+        if (seen.isEmpty() || seen.back() != now) seen << now;
+    });
+    poll.start();
+    Click(main->Button4);
+    poll.stop();
+    EXPECT_TRUE(seen.contains("Local costs")) << seen.join(", ").toStdString();
+    EXPECT_TRUE(seen.contains("Accumulated cost")) << seen.join(", ").toStdString();
+    EXPECT_LT(seen.indexOf("Local costs"), seen.indexOf("Accumulated cost"));
+    EXPECT_EQ(main->Status().Message(), "Sub-model 1 aligned in " + main->Label8->text());
 }
 
 TEST_F(Windows, ResultAndProjectAreSavedAndReopenedThroughTheMenus) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "ui/file_drop.h"
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
+
+// Test failures print a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace lumbo::testing {
 
@@ -28,6 +32,7 @@ protected:
         main = std::make_unique<TForm1>(state, *plots);
         main->FormCreate(0, LUMBO_BIN_DIR);
         defaultShowMessage = main->showMessage;
+        defaultOpenFileDialog = main->openFileDialog;
         main->showMessage = [this](const QString& text) { messages << text; };
         main->openFileDialog = [this](const QString& proposed) {
             proposedNames << proposed;
@@ -60,6 +65,7 @@ protected:
 
     WorkingState state;
     std::function<void(const QString&)> defaultShowMessage;
+    std::function<QString(const QString&)> defaultOpenFileDialog;
     std::unique_ptr<TForm2> plots;
     std::unique_ptr<TForm1> main;
     QStringList messages, proposedNames;

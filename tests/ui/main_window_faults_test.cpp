@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "app/desktop/startup.h"
 #include "support/temp_dir.h"
 #include "ui/lumbo_chart.h"
 #include "ui/matrix_color_map.h"
@@ -148,7 +149,7 @@ TEST_F(Windows, AProjectOpensAtItsCurrentSubModelWithThatSubModelsSettings) {
     };
     const Case cases[] = {
         {"menu", [&] { main->MenuItem2->trigger(); }},
-        {"start-up", [&] { main->Guarded([&] { main->OpenProjectFile(QString::fromStdString(project)); }); }},
+        {"start-up", [&] { DispatchCommandLine(*main, *plots, {project}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
@@ -15,6 +16,7 @@
 #include "app/desktop/startup.h"
 #include "core/working_state.h"
 #include "io/result_file.h"
+#include "ui/lumbo_chart.h"
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
 #include "ui/qt_view.h"
@@ -57,6 +59,15 @@ int main(int argc, char** argv) {
         app.processEvents();
         QThread::msleep(20);
     }
+
+    // The mouse over a colour map and over the target chart: the status bars
+    // show their read-outs.
+    for (lumbo::LumboChart* chart : {main.Chart4, plots.Chart2}) {
+        const QPoint at = chart->axisRect()->rect().center() + QPoint(chart->axisRect()->width() / 6, 0);
+        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+    }
+    app.processEvents();
 
     const QString result = QDir(output).filePath("Lumbo_Result.txt");
     main.Guarded([&] { lumbo::SaveResult(state, result.toStdString()); });

@@ -17,13 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -40,6 +38,7 @@
 #include "io/result_file.h"
 #include "prep/preprocessing.h"
 #include "ui/chart_labels.h"
+#include "ui/drop_loader.h"
 #include "ui/drop_roles_dialog.h"
 #include "ui/file_dialogs.h"
 #include "ui/lumbo_chart.h"
@@ -694,61 +693,15 @@ void TForm1::RenameUnit(bool target) {
     LabelPlotsCharts(plots_, units_);
 }
 
-void TForm1::LoadDroppedFiles(const QStringList& files) {
-    if (running_) return;
-    const DropPlan plan = PlanDrop(files);
-    if (!plan.refusal.isEmpty()) {
-        showMessage(plan.refusal);
-        return;
-    }
-    if (plan.roles.front() == FileRole::Project) {
-        OpenProjectFile(files.front());
-        plots_.ShowPlots();
-        return;
-    }
-    if (state_.ExternalRun) {
-        showMessage("The data, target and time model come from the command line: files cannot be loaded");
-        return;
-    }
-    const std::vector<FileRole> roles = plan.ask ? askDropRoles(files, plan.roles) : plan.roles;
-    if (roles.empty()) return;
-    const auto order = LoadOrder(files, roles);
-    if (!order) {
-        showMessage("Each dropped file needs a role of its own: data, target or time model");
-        return;
-    }
-    for (const auto& [role, file] : *order) {
-        bool loaded = false;
-        if (role == FileRole::Data) loaded = LoadData(file);
-        if (role == FileRole::Target) loaded = LoadTarget(file);
-        if (role == FileRole::TimeModel) {
-            if (!state_.DataLoaded() || !state_.TargetLoaded()) {
-                showMessage("Import Data and Target first!");
-                return;
-            }
-            loaded = LoadTimeModel(file);
-        }
-        if (!loaded) break;
-    }
-    plots_.ShowPlots();
-}
-
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (running_ || !event->mimeData()->hasUrls()) return;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (!url.isLocalFile()) return;
-    }
-    event->acceptProposedAction();
+    if (!running_ && !DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    QStringList files;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) files << url.toLocalFile();
-    }
+    const QStringList files = DroppedFiles(event->mimeData());
     if (files.isEmpty() || running_) return;
     event->acceptProposedAction();
-    Guarded([&] { LoadDroppedFiles(files); });
+    Guarded([&] { LoadDroppedFiles(*this, files); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -76,9 +76,6 @@ public:
     // project's current sub-model is shown as navigation shows it, with its
     // stored settings in the controls and its two tie points in red.
     void OpenProjectFile(const QString& fileName);
-    // Loads dropped files as data, target, time model or project, asking
-    // where the files do not say.
-    void LoadDroppedFiles(const QStringList& files);
     // The three loads; a successful one is remembered for the selectors,
     // the matrix captions and the proposed result name.
     bool LoadData(const QString& fileName, int exampleIndex = -1);

@@ -462,6 +462,7 @@ bool TForm1::LoadData(const QString& fileName, int exampleIndex) {
     if (!ReadData(state_, *view_, fileName.toStdString())) return false;
     sources_.DataFrom(fileName, exampleIndex);
     resultsUnsaved_ = false;  // a loaded time model's result table starts again
+    Chart3->ResetZoom();      // another data set
     return true;
 }
 
@@ -475,6 +476,7 @@ bool TForm1::LoadTimeModel(const QString& fileName) {
     if (!ReadTM(state_, *view_, fileName.toStdString())) return false;
     sources_.TimeModelFrom(fileName);
     resultsUnsaved_ = false;
+    Chart3->ResetZoom();
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "core/working_state.h"
 #include "support/temp_dir.h"
 #include "ui/lumbo_chart.h"
+#include "ui/main_actions.h"
 #include "ui/main_window.h"
 #include "ui/matrix_color_map.h"
 #include "ui/plots_window.h"
@@ -195,6 +196,26 @@ TEST_F(Windows, TheStatusBarFollowsTheRunsStages) {
     EXPECT_TRUE(seen.contains("Accumulated cost")) << seen.join(", ").toStdString();
     EXPECT_LT(seen.indexOf("Local costs"), seen.indexOf("Accumulated cost"));
     EXPECT_EQ(main->Status().Message(), "Sub-model 1 aligned in " + main->Label8->text());
+}
+
+TEST_F(Windows, AxisUnitsAreRenamedForTheSession) {
+    EXPECT_EQ(plots->Chart1->xAxis->label(), "Depth (m)");
+    EXPECT_EQ(plots->Chart3->yAxis->label(), "Sed. rate (m/ka)");
+    QStringList answers = {"cm", "", "Ma"};  // the empty answer is a cancel
+    main->askUnit = [&](const QString&, const QString&) { return answers.takeFirst(); };
+    main->Actions().dataUnit->trigger();
+    main->Actions().targetUnit->trigger();
+    main->Actions().targetUnit->trigger();
+    EXPECT_EQ(plots->Chart1->xAxis->label(), "Depth (cm)");
+    EXPECT_EQ(plots->Chart2->xAxis->label(), "Time (Ma)");
+    EXPECT_EQ(plots->Chart3->yAxis->label(), "Sed. rate (cm/Ma)");
+    EXPECT_EQ(main->Chart3->xAxis->label(), "Depth (cm)");
+    EXPECT_EQ(main->Chart3->yAxis->label(), "Time (Ma)");
+    plots->show();
+    plots->Chart3->replot();
+    const QString readout = plots->Chart3->ReadoutAt(plots->Chart3->axisRect()->rect().center());
+    EXPECT_TRUE(readout.startsWith("Sedimentation rate: time ")) << readout.toStdString();
+    EXPECT_TRUE(readout.endsWith(" cm/Ma")) << readout.toStdString();
 }
 
 TEST_F(Windows, ResultAndProjectAreSavedAndReopenedThroughTheMenus) {

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev libalglib-dev
-          qt6-base-dev libqcustomplot-dev xvfb xauth)
+          qt6-base-dev qt6-svg-dev libqcustomplot-dev xvfb xauth)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -163,15 +163,21 @@ RunOutcome RunTuning(WorkingState& state, View& view) {
         throw LumboError("Window length: " + std::to_string(windowLength) + " must not be negative");
     }
 
+    // Rows asked for so far: the stage's rows start at target row 1 (local
+    // costs) and 2 (accumulation), counted from 1.
+    int32_t rowsAsked = 0;
     RowEvents costEvents;
     costEvents.idle = [&] { view.ProcessEvents(); };
     costEvents.startRow = [&] {
+        ++rowsAsked;
         view.StepProgress();
         view.ProcessEvents();
         return !state.Stop;
     };
+    view.RunStageStarted(RunStage::LocalCosts);
     if (!ComputeLocalCosts(state.Data1, state.Target1, windowLength, state.CostMethodInd, state.Cost,
                            state.MinCost, state.MaxCost, costEvents)) {
+        view.RunStopped(RunStage::LocalCosts, rowsAsked, state.N_Target1);
         return RunOutcome::Stopped;
     }
     CloseBand(state.Cost, state.N_Local);
@@ -181,17 +187,22 @@ RunOutcome RunTuning(WorkingState& state, View& view) {
     RowEvents accumulateEvents;
     accumulateEvents.idle = [&] { view.ProcessEvents(); };
     accumulateEvents.startRow = [&] {
+        ++rowsAsked;
         view.ProcessEvents();
         return !state.Stop;
     };
     accumulateEvents.endRow = [&] { view.StepProgress(); };
+    rowsAsked = 1;
+    view.RunStageStarted(RunStage::AccumulatedCost);
     if (!AccumulateCosts(state.Cost, state.N_Local, state.D, state.DLocal, state.MinD, state.MaxD,
                          accumulateEvents)) {
+        view.RunStopped(RunStage::AccumulatedCost, rowsAsked, state.N_Target1);
         return RunOutcome::Stopped;
     }
     ShowAccumulatedCostScale(state, view);
 
     const long double elasticity = ReadNumberControl(view, Control::Edit5);
+    view.RunStageStarted(RunStage::Path);
     ClearPathPlots(state, view);
     const bool allowHiatuses = view.Checked(Control::CheckBox1);
     const std::vector<int32_t> runStarts = TraceRunStarts(state.D, state.N_Local, elasticity, allowHiatuses);

@@ -50,6 +50,9 @@ enum class Control {
     Button6,       // "Next>>"
 };
 
+// The three stages of a run, in the order they run.
+enum class RunStage { LocalCosts, AccumulatedCost, Path };
+
 struct Rgb {
     uint8_t r, g, b;
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
@@ -94,6 +97,11 @@ public:
 
     // Let pending window events run (the "Stop" button among them).
     virtual void ProcessEvents() = 0;
+
+    // Where a run is: the stage it starts, and the target row (1-based, of
+    // `rows`) at which "Stop" ended it. Only the windows show them.
+    virtual void RunStageStarted(RunStage) {}
+    virtual void RunStopped(RunStage, int32_t /*row*/, int32_t /*rows*/) {}
 
     // A modal message box with one text.
     virtual void ShowMessage(const std::string& text) = 0;

@@ -1,55 +1,16 @@
 #include "ui/lumbo_chart.h"
 
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <cmath>
+#include <exception>
 
+#include "ui/chart_export.h"
+#include "ui/file_dialogs.h"
 #include "ui/matrix_color_map.h"
 
 namespace lumbo {
-
-LumboChart::LumboChart(const QString& title, const QString& hint, int maxMarkSpacing, QWidget* parent)
-    : QCustomPlot(parent), maxMarkSpacing_(maxMarkSpacing) {
-    setToolTip(hint);
-    setBackground(palette().button());
-    axisRect()->setBackground(palette().button());
-    setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-    axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
-    axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
-    if (!title.isEmpty()) {
-        plotLayout()->insertRow(0);
-        auto* text = new QCPTextElement(this, title, QFont(font().family(), font().pointSize(), QFont::Bold));
-        text->setTextColor(Qt::blue);
-        plotLayout()->addElement(0, 0, text);
-    }
-    setContextMenuPolicy(Qt::DefaultContextMenu);
-    setMinimumSize(160, 120);
-}
-
-QCPCurve* LumboChart::AddLineSeries(const QPen& pen, const QCPScatterStyle& markers) {
-    auto* curve = new QCPCurve(xAxis, yAxis);
-    curve->setPen(pen);
-    curve->setScatterStyle(markers);
-    curve->setSelectable(QCP::stNone);
-    return curve;
-}
-
-MatrixColorMap* LumboChart::AddColorMap() {
-    auto* map = new MatrixColorMap(xAxis, yAxis);
-    // Drawn beneath the line series, which sit on the main layer.
-    if (!layer("maps")) addLayer("maps", layer("grid"), QCustomPlot::limAbove);
-    map->setLayer("maps");
-    return map;
-}
-
-void LumboChart::FixRange(double lo, double hi) {
-    fixed_ = true;
-    lo_ = lo;
-    hi_ = hi;
-}
-
-void LumboChart::ReleaseRange() { fixed_ = false; }
 
 namespace {
 
@@ -61,58 +22,345 @@ QCPRange Padded(QCPRange range) {
     return range;
 }
 
+void Expand(QCPRange& range, bool& any, const QCPRange& more) {
+    if (any) range.expand(more); else range = more;
+    any = true;
+}
+
 }  // namespace
 
-void LumboChart::Refresh() {
-    QCPRange keys;
-    bool anyKeys = false;
-    for (int k = 0; k < plottableCount(); ++k) {
-        bool found = false;
-        const QCPRange r = plottable(k)->getKeyRange(found);
-        if (!found) continue;
-        if (anyKeys) keys.expand(r); else keys = r;
-        anyKeys = true;
+LumboChart::LumboChart(const QString& title, const QString& hint, int maxMarkSpacing, QWidget* parent)
+    : QCustomPlot(parent), maxMarkSpacing_(maxMarkSpacing) {
+    setToolTip(hint);
+    SetBackgroundBrush(palette().button());
+    setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
+    axisRect()->setRangeZoom(Qt::Horizontal);
+    if (!title.isEmpty()) {
+        plotLayout()->insertRow(0);
+        auto* text = new QCPTextElement(this, title, QFont(font().family(), font().pointSize(), QFont::Bold));
+        text->setTextColor(Qt::blue);
+        plotLayout()->addElement(0, 0, text);
     }
-    if (fixed_) {
-        xAxis->setRange(lo_, hi_);
-    } else if (anyKeys) {
-        xAxis->setRange(Padded(keys));
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    setMinimumSize(160, 120);
+    setMouseTracking(true);
+
+    marks_ = new QCPCurve(xAxis, yAxis);
+    marks_->setLineStyle(QCPCurve::lsNone);
+    marks_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssTriangleInverted, QColor(215, 110, 0),
+                                            QColor(215, 110, 0), 7));
+    marks_->setSelectable(QCP::stNone);
+    marks_->removeFromLegend();
+}
+
+QCPCurve* LumboChart::AddLineSeries(const QPen& pen, const QCPScatterStyle& markers) {
+    auto* curve = new QCPCurve(xAxis, yAxis);
+    curve->setPen(pen);
+    curve->setScatterStyle(markers);
+    curve->setSelectable(QCP::stNone);
+    curve->removeFromLegend();
+    return curve;
+}
+
+MatrixColorMap* LumboChart::AddColorMap() {
+    auto* map = new MatrixColorMap(xAxis, yAxis);
+    // Drawn beneath the line series, which sit on the main layer.
+    if (!layer("maps")) addLayer("maps", layer("grid"), QCustomPlot::limAbove);
+    map->setLayer("maps");
+    map->removeFromLegend();
+    return map;
+}
+
+void LumboChart::AddPoint(QCPCurve* series, double x, double y) {
+    const double t = static_cast<double>(series->dataCount());
+    if (std::isfinite(x) && std::isfinite(y)) {
+        series->addData(t, x, y);
+        return;
     }
-    QCPRange values;
-    bool anyValues = false;
-    for (int k = 0; k < plottableCount(); ++k) {
-        bool found = false;
-        const QCPRange r = plottable(k)->getValueRange(found, QCP::sdBoth, xAxis->range());
-        if (!found) continue;
-        if (anyValues) values.expand(r); else values = r;
-        anyValues = true;
-    }
-    if (anyValues) yAxis->setRange(Padded(values));
+    // A gap in the line; the position is marked when it has one.
+    series->addData(t, x, std::nan(""));
+    if (std::isfinite(x)) nonFinite_[series].push_back(x);
+}
+
+void LumboChart::ClearSeries(QCPCurve* series) {
+    series->data()->clear();
+    nonFinite_.erase(series);
+}
+
+int LumboChart::NonFiniteCount() const {
+    size_t n = 0;
+    for (const auto& [series, xs] : nonFinite_) n += xs.size();
+    return static_cast<int>(n);
+}
+
+void LumboChart::FixRange(double lo, double hi) {
+    fixed_ = true;
+    lo_ = lo;
+    hi_ = hi;
+}
+
+void LumboChart::ReleaseRange() {
+    fixed_ = false;
+    userZoomed_ = false;
+}
+
+void LumboChart::ResetZoom() {
+    userZoomed_ = false;
+    ApplyRanges();
     replot(QCustomPlot::rpQueuedReplot);
 }
 
-bool LumboChart::SaveImage(const QString& fileName) {
-    if (fileName.endsWith(".pdf", Qt::CaseInsensitive)) return savePdf(fileName);
-    return savePng(fileName, 0, 0, 2.0);
+bool LumboChart::OwnHorizontalSpan(QCPRange& span) const {
+    if (fixed_) {
+        span = QCPRange(lo_, hi_);
+        return true;
+    }
+    bool any = false;
+    for (int k = 0; k < plottableCount(); ++k) {
+        QCPAbstractPlottable* p = const_cast<LumboChart*>(this)->plottable(k);
+        if (p == marks_) continue;
+        if (auto* curve = qobject_cast<QCPCurve*>(p)) {
+            for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it) {
+                if (!std::isfinite(it->key)) continue;
+                Expand(span, any, QCPRange(it->key, it->key));
+            }
+            continue;
+        }
+        bool found = false;
+        const QCPRange r = p->getKeyRange(found);
+        if (found) Expand(span, any, r);
+    }
+    return any;
+}
+
+bool LumboChart::FiniteValueRange(const QCPRange& keys, QCPRange& values) const {
+    bool any = false;
+    for (int k = 0; k < plottableCount(); ++k) {
+        QCPAbstractPlottable* p = const_cast<LumboChart*>(this)->plottable(k);
+        if (p == marks_) continue;
+        if (auto* curve = qobject_cast<QCPCurve*>(p)) {
+            for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it) {
+                if (!std::isfinite(it->value) || !keys.contains(it->key)) continue;
+                Expand(values, any, QCPRange(it->value, it->value));
+            }
+            continue;
+        }
+        bool found = false;
+        const QCPRange r = p->getValueRange(found, QCP::sdBoth, keys);
+        if (found) Expand(values, any, r);
+    }
+    return any;
+}
+
+void LumboChart::ApplyRanges() {
+    QCPRange keys;
+    if (OwnHorizontalSpan(keys)) {
+        xAxis->setRange(fixed_ ? keys : Padded(keys));
+    } else {
+        // Nothing to show: never keep the axis of what was shown before.
+        QCPRange other;
+        if (emptyRangeSource_ && emptyRangeSource_->OwnHorizontalSpan(other)) {
+            xAxis->setRange(Padded(other));
+        } else {
+            xAxis->setRange(0, 1);
+        }
+    }
+    QCPRange values;
+    if (FiniteValueRange(xAxis->range(), values)) {
+        values = Padded(values);
+        // Room above the curve for the marks of values that are not finite.
+        if (!nonFinite_.empty()) values.upper += 0.08 * values.size();
+        yAxis->setRange(values);
+    } else {
+        yAxis->setRange(0, 1);
+    }
+}
+
+void LumboChart::PlaceMarks() {
+    marks_->data()->clear();
+    const QCPRange y = yAxis->range();
+    const double top = y.upper - 0.04 * y.size();
+    for (const auto& [series, xs] : nonFinite_) {
+        for (double x : xs) marks_->addData(static_cast<double>(marks_->dataCount()), x, top);
+    }
+    // A named mark has a legend entry while there is something to mark.
+    if (marks_->name().isEmpty()) return;
+    if (marks_->dataCount() > 0) marks_->addToLegend(); else marks_->removeFromLegend();
+}
+
+void LumboChart::Refresh() {
+    if (!(keepsUserZoom_ && userZoomed_)) ApplyRanges();
+    PlaceMarks();
+    if (legendWanted_) {
+        bool anyPoints = false;
+        for (int k = 0; k < plottableCount() && !anyPoints; ++k) {
+            auto* curve = qobject_cast<QCPCurve*>(plottable(k));
+            anyPoints = curve && curve != marks_ && curve->dataCount() > 0;
+        }
+        legend->setVisible(anyPoints);
+    }
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
+QSize LumboChart::PlotAreaAt(QSize size) {
+    const QRect own = viewport();
+    setViewport(QRect(QPoint(0, 0), size));
+    updateLayout();
+    const QSize area = axisRect()->size();
+    setViewport(own);
+    updateLayout();
+    return area;
+}
+
+void LumboChart::SetBackgroundBrush(const QBrush& brush) {
+    backgroundBrush_ = brush;
+    setBackground(brush);
+    axisRect()->setBackground(brush);
+}
+
+void LumboChart::SetAxisTitles(const QString& bottom, const QString& left) {
+    xAxis->setLabel(bottom);
+    yAxis->setLabel(left);
+}
+
+void LumboChart::ShowLegend(const QColor& background, const QColor& text) {
+    legendWanted_ = true;
+    legend->setVisible(false);
+    legend->setFillOrder(QCPLegend::foColumnsFirst);
+    legend->setBrush(QBrush(background));
+    legend->setBorderPen(QPen(QColor(128, 128, 128)));
+    legend->setTextColor(text);
+    QFont small = font();
+    small.setPointSizeF(std::max(6.0, font().pointSizeF() - 1));
+    legend->setFont(small);
+    legend->setIconSize(18, 8);
+    legend->setRowSpacing(0);
+    legend->setColumnSpacing(6);
+    legend->setMargins(QMargins(4, 2, 4, 2));
+    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+}
+
+void LumboChart::SetCaption(const QString& text) {
+    if (text.isEmpty()) {
+        if (caption_) {
+            plotLayout()->remove(caption_);
+            plotLayout()->simplify();
+            caption_ = nullptr;
+            replot(QCustomPlot::rpQueuedReplot);
+        }
+        return;
+    }
+    if (!caption_) {
+        // Just above the plot, under any title.
+        int row = 0;
+        for (int r = 0; r < plotLayout()->rowCount(); ++r) {
+            if (plotLayout()->element(r, 0) == axisRect()) row = r;
+        }
+        plotLayout()->insertRow(row);
+        caption_ = new QCPTextElement(this, text, QFont(font().family(), std::max(6, font().pointSize() - 1)));
+        caption_->setTextColor(QColor(60, 60, 60));
+        caption_->setMargins(QMargins(2, 2, 2, 0));
+        plotLayout()->addElement(row, 0, caption_);
+    }
+    if (caption_->text() != text) {
+        caption_->setText(text);
+        replot(QCustomPlot::rpQueuedReplot);
+    }
+}
+
+QString LumboChart::Caption() const { return caption_ ? caption_->text() : QString(); }
+
+void LumboChart::AddUnderPlot(QCPLayoutElement* element) {
+    int row = 0;
+    for (int r = 0; r < plotLayout()->rowCount(); ++r) {
+        if (plotLayout()->element(r, 0) == axisRect()) row = r;
+    }
+    plotLayout()->insertRow(row + 1);
+    plotLayout()->addElement(row + 1, 0, element);
+    plotLayout()->setRowStretchFactor(row + 1, 0.001);
+    if (!underGroup_) {
+        underGroup_ = new QCPMarginGroup(this);
+        axisRect()->setMarginGroup(QCP::msLeft | QCP::msRight, underGroup_);
+    }
+    element->setMarginGroup(QCP::msLeft | QCP::msRight, underGroup_);
+}
+
+void LumboChart::SetLegendCorner(Qt::Alignment corner, bool stacked) {
+    axisRect()->insetLayout()->setInsetAlignment(0, corner);
+    legend->setFillOrder(stacked ? QCPLegend::foRowsFirst : QCPLegend::foColumnsFirst);
+}
+
+QString LumboChart::ReadoutAt(const QPointF& pixel) const {
+    if (!readout_ || !axisRect()->rect().contains(pixel.toPoint())) return {};
+    return readout_(xAxis->pixelToCoord(pixel.x()), yAxis->pixelToCoord(pixel.y()));
+}
+
+void LumboChart::SaveImage(const QString& fileName) {
+    ExportChart(*this, fileName);
+    emit Saved(fileName);
 }
 
 void LumboChart::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.addAction("Save chart as PNG...");
     QAction* pdf = menu.addAction("Save chart as PDF...");
+    QAction* svg = menu.addAction("Save chart as SVG...");
+    menu.addSeparator();
+    QAction* reset = menu.addAction("Reset zoom (double-click)");
     QAction* chosen = menu.exec(event->globalPos());
     if (!chosen) return;
-    const bool asPdf = chosen == pdf;
-    const QString name = QFileDialog::getSaveFileName(this, asPdf ? "Save chart as PDF" : "Save chart as PNG",
-                                                      asPdf ? "chart.pdf" : "chart.png",
-                                                      asPdf ? "PDF (*.pdf)" : "PNG image (*.png)");
+    if (chosen == reset) {
+        ResetZoom();
+        return;
+    }
+    const QString suffix = chosen == pdf ? "pdf" : chosen == svg ? "svg" : "png";
+    const QString filter = chosen == pdf ? "PDF (*.pdf)" : chosen == svg ? "SVG image (*.svg)" : "PNG image (*.png)";
+    const QString name =
+        FileDialogs::SaveFile(this, "Save chart as " + suffix.toUpper(), "chart." + suffix, filter + ";;All files (*)");
     if (name.isEmpty()) return;
-    if (!SaveImage(name)) QMessageBox::warning(this, "Lumbo", "Cannot write \"" + name + "\"");
+    try {
+        SaveImage(name);
+    } catch (const std::exception& e) {
+        QMessageBox::warning(this, "Lumbo", QString::fromStdString(e.what()));
+    }
 }
 
 void LumboChart::resizeEvent(QResizeEvent* event) {
     QCustomPlot::resizeEvent(event);
     UpdateTickCount();
+}
+
+void LumboChart::wheelEvent(QWheelEvent* event) {
+    const bool vertical = event->modifiers() & Qt::ControlModifier;
+    axisRect()->setRangeZoom(vertical ? Qt::Vertical : Qt::Horizontal);
+    QCustomPlot::wheelEvent(event);
+    axisRect()->setRangeZoom(Qt::Horizontal);
+    if (axisRect()->rect().contains(event->position().toPoint())) userZoomed_ = true;
+}
+
+void LumboChart::mousePressEvent(QMouseEvent* event) {
+    pressPos_ = event->pos();
+    QCustomPlot::mousePressEvent(event);
+}
+
+void LumboChart::mouseMoveEvent(QMouseEvent* event) {
+    QCustomPlot::mouseMoveEvent(event);
+    if ((event->buttons() & Qt::LeftButton) && axisRect()->rect().contains(pressPos_) &&
+        (event->pos() - pressPos_).manhattanLength() > 2) {
+        userZoomed_ = true;  // a pan
+    }
+    emit HoverText(ReadoutAt(event->position()));
+}
+
+void LumboChart::mouseDoubleClickEvent(QMouseEvent* event) {
+    QCustomPlot::mouseDoubleClickEvent(event);
+    ResetZoom();
+}
+
+void LumboChart::leaveEvent(QEvent* event) {
+    QCustomPlot::leaveEvent(event);
+    emit HoverText(QString());
 }
 
 void LumboChart::UpdateTickCount() {

@@ -8,20 +8,24 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -35,11 +39,17 @@
 #include "io/project_file.h"
 #include "io/result_file.h"
 #include "prep/preprocessing.h"
+#include "ui/chart_labels.h"
+#include "ui/drop_loader.h"
+#include "ui/drop_roles_dialog.h"
+#include "ui/file_dialogs.h"
 #include "ui/lumbo_chart.h"
 #include "ui/matrix_color_map.h"
 #include "ui/plots_window.h"
 #include "ui/qt_view.h"
 #include "ui/tie_point_editor.h"
+#include "ui/status_line.h"
+#include "ui/window_placement.h"
 
 namespace lumbo {
 namespace {
@@ -54,7 +64,11 @@ QPushButton* MakeButton(const char* name, const QString& caption, QWidget* paren
 QLineEdit* MakeEdit(const char* name, const QString& text, QWidget* parent) {
     auto* e = new QLineEdit(text, parent);
     e->setObjectName(name);
-    e->setMaximumWidth(110);
+    // Room for ten characters whatever the window's width: a narrow window
+    // scrolls instead of cutting numbers short.
+    const int width = e->fontMetrics().horizontalAdvance("0.000000000") + 14;
+    e->setMinimumWidth(width);
+    e->setMaximumWidth(std::max(110, width));
     return e;
 }
 
@@ -82,6 +96,15 @@ const char* const kExampleFiles[3][3] = {
 };
 const char* const kSolutionFiles[4] = {"La2011ecc.txt", "La2004ecc.txt", "La2004obl.txt", "La2004pibar.txt"};
 
+// What a dialog offers: the name last chosen in it when it lies in the folder
+// last used, else that name in the folder last used.
+QString Proposal(const QString& lastName) {
+    const QString folder = FileDialogs::LastFolder();
+    if (lastName.isEmpty()) return FileDialogs::StartPath(QString());
+    if (folder.isEmpty() || QFileInfo(lastName).absolutePath() == folder) return lastName;
+    return FileDialogs::StartPath(QFileInfo(lastName).fileName());
+}
+
 }  // namespace
 
 TForm1::TForm1(WorkingState& state, TForm2& plots, QWidget* parent)
@@ -108,20 +131,49 @@ TForm1::TForm1(WorkingState& state, TForm2& plots, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     setCentralWidget(scroll);
     BuildMenu();
-    resize(852 + 40, 660 + menuBar()->sizeHint().height() + 40);
-    move(292, 291);
+    status_ = new StatusLine(statusBar());
+    resize(852 + 40, 660 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height() + 40);
+    PlaceSideBySide(*this, plots_);
+    plots_.SetCompanion(this);
+    setAcceptDrops(true);
+    FileDialogs::StartSession();
 
     view_ = std::make_unique<QtView>(*this, plots_);
-    showMessage = [this](const QString& text) { QMessageBox::information(this, "Lumbo", text); };
+    showMessage = [this](const QString& text) {
+        QMessageBox box(messageIcon_, "Lumbo", text, QMessageBox::Ok, this);
+        box.exec();
+    };
     openFileDialog = [this](const QString& proposed) {
-        const QString name = QFileDialog::getOpenFileName(this, "Open", proposed);
-        return name;
+        return FileDialogs::OpenFile(this, "Open", proposed, dialogFilters_);
     };
     saveFileDialog = [this](const QString& proposed) {
-        return QFileDialog::getSaveFileName(this, "Save", proposed);
+        return FileDialogs::SaveFile(this, "Save", proposed, dialogFilters_);
     };
+    askSaveBeforeClose = [this] {
+        return QMessageBox::question(this, "Lumbo",
+                                     "The results of the last run are in no saved project.\n"
+                                     "Save the project before closing?",
+                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    };
+    askDropRoles = [this](const QStringList& files, const std::vector<FileRole>& proposed) {
+        return AskDropRoles(this, files, proposed);
+    };
+    askUnit = [this](const QString& question, const QString& current) {
+        bool ok = false;
+        const QString unit = QInputDialog::getText(this, "Lumbo", question, QLineEdit::Normal, current, &ok);
+        return ok ? unit.trimmed() : QString();
+    };
+
+    AddMainLegendsAndColourBars(*this);
+    LabelMainCharts(*this, units_, matrices_);
+    LabelPlotsCharts(plots_, units_);
+    for (LumboChart* chart : {Chart3, Chart4, Chart5}) {
+        chart->SetKeepsUserZoom(true);
+        status_->Follow(chart);
+    }
     ConnectCommands();
     tiePoints_ = std::make_unique<TiePointEditor>(*this, plots_);
+    UpdateCommandStates();
 }
 
 TForm1::~TForm1() = default;
@@ -307,13 +359,14 @@ QWidget* TForm1::BuildRightColumn() {
 }
 
 void TForm1::BuildMenu() {
-    QMenu* project = menuBar()->addMenu("Project");
-    MenuItem2 = project->addAction("Open");
-    MenuItem3 = project->addAction("Save as...");
+    QMenu* project = menuBar()->addMenu("&Project");
+    MenuItem2 = project->addAction("&Open");
+    MenuItem3 = project->addAction("&Save as...");
     project->addSeparator();
-    SaveChartsItem = project->addAction("Save all charts...");
+    SaveChartsItem = project->addAction("Save all &charts...");
     MenuItem2->setObjectName("MenuItem2");
     MenuItem3->setObjectName("MenuItem3");
+    actions_ = BuildMainActions(*this, project);
 }
 
 void TForm1::ConnectCommands() {
@@ -360,41 +413,88 @@ void TForm1::FormCreate(int argumentCount, const QString& executableFolder) {
 }
 
 void TForm1::Guarded(const std::function<void()>& command) {
+    // An error that ends a command is shown as one.
+    const auto error = [this](const QString& text) {
+        messageIcon_ = QMessageBox::Critical;
+        showMessage(text);
+        messageIcon_ = QMessageBox::Warning;
+    };
     try {
         command();
     } catch (const std::bad_alloc&) {
-        showMessage("Out of memory");
+        error("Out of memory");
     } catch (const std::exception& e) {
-        showMessage(QString::fromStdString(e.what()));
+        error(QString::fromStdString(e.what()));
     }
     view_->RefreshCharts();
     if (tiePoints_) tiePoints_->Sync();
+    UpdateCommandStates();
 }
 
-QString TForm1::ChooseFileToOpen() {
-    const QString name = openFileDialog(lastOpenName_);
-    if (!name.isEmpty()) lastOpenName_ = name;
+void TForm1::UpdateCommandStates() {
+    if (running_) return;
+    Button4->setEnabled(state_.AllLoaded());
+    ComboBox1->setCurrentIndex(sources_.example);
+    ComboBox2->setCurrentIndex(sources_.solution);
+    Chart4->SetCaption(matrices_.Caption());
+    Chart5->SetCaption(matrices_.Caption());
+    actions_.run->setEnabled(Button4->isEnabled());
+    actions_.previous->setEnabled(Button5->isEnabled());
+    actions_.next->setEnabled(Button6->isEnabled());
+}
+
+QString TForm1::ChooseFileToOpen(const QString& filters) {
+    dialogFilters_ = filters;
+    const QString name = openFileDialog(Proposal(lastOpenName_));
+    if (!name.isEmpty()) {
+        lastOpenName_ = name;
+        FileDialogs::Remember(name);
+    }
     return name;
 }
 
-QString TForm1::ChooseFileToSave() {
+QString TForm1::ChooseFileToSave(const QString& filters) {
+    dialogFilters_ = filters;
     const QString name = saveFileDialog(lastSaveName_);
-    if (!name.isEmpty()) lastSaveName_ = name;
+    if (!name.isEmpty()) {
+        lastSaveName_ = name;
+        FileDialogs::Remember(name);
+    }
     return name;
+}
+
+bool TForm1::LoadData(const QString& fileName, int exampleIndex) {
+    if (!ReadData(state_, *view_, fileName.toStdString())) return false;
+    sources_.DataFrom(fileName, exampleIndex);
+    resultsUnsaved_ = false;  // a loaded time model's result table starts again
+    Chart3->ResetZoom();      // another data set
+    return true;
+}
+
+bool TForm1::LoadTarget(const QString& fileName, int solutionIndex) {
+    if (!ReadTarget(state_, *view_, fileName.toStdString())) return false;
+    sources_.TargetFrom(fileName, solutionIndex);
+    return true;
+}
+
+bool TForm1::LoadTimeModel(const QString& fileName) {
+    if (!ReadTM(state_, *view_, fileName.toStdString())) return false;
+    sources_.TimeModelFrom(fileName);
+    resultsUnsaved_ = false;
+    Chart3->ResetZoom();
+    return true;
 }
 
 void TForm1::Button1Click() {
-    const QString name = ChooseFileToOpen();
-    if (!name.isEmpty()) ReadData(state_, *view_, name.toStdString());
+    const QString name = ChooseFileToOpen(FileDialogs::kTextFilters);
+    if (!name.isEmpty()) LoadData(name);
     plots_.ShowPlots();
-    ComboBox1->setCurrentIndex(-1);
 }
 
 void TForm1::Button2Click() {
-    const QString name = ChooseFileToOpen();
-    if (!name.isEmpty()) ReadTarget(state_, *view_, name.toStdString());
+    const QString name = ChooseFileToOpen(FileDialogs::kTextFilters);
+    if (!name.isEmpty()) LoadTarget(name);
     plots_.ShowPlots();
-    ComboBox2->setCurrentIndex(-1);
 }
 
 void TForm1::Button3Click() {
@@ -402,8 +502,8 @@ void TForm1::Button3Click() {
         showMessage("Import Data and Target first!");
         return;
     }
-    const QString name = ChooseFileToOpen();
-    if (!name.isEmpty()) ReadTM(state_, *view_, name.toStdString());
+    const QString name = ChooseFileToOpen(FileDialogs::kTextFilters);
+    if (!name.isEmpty()) LoadTimeModel(name);
     plots_.ShowPlots();
 }
 
@@ -438,9 +538,40 @@ void TForm1::RunWithCommandsLocked(const std::function<void()>& run) {
 
 void TForm1::Button4Click() {
     if (running_) return;
-    RunWithCommandsLocked([this] { RunTuning(state_, *view_); });
+    RunOutcome outcome = RunOutcome::Refused;
+    try {
+        RunWithCommandsLocked([&] { outcome = RunTuning(state_, *view_); });
+    } catch (...) {
+        AfterRun(false);
+        status_->ShowState("The run ended with an error");
+        throw;
+    }
+    AfterRun(outcome == RunOutcome::Completed);
+    if (outcome == RunOutcome::Refused && !Chart4ColorMapSeries1->Active()) status_->ShowState("Run refused");
     plots_.ShowPlots();
     if (closeAfterRun_) close();
+}
+
+void TForm1::AfterRun(bool completed) {
+    if (completed) {
+        const bool sameShape = matrices_.shown && matrices_.targetTimes.size() == state_.Target1_T.size() &&
+                               matrices_.dataDepths.size() == state_.Data1_T.size();
+        matrices_ = RecordMatrixRun(state_, sources_.DataSetName());
+        // A zoom into matrices of another shape would show nothing useful.
+        if (!sameShape) {
+            Chart4->ResetZoom();
+            Chart5->ResetZoom();
+        }
+        resultsUnsaved_ = true;
+        status_->ShowState(QString("Sub-model %1 aligned in %2").arg(matrices_.subModel).arg(Label8->text()));
+        return;
+    }
+    // Still showing the last run's matrices: the run changed nothing.
+    if (Chart4ColorMapSeries1->Active()) return;
+    // The matrices are emptied or partly computed: the path over them goes too.
+    matrices_ = MatrixRun();
+    view_->ClearSeries(SeriesId::Chart4LineSeries1);
+    view_->ClearSeries(SeriesId::Chart5LineSeries1);
 }
 
 void TForm1::Button5Click() { PreviousSubModel(state_, *view_); }
@@ -448,10 +579,11 @@ void TForm1::Button5Click() { PreviousSubModel(state_, *view_); }
 void TForm1::Button6Click() { NextSubModel(state_, *view_); }
 
 void TForm1::Button7Click() {
-    lastSaveName_ = "lumbo_result.txt";
-    const QString name = ChooseFileToSave();
+    lastSaveName_ = FileDialogs::StartPath(sources_.ResultProposal());
+    const QString name = ChooseFileToSave(FileDialogs::kTextFilters);
     if (name.isEmpty()) return;
     SaveResult(state_, name.toStdString());
+    status_->Confirm("Result saved to " + name);
 }
 
 void TForm1::Button8Click() { state_.Stop = true; }
@@ -472,10 +604,7 @@ void TForm1::Button11Click() { BackToOriginal(state_, *view_); }
 
 void TForm1::ComboBox1Select(int index) {
     // The empty last entry names no file: nothing is loaded or cleared.
-    if (index < 0 || index > 2) {
-        ComboBox1->setCurrentIndex(-1);
-        return;
-    }
+    if (index < 0 || index > 2) return;
     for (ChartId chart : {ChartId::Chart1, ChartId::Chart2, ChartId::PlotsChart3, ChartId::MainChart3}) {
         view_->ReleaseRange(chart);
     }
@@ -484,19 +613,17 @@ void TForm1::ComboBox1Select(int index) {
                             SeriesId::MainChart3LineSeries2, SeriesId::PlotsChart3LineSeries1}) {
         view_->ClearSeries(series);
     }
-    const std::string folder = state_.PathToResources;
-    ReadData(state_, *view_, folder + kExampleFiles[index][0]);
-    ReadTarget(state_, *view_, folder + kExampleFiles[index][1]);
-    ReadTM(state_, *view_, folder + kExampleFiles[index][2]);
+    const QString folder = QString::fromStdString(state_.PathToResources);
+    LoadData(folder + kExampleFiles[index][0], index);
+    // Ex2's target is the La2011 solution: the solution selector says so.
+    LoadTarget(folder + kExampleFiles[index][1], index == 2 ? 0 : -1);
+    LoadTimeModel(folder + kExampleFiles[index][2]);
     plots_.ShowPlots();
 }
 
 void TForm1::ComboBox2Select(int index) {
-    if (index < 0 || index > 3) {
-        ComboBox2->setCurrentIndex(-1);
-        return;
-    }
-    ReadTarget(state_, *view_, state_.PathToResources + kSolutionFiles[index]);
+    if (index < 0 || index > 3) return;
+    LoadTarget(QString::fromStdString(state_.PathToResources) + kSolutionFiles[index], index);
     plots_.ShowPlots();
 }
 
@@ -507,21 +634,37 @@ void TForm1::ComboBox4Select(int index) {
 }
 
 void TForm1::MenuItem2Click() {
-    const QString name = ChooseFileToOpen();
-    if (!name.isEmpty()) {
-        for (ChartId chart : {ChartId::Chart1, ChartId::Chart2, ChartId::PlotsChart3}) view_->ReleaseRange(chart);
-        OpenProject(state_, *view_, name.toStdString());
-    }
+    const QString name = ChooseFileToOpen(FileDialogs::kAllFilesFilter);
+    if (!name.isEmpty()) OpenProjectFile(name);
     plots_.ShowPlots();
 }
 
-void TForm1::MenuItem3Click() {
-    const QString name = ChooseFileToSave();
-    if (name.isEmpty()) return;
-    SaveProject(state_, *view_, name.toStdString());
+void TForm1::OpenProjectFile(const QString& fileName) {
+    for (ChartId chart : {ChartId::Chart1, ChartId::Chart2, ChartId::PlotsChart3}) view_->ReleaseRange(chart);
+    OpenProject(state_, *view_, fileName.toStdString());
+    // As navigation shows a sub-model: its stored settings, so that the next
+    // run stores them back into its own record, and its two tie points.
+    ShowSettingsRecord(state_, *view_, state_.MyParams[state_.TModel_I - 1]);
+    ShowSubModelTiePoints(state_, *view_);
+    Chart3->ResetZoom();
+    sources_.ProjectFrom(fileName);
+    resultsUnsaved_ = false;
+    status_->Confirm("Project opened: " + fileName);
 }
 
-QStringList TForm1::SaveAllCharts(const QString& folder, bool withPdf) {
+void TForm1::MenuItem3Click() { SaveProjectWithDialog(); }
+
+bool TForm1::SaveProjectWithDialog() {
+    lastSaveName_ = Proposal(lastSaveName_);
+    const QString name = ChooseFileToSave(FileDialogs::kAllFilesFilter);
+    if (name.isEmpty()) return false;
+    if (!SaveProject(state_, *view_, name.toStdString())) return false;
+    resultsUnsaved_ = false;
+    status_->Confirm("Project saved to " + name);
+    return true;
+}
+
+QStringList TForm1::SaveAllCharts(const QString& folder, bool pngOnly) {
     view_->RefreshCharts();
     const std::pair<LumboChart*, const char*> charts[] = {
         {plots_.Chart1, "data"},          {plots_.Chart2, "data_and_target"}, {plots_.Chart3, "sedimentation_rate"},
@@ -530,10 +673,10 @@ QStringList TForm1::SaveAllCharts(const QString& folder, bool withPdf) {
     QStringList written;
     for (const auto& [chart, name] : charts) {
         chart->replot(QCustomPlot::rpImmediateRefresh);
-        for (const char* suffix : {".png", ".pdf"}) {
-            if (!withPdf && QString(suffix) == ".pdf") continue;
+        for (const char* suffix : {".png", ".pdf", ".svg"}) {
+            if (pngOnly && QString(suffix) != ".png") continue;
             const QString file = QDir(folder).filePath(QString(name) + suffix);
-            if (!chart->SaveImage(file)) throw std::runtime_error("Cannot write \"" + file.toStdString() + "\"");
+            chart->SaveImage(file);
             written << file;
         }
     }
@@ -541,10 +684,31 @@ QStringList TForm1::SaveAllCharts(const QString& folder, bool withPdf) {
 }
 
 void TForm1::SaveChartsClick() {
-    const QString folder = QFileDialog::getExistingDirectory(this, "Save all charts into");
+    const QString folder = FileDialogs::Folder(this, "Save all charts into");
     if (folder.isEmpty()) return;
     const QStringList written = SaveAllCharts(folder);
-    showMessage(QString("%1 files written to %2").arg(written.size()).arg(folder));
+    status_->Confirm(QString("%1 chart files saved to %2").arg(written.size()).arg(folder));
+}
+
+void TForm1::RenameUnit(bool target) {
+    QString& unit = target ? units_.target : units_.data;
+    const QString answer =
+        askUnit(target ? "Unit of the target axis (time):" : "Unit of the data axis (depth):", unit);
+    if (answer.isEmpty()) return;
+    unit = answer;
+    LabelMainCharts(*this, units_, matrices_);
+    LabelPlotsCharts(plots_, units_);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!running_ && !DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty() || running_) return;
+    event->acceptProposedAction();
+    Guarded([&] { LoadDroppedFiles(*this, files); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -554,6 +718,17 @@ void TForm1::closeEvent(QCloseEvent* event) {
         closeAfterRun_ = true;
         event->ignore();
         return;
+    }
+    // A driver's runs leave their results beside the program: no question.
+    if (resultsUnsaved_ && !state_.ExternalRun) {
+        const QMessageBox::StandardButton answer = askSaveBeforeClose();
+        bool saved = false;
+        if (answer == QMessageBox::Save) Guarded([&] { saved = SaveProjectWithDialog(); });
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !saved)) {
+            closeAfterRun_ = false;
+            event->ignore();
+            return;
+        }
     }
     plots_.close();
     event->accept();

@@ -3,13 +3,19 @@
 // alignment settings, running and stopping, saving results and projects,
 // moving between sub-models, and the time-model and matrix charts.
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <qcustomplot.h>
 
 #include "core/working_state.h"
+#include "ui/file_drop.h"
+#include "ui/loaded_sources.h"
+#include "ui/main_actions.h"
+#include "ui/matrix_run.h"
 
 class QAction;
 class QCheckBox;
@@ -25,6 +31,7 @@ namespace lumbo {
 class LumboChart;
 class MatrixColorMap;
 class QtView;
+class StatusLine;
 class TForm2;
 class TiePointEditor;
 
@@ -50,14 +57,46 @@ public:
     std::function<QString(const QString& proposedName)> openFileDialog;
     std::function<QString(const QString& proposedName)> saveFileDialog;
     std::function<void(const QString& text)> showMessage;
+    // Asked when the window closes with results no project holds: Save,
+    // Discard or Cancel.
+    std::function<QMessageBox::StandardButton()> askSaveBeforeClose;
+    // Asked what dropped files are; empty is a cancel.
+    std::function<std::vector<FileRole>(const QStringList& files, const std::vector<FileRole>& proposed)>
+        askDropRoles;
+    // Asked for an axis unit; empty is a cancel.
+    std::function<QString(const QString& question, const QString& current)> askUnit;
 
     // Runs a command: an error that escapes it is shown in a message box and
     // the program goes on; the charts are brought up to date afterwards.
     void Guarded(const std::function<void()>& command);
 
-    // Writes every chart of both windows as PNG (and PDF) into a folder;
-    // returns the files written.
-    QStringList SaveAllCharts(const QString& folder, bool withPdf = true);
+    // Writes every chart of both windows as PNG, PDF and SVG (or PNG only)
+    // into a folder; returns the files written.
+    QStringList SaveAllCharts(const QString& folder, bool pngOnly = false);
+
+    // The desktop's project "Open" (menu, start-up, a dropped project): the
+    // project's current sub-model is shown as navigation shows it, with its
+    // stored settings in the controls and its two tie points in red.
+    void OpenProjectFile(const QString& fileName);
+    // The three loads; a successful one is remembered for the selectors,
+    // the matrix captions and the proposed result name.
+    bool LoadData(const QString& fileName, int exampleIndex = -1);
+    bool LoadTarget(const QString& fileName, int solutionIndex = -1);
+    bool LoadTimeModel(const QString& fileName);
+
+    // Renames the data-axis or target-axis unit for this session.
+    void RenameUnit(bool target);
+    const AxisUnits& Units() const { return units_; }
+
+    const LoadedSources& Sources() const { return sources_; }
+    const MatrixRun& MatrixCharts() const { return matrices_; }
+    bool ResultsUnsaved() const { return resultsUnsaved_; }
+    StatusLine& Status() { return *status_; }
+    const MainActions& Actions() const { return actions_; }
+    // Run enabled only with everything loaded, the selectors showing what is
+    // loaded, the matrix charts' captions, the menu items following their
+    // buttons.
+    void UpdateCommandStates();
 
     // Controls, named as the commands and the engine know them.
     QTabWidget* PageControl1;
@@ -95,6 +134,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QWidget* BuildDataPage();
@@ -102,11 +143,16 @@ private:
     QWidget* BuildRightColumn();
     void BuildMenu();
     void ConnectCommands();
-    // The shared open and save dialogs, each offering the name last chosen in it.
-    QString ChooseFileToOpen();
-    QString ChooseFileToSave();
+    // The shared open and save dialogs, each offering the name last chosen in
+    // it (or the folder last used), with the filters given.
+    QString ChooseFileToOpen(const QString& filters);
+    QString ChooseFileToSave(const QString& filters);
+    bool SaveProjectWithDialog();
     // Disables every command but "Stop" for the run and restores them after.
     void RunWithCommandsLocked(const std::function<void()>& run);
+    // After a run: what the matrix charts show, the path cleared with them,
+    // the status bar. `completed` is false for a refused, stopped or failed run.
+    void AfterRun(bool completed);
 
     WorkingState& state_;
     TForm2& plots_;
@@ -115,6 +161,14 @@ private:
     bool running_ = false;
     bool closeAfterRun_ = false;
     QString lastOpenName_, lastSaveName_;
+    QString dialogFilters_;
+    QMessageBox::Icon messageIcon_ = QMessageBox::Warning;
+    StatusLine* status_ = nullptr;
+    MainActions actions_;
+    AxisUnits units_;
+    LoadedSources sources_;
+    MatrixRun matrices_;
+    bool resultsUnsaved_ = false;
 };
 
 }  // namespace lumbo

@@ -1,9 +1,21 @@
 #include "ui/matrix_color_map.h"
 
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 
 namespace lumbo {
+
+namespace {
+
+void FillCell(QImage& image, const QRect& cell, QRgb colour) {
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(line + cell.left(), line + cell.right() + 1, colour);
+    }
+}
+
+}  // namespace
 
 MatrixColorMap::MatrixColorMap(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbstractPlottable(keyAxis, valueAxis) {
     setSelectable(QCP::stNone);
@@ -16,6 +28,8 @@ void MatrixColorMap::SetExtent(double xMin, double xMax, double yMin, double yMa
     yMax_ = yMax;
     hasExtent_ = true;
 }
+
+double MatrixColorMap::ValueAt(double x, double y) const { return handler_ ? handler_(x, y) : std::nan(""); }
 
 double MatrixColorMap::selectTest(const QPointF&, bool, QVariant*) const { return -1; }
 
@@ -49,6 +63,9 @@ void MatrixColorMap::draw(QCPPainter* painter) {
     const int bottom = static_cast<int>(std::ceil(area.bottom()));
     painter->setAntialiasing(false);
     painter->setPen(Qt::NoPen);
+    // The cells go into one picture drawn in one piece: an exported PDF or
+    // SVG holds that picture rather than a rectangle per cell.
+    QImage cells(right - left, bottom - top, QImage::Format_RGB32);
     for (int py = top; py < bottom; py += kCell) {
         const int h = std::min(kCell, bottom - py);
         const double y = valueAxis->pixelToCoord(py + h / 2.0);
@@ -56,9 +73,10 @@ void MatrixColorMap::draw(QCPPainter* painter) {
             const int w = std::min(kCell, right - px);
             const double x = keyAxis->pixelToCoord(px + w / 2.0);
             const Rgb c = scale_.ColourAt(handler_(x, y));
-            painter->fillRect(QRect(px, py, w, h), QColor(c.r, c.g, c.b));
+            FillCell(cells, QRect(px - left, py - top, w, h), qRgb(c.r, c.g, c.b));
         }
     }
+    painter->drawImage(QPoint(left, top), cells);
 }
 
 void MatrixColorMap::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const {

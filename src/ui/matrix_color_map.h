@@ -21,7 +21,16 @@ public:
     void SetActive(bool active) { active_ = active; }
     bool Active() const { return active_; }
     void SetExtent(double xMin, double xMax, double yMin, double yMax);
+    bool HasExtent() const { return hasExtent_; }
+    double XMin() const { return xMin_; }
+    double XMax() const { return xMax_; }
+    double YMin() const { return yMin_; }
+    double YMax() const { return yMax_; }
     ColourScale& Scale() { return scale_; }
+    const ColourScale& Scale() const { return scale_; }
+    // The handler's value at a chart point (what the map paints there);
+    // not-a-number without a handler.
+    double ValueAt(double x, double y) const;
 
     double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
     QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;

@@ -1,8 +1,11 @@
 #include "ui/plots_window.h"
 
+#include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "ui/chart_labels.h"
 #include "ui/lumbo_chart.h"
+#include "ui/status_line.h"
 
 namespace lumbo {
 
@@ -11,6 +14,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle("Lumbo: Plots");
     resize(1044, 570);
     move(550, 111);
+    setAttribute(Qt::WA_ShowWithoutActivating);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 8, 18, 8);
@@ -34,11 +38,26 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     aligned.setJoinStyle(Qt::BevelJoin);
     Chart2LineSeries2 = Chart2->AddLineSeries(aligned, QCPScatterStyle(QCPScatterStyle::ssCross, 2));
     Chart3LineSeries1 = Chart3->AddLineSeries(black);
+
+    auto* bar = new QStatusBar(this);
+    bar->setSizeGripEnabled(false);
+    layout->addWidget(bar, 0);
+    status_ = new StatusLine(bar);
+    // The rate chart lies on the time axis of the chart above it: while it is
+    // empty it shows that chart's span rather than an old one.
+    Chart3->SetEmptyRangeSource(Chart2);
+    for (LumboChart* chart : {Chart1, Chart2, Chart3}) status_->Follow(chart);
+    AddPlotsLegends(*this);
 }
 
 void TForm2::ShowPlots() {
+    const bool companionActive = companion_ && companion_->isActiveWindow();
     show();
     raise();
+    if (!companion_ || !companion_->isVisible()) return;
+    if (frameGeometry().intersects(companion_->frameGeometry())) companion_->raise();
+    // The keyboard stays where the user was working.
+    if (companionActive) companion_->activateWindow();
 }
 
 }  // namespace lumbo

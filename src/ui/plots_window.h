@@ -9,6 +9,7 @@
 namespace lumbo {
 
 class LumboChart;
+class StatusLine;
 
 class TForm2 : public QWidget {
     Q_OBJECT
@@ -24,8 +25,18 @@ public:
     QCPCurve* Chart2LineSeries2;
     QCPCurve* Chart3LineSeries1;
 
-    // Makes the window visible and brings it to the front.
+    // Makes the window visible and brings it to the front, without taking
+    // the keyboard from the main window and without covering it: where the
+    // two overlap, the companion (the main window) stays in front.
     void ShowPlots();
+    void SetCompanion(QWidget* companion) { companion_ = companion; }
+
+    // The status bar with the read-out of the chart under the mouse.
+    StatusLine& Status() { return *status_; }
+
+private:
+    QWidget* companion_ = nullptr;
+    StatusLine* status_ = nullptr;
 };
 
 }  // namespace lumbo

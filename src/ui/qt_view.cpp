@@ -13,6 +13,7 @@
 #include "ui/main_window.h"
 #include "ui/matrix_color_map.h"
 #include "ui/plots_window.h"
+#include "ui/status_line.h"
 
 namespace lumbo {
 
@@ -89,13 +90,12 @@ QWidget* QtView::Widget(Control control) const {
 }
 
 void QtView::ClearSeries(SeriesId series) {
-    Series(series)->data()->clear();
+    ChartOf(series)->ClearSeries(Series(series));
     dirty_.insert(ChartOf(series));
 }
 
 void QtView::AddPoint(SeriesId series, double x, double y) {
-    QCPCurve* curve = Series(series);
-    curve->addData(static_cast<double>(curve->dataCount()), x, y);
+    ChartOf(series)->AddPoint(Series(series), x, y);
     dirty_.insert(ChartOf(series));
 }
 
@@ -178,6 +178,12 @@ void QtView::StepProgress() { main_.ProgressBar1->setValue(main_.ProgressBar1->v
 void QtView::ProcessEvents() {
     RefreshCharts();
     QCoreApplication::processEvents();
+}
+
+void QtView::RunStageStarted(RunStage stage) { main_.Status().ShowState(RunStageName(stage)); }
+
+void QtView::RunStopped(RunStage stage, int32_t row, int32_t rows) {
+    main_.Status().ShowState(StoppedAtText(row, rows) + " (" + RunStageName(stage) + ")");
 }
 
 void QtView::ShowMessage(const std::string& text) { main_.showMessage(QString::fromStdString(text)); }

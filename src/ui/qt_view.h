@@ -39,6 +39,8 @@ public:
     void SetProgressPosition(int position) override;
     void StepProgress() override;
     void ProcessEvents() override;
+    void RunStageStarted(RunStage stage) override;
+    void RunStopped(RunStage stage, int32_t row, int32_t rows) override;
     void ShowMessage(const std::string& text) override;
     void WriteConsoleLine(const std::string& text) override;
 

@@ -173,9 +173,31 @@ TEST_F(SmallRun, StopDuringLocalCostsKeepsResultAndSettings) {
     EXPECT_EQ(s.state.Cost[1][0], std::fabs(s.state.Target1[1] - s.state.Data1[0]));
     EXPECT_EQ(s.state.Cost[5][0], 0.0);
     EXPECT_EQ(s.view.ProgressPosition(), 3);
+    EXPECT_EQ(s.view.stages, std::vector<RunStage>{RunStage::LocalCosts});
+    ASSERT_TRUE(s.view.stoppedAt.has_value());
+    EXPECT_EQ(*s.view.stoppedAt, (testing::RecordingView::StopReport{RunStage::LocalCosts, 3, 41}));
     // A press of "Stop" before a run has no effect on it.
     s.view.onProcessEvents = nullptr;
+    s.view.stages.clear();
+    s.view.stoppedAt.reset();
     EXPECT_EQ(RunTuning(s.state, s.view), RunOutcome::Completed);
+    EXPECT_EQ(s.view.stages,
+              (std::vector<RunStage>{RunStage::LocalCosts, RunStage::AccumulatedCost, RunStage::Path}));
+    EXPECT_FALSE(s.view.stoppedAt.has_value());
+}
+
+TEST_F(SmallRun, StopDuringAccumulationReportsTheTargetRowItStoppedAt) {
+    s.view.SetText(Control::Edit1, "1.3");
+    int callsInAccumulation = 0;
+    s.view.onProcessEvents = [&] {
+        if (s.view.stages.empty() || s.view.stages.back() != RunStage::AccumulatedCost) return;
+        // Rows start at target row 2: the second row asked for is row 3.
+        if (++callsInAccumulation == 2) s.state.Stop = true;
+    };
+    EXPECT_EQ(RunTuning(s.state, s.view), RunOutcome::Stopped);
+    ASSERT_TRUE(s.view.stoppedAt.has_value());
+    EXPECT_EQ(*s.view.stoppedAt, (testing::RecordingView::StopReport{RunStage::AccumulatedCost, 3, 41}));
+    EXPECT_EQ(s.view.ProgressPosition(), 1);  // only target row 2 finished
 }
 
 TEST_F(SmallRun, TextThatIsNotANumberEndsTheRunWithItsCaption) {

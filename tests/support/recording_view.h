@@ -3,6 +3,7 @@
 // values, and a record of everything drawn and shown.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     void ClearColorScale(ColorMapId map) override { scales_[map].clear(); }
     void AddColorStop(ColorMapId map, double value, Rgb colour) override { scales_[map].push_back({value, colour}); }
 
+    void RunStageStarted(RunStage stage) override { stages.push_back(stage); }
+    void RunStopped(RunStage stage, int32_t row, int32_t rows) override { stoppedAt = {stage, row, rows}; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void ShowMessageWithAdvice(const std::string& text, const std::string& line) override {
         messages.push_back(text);
@@ -58,6 +61,13 @@ public:
     Extent ColorMapExtent(ColorMapId map) { return extents_[map]; }
     const std::vector<ColorStop>& ColorScale(ColorMapId map) { return scales_[map]; }
 
+    struct StopReport {
+        RunStage stage = RunStage::LocalCosts;
+        int32_t row = 0, rows = 0;
+        bool operator==(const StopReport& o) const { return stage == o.stage && row == o.row && rows == o.rows; }
+    };
+    std::vector<RunStage> stages;
+    std::optional<StopReport> stoppedAt;
     std::vector<std::string> messages;
     std::vector<std::string> advice;  // the advice shown under a message, in order
     std::vector<std::string> consoleLines;

@@ -16,49 +16,18 @@
 #include "core/working_state.h"
 #include "support/temp_dir.h"
 #include "ui/lumbo_chart.h"
+#include "ui/main_actions.h"
 #include "ui/main_window.h"
 #include "ui/matrix_color_map.h"
 #include "ui/plots_window.h"
 #include "ui/qt_view.h"
+#include "ui/status_line.h"
+#include "ui/windows_fixture.h"
 
 namespace lumbo {
 namespace {
 
-class Windows : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previousFolder_ = QDir::currentPath();
-        plots = std::make_unique<TForm2>();
-        main = std::make_unique<TForm1>(state, *plots);
-        main->FormCreate(0, LUMBO_BIN_DIR);
-        main->showMessage = [this](const QString& text) { messages << text; };
-        main->openFileDialog = [this](const QString& proposed) {
-            proposedNames << proposed;
-            ++dialogs;
-            return nextFile;
-        };
-        main->saveFileDialog = main->openFileDialog;
-    }
-    void TearDown() override {
-        main.reset();
-        plots.reset();
-        QDir::setCurrent(previousFolder_);
-    }
-
-    void LoadExample(int index) {
-        main->ComboBox1->setCurrentIndex(index);
-        main->Guarded([&] { main->ComboBox1Select(index); });
-    }
-    void Click(QPushButton* button) { button->click(); }
-
-    WorkingState state;
-    std::unique_ptr<TForm2> plots;
-    std::unique_ptr<TForm1> main;
-    QStringList messages, proposedNames;
-    QString nextFile;
-    int dialogs = 0;
-    QString previousFolder_;
-};
+using testing::Windows;
 
 TEST_F(Windows, StartsWithTheDesignedControlsAndNothingLoaded) {
     EXPECT_EQ(main->windowTitle(), "Lumbo, v 1.0.1");
@@ -104,7 +73,9 @@ TEST_F(Windows, LoadCommandsCheckTheirInputsAndShowThePlots) {
 
     Click(main->Button10);
     EXPECT_EQ(messages.back(), "Import Data, Target and Time Model first!");
-    Click(main->Button4);
+    // "Run" waits for all three.
+    EXPECT_FALSE(main->Button4->isEnabled());
+    main->Guarded([&] { main->Button4Click(); });
     EXPECT_EQ(messages.back(), "Import Data, Target and Time Model first!");
 }
 
@@ -209,6 +180,44 @@ TEST_F(Windows, CommandsAreLockedDuringARunAndStopEndsIt) {
     EXPECT_TRUE(main->Chart4ColorMapSeries1->Active());
 }
 
+TEST_F(Windows, TheStatusBarFollowsTheRunsStages) {
+    LoadExample(0);
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const QString now = main->Status().Message();
+        if (seen.isEmpty() || seen.back() != now) seen << now;
+    });
+    poll.start();
+    Click(main->Button4);
+    poll.stop();
+    EXPECT_TRUE(seen.contains("Local costs")) << seen.join(", ").toStdString();
+    EXPECT_TRUE(seen.contains("Accumulated cost")) << seen.join(", ").toStdString();
+    EXPECT_LT(seen.indexOf("Local costs"), seen.indexOf("Accumulated cost"));
+    EXPECT_EQ(main->Status().Message(), "Sub-model 1 aligned in " + main->Label8->text());
+}
+
+TEST_F(Windows, AxisUnitsAreRenamedForTheSession) {
+    EXPECT_EQ(plots->Chart1->xAxis->label(), "Depth (m)");
+    EXPECT_EQ(plots->Chart3->yAxis->label(), "Sed. rate (m/ka)");
+    QStringList answers = {"cm", "", "Ma"};  // the empty answer is a cancel
+    main->askUnit = [&](const QString&, const QString&) { return answers.takeFirst(); };
+    main->Actions().dataUnit->trigger();
+    main->Actions().targetUnit->trigger();
+    main->Actions().targetUnit->trigger();
+    EXPECT_EQ(plots->Chart1->xAxis->label(), "Depth (cm)");
+    EXPECT_EQ(plots->Chart2->xAxis->label(), "Time (Ma)");
+    EXPECT_EQ(plots->Chart3->yAxis->label(), "Sed. rate (cm/Ma)");
+    EXPECT_EQ(main->Chart3->xAxis->label(), "Depth (cm)");
+    EXPECT_EQ(main->Chart3->yAxis->label(), "Time (Ma)");
+    plots->show();
+    plots->Chart3->replot();
+    const QString readout = plots->Chart3->ReadoutAt(plots->Chart3->axisRect()->rect().center());
+    EXPECT_TRUE(readout.startsWith("Sedimentation rate: time ")) << readout.toStdString();
+    EXPECT_TRUE(readout.endsWith(" cm/Ma")) << readout.toStdString();
+}
+
 TEST_F(Windows, ResultAndProjectAreSavedAndReopenedThroughTheMenus) {
     testing::TempDir dir;
     LoadExample(1);
@@ -264,13 +273,16 @@ TEST_F(Windows, AnErrorInACommandIsShownAndTheProgramGoesOn) {
     EXPECT_TRUE(main->Button4->isEnabled());
 }
 
-TEST_F(Windows, SaveAllChartsWritesSixPictures) {
+TEST_F(Windows, SaveAllChartsWritesSixChartsInThreeFormats) {
     testing::TempDir dir;
     LoadExample(2);
     Click(main->Button4);
-    const QStringList files = main->SaveAllCharts(QString::fromStdString(dir.Path()));
-    EXPECT_EQ(files.size(), 12);
-    for (const QString& f : files) EXPECT_GT(QFileInfo(f).size(), 1000) << f.toStdString();
+    main->Guarded([&] {
+        const QStringList files = main->SaveAllCharts(QString::fromStdString(dir.Path()));
+        EXPECT_EQ(files.size(), 18);
+        for (const QString& f : files) EXPECT_GT(QFileInfo(f).size(), 1000) << f.toStdString();
+    });
+    EXPECT_TRUE(messages.isEmpty()) << Messages();
 }
 
 }  // namespace

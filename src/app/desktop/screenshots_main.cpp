@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPixmap>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
@@ -20,6 +21,7 @@
 #include "app/desktop/startup.h"
 #include "core/working_state.h"
 #include "io/result_file.h"
+#include "ui/lumbo_chart.h"
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
 #include "ui/qt_view.h"
@@ -103,6 +105,15 @@ int main(int argc, char** argv) {
         QThread::msleep(20);
     }
 
+    // The mouse over a colour map and over the target chart: the status bars
+    // show their read-outs.
+    for (lumbo::LumboChart* chart : {main.Chart4, plots.Chart2}) {
+        const QPoint at = chart->axisRect()->rect().center() + QPoint(chart->axisRect()->width() / 6, 0);
+        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+    }
+    app.processEvents();
+
     const QString result = QDir(output).filePath("Lumbo_Result.txt");
     main.Guarded([&] { lumbo::SaveResult(state, result.toStdString()); });
     const QString mainShot = QDir(output).filePath("main_window.png");
@@ -113,7 +124,7 @@ int main(int argc, char** argv) {
     app.processEvents();
     main.grab().save(QDir(output).filePath("main_window_data_page.png"));
     main.PageControl1->setCurrentIndex(1);
-    const QStringList charts = main.SaveAllCharts(output, false);
+    const QStringList charts = main.SaveAllCharts(output, true);
     const QString tiePointShot = QDir(output).filePath("tie_point_mode.png");
     SaveTiePointModeShot(main, plots, tiePointShot);
 
@@ -122,6 +133,6 @@ int main(int argc, char** argv) {
               << "Main window:       " << mainShot.toStdString() << "\n"
               << "Plots window:      " << plotsShot.toStdString() << "\n"
               << "Tie-point mode:    " << tiePointShot.toStdString() << "\n"
-              << "Charts:            " << charts.size() << " PNG files in " << output.toStdString() << "\n";
+              << "Charts:            " << charts.size() << " chart files (PNG, PDF, SVG) in " << output.toStdString() << "\n";
     return messages.isEmpty() ? 0 : 1;
 }

@@ -72,7 +72,7 @@ void DispatchCommandLine(TForm1& main, TForm2& plots, const std::vector<std::str
             break;
         case 1:
             main.Guarded([&] {
-                OpenProject(state, main.EngineView(), args[0]);
+                main.OpenProjectFile(QString::fromStdString(args[0]));
                 completed = true;
             });
             break;
@@ -80,9 +80,9 @@ void DispatchCommandLine(TForm1& main, TForm2& plots, const std::vector<std::str
             main.Guarded([&] {
                 std::error_code ec;
                 if (args[3] == "-1" && fs::exists("Lumbo_Params", ec)) fs::remove("Lumbo_Params", ec);
-                ReadData(state, main.EngineView(), args[0]);
-                ReadTarget(state, main.EngineView(), args[1]);
-                ReadTM(state, main.EngineView(), args[2]);
+                main.LoadData(QString::fromStdString(args[0]));
+                main.LoadTarget(QString::fromStdString(args[1]));
+                main.LoadTimeModel(QString::fromStdString(args[2]));
                 if (fs::exists("Lumbo_Params", ec)) ReadParams(state, main.EngineView(), "Lumbo_Params");
                 completed = true;
             });

@@ -1,0 +1,61 @@
+#include "ui/drop_loader.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+#include "ui/file_drop.h"
+#include "ui/main_window.h"
+#include "ui/plots_window.h"
+
+namespace lumbo {
+
+QStringList DroppedFiles(const QMimeData* mime) {
+    QStringList files;
+    if (!mime || !mime->hasUrls()) return files;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile()) return {};
+        files << url.toLocalFile();
+    }
+    return files;
+}
+
+void LoadDroppedFiles(TForm1& window, const QStringList& files) {
+    if (window.RunInProgress()) return;
+    const DropPlan plan = PlanDrop(files);
+    if (!plan.refusal.isEmpty()) {
+        window.showMessage(plan.refusal);
+        return;
+    }
+    if (plan.roles.front() == FileRole::Project) {
+        window.OpenProjectFile(files.front());
+        window.Plots().ShowPlots();
+        return;
+    }
+    if (window.State().ExternalRun) {
+        window.showMessage("The data, target and time model come from the command line: files cannot be loaded");
+        return;
+    }
+    const std::vector<FileRole> roles = plan.ask ? window.askDropRoles(files, plan.roles) : plan.roles;
+    if (roles.empty()) return;
+    const auto order = LoadOrder(files, roles);
+    if (!order) {
+        window.showMessage("Each dropped file needs a role of its own: data, target or time model");
+        return;
+    }
+    for (const auto& [role, file] : *order) {
+        bool loaded = false;
+        if (role == FileRole::Data) loaded = window.LoadData(file);
+        if (role == FileRole::Target) loaded = window.LoadTarget(file);
+        if (role == FileRole::TimeModel) {
+            if (!window.State().DataLoaded() || !window.State().TargetLoaded()) {
+                window.showMessage("Import Data and Target first!");
+                return;
+            }
+            loaded = window.LoadTimeModel(file);
+        }
+        if (!loaded) break;
+    }
+    window.Plots().ShowPlots();
+}
+
+}  // namespace lumbo

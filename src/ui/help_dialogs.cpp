@@ -1,0 +1,86 @@
+#include "ui/help_dialogs.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QMessageBox>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <QtGlobal>
+
+namespace lumbo {
+
+namespace {
+
+QDialog* ShowTextWindow(QWidget* parent, const QString& title, const QString& text, bool markdown, QSize size) {
+    auto* dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* browser = new QTextBrowser(dialog);
+    browser->setObjectName("HelpText");
+    browser->setOpenExternalLinks(false);
+    if (markdown) browser->setMarkdown(text); else browser->setHtml(text);
+    layout->addWidget(browser);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
+    layout->addWidget(buttons);
+    dialog->resize(size);
+    dialog->show();
+    return dialog;
+}
+
+}  // namespace
+
+QString ShortcutsHtml(const QList<QAction*>& actions) {
+    QString html = "<table cellpadding='3'>";
+    for (const QAction* action : actions) {
+        if (action->shortcuts().isEmpty()) continue;
+        QStringList keys;
+        for (const QKeySequence& k : action->shortcuts()) keys << k.toString(QKeySequence::NativeText);
+        QString name = action->text();
+        name.remove('&');
+        html += "<tr><td><b>" + keys.join(" or ").toHtmlEscaped() + "</b></td><td>" + name.toHtmlEscaped() +
+                "</td></tr>";
+    }
+    html += "</table><p>On the charts: the mouse wheel zooms across, Ctrl+wheel up and down; drag to pan; "
+            "double-click to show the whole chart again. Files dropped on the main window are loaded.</p>";
+    return html;
+}
+
+QString FileFormatsMarkdown() {
+    QFile readme(":/help/README.md");
+    if (!readme.open(QIODevice::ReadOnly)) return "The file formats are described in README.md.";
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf("\n## File formats");
+    if (start < 0) return "The file formats are described in README.md.";
+    const qsizetype end = text.indexOf("\n## ", start + 1);
+    return text.mid(start + 1, end < 0 ? -1 : end - start - 1).trimmed();
+}
+
+QString AboutText() {
+    return QString("<h3>Lumbo, v 1.0.1</h3>"
+                   "<p>Aligns a measured depth series to a reference series in time by dynamic time warping, "
+                   "sub-model by sub-model between the tie points of a time model, and so turns depths into "
+                   "ages.</p><p>Built with Qt %1, QCustomPlot and ALGLIB.</p>")
+        .arg(qVersion());
+}
+
+QDialog* ShowShortcuts(QWidget* parent, const QList<QAction*>& actions) {
+    return ShowTextWindow(parent, "Lumbo: Keyboard shortcuts", ShortcutsHtml(actions), false, QSize(460, 420));
+}
+
+QDialog* ShowFileFormats(QWidget* parent) {
+    return ShowTextWindow(parent, "Lumbo: File formats", FileFormatsMarkdown(), true, QSize(720, 640));
+}
+
+QDialog* ShowAbout(QWidget* parent) {
+    auto* box = new QMessageBox(QMessageBox::Information, "About Lumbo", AboutText(), QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::RichText);
+    box->open();
+    return box;
+}
+
+}  // namespace lumbo

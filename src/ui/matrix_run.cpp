@@ -1,0 +1,60 @@
+#include "ui/matrix_run.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/matrix_color_map.h"
+
+namespace lumbo {
+
+QString MatrixRun::Caption() const {
+    if (!shown) return {};
+    QString text = QString("Sub-model %1 of %2").arg(subModel).arg(subModels);
+    if (!dataSet.isEmpty()) text += ", " + dataSet;
+    return text;
+}
+
+MatrixRun RecordMatrixRun(const WorkingState& state, const QString& dataSet) {
+    MatrixRun run;
+    run.shown = true;
+    run.subModel = state.TModel_I;
+    run.subModels = state.N_TModel - 1;
+    run.dataSet = dataSet;
+    run.targetTimes = state.Target1_T;
+    run.dataDepths = state.Data1_T;
+    return run;
+}
+
+QString ReadoutNumber(double v) { return QString::number(v, 'g', 7); }
+
+namespace {
+
+// Index of a chart coordinate: half up, within [0, last].
+long SampleIndex(double coordinate, double last) {
+    const double i = std::trunc(coordinate + 0.5);
+    return static_cast<long>(std::clamp(i, 0.0, std::max(0.0, last)));
+}
+
+QString At(const std::vector<double>& grid, long i, const QString& unit) {
+    if (i < 0 || static_cast<size_t>(i) >= grid.size()) return {};
+    return " (" + ReadoutNumber(grid[static_cast<size_t>(i)]) + " " + unit + ")";
+}
+
+}  // namespace
+
+QString MatrixReadout(const QString& chartName, const QString& valueName, const MatrixColorMap& map,
+                      const MatrixRun& run, const AxisUnits& units, double x, double y) {
+    if (!map.Active() || !map.HasExtent() || !run.shown) {
+        return chartName + ": target sample " + ReadoutNumber(x) + ", data sample " + ReadoutNumber(y);
+    }
+    const long i = SampleIndex(x, map.XMax());
+    const long j = SampleIndex(y, map.YMax());
+    const double value = map.ValueAt(x, y);
+    QString text = chartName + ": target sample " + QString::number(i) + At(run.targetTimes, i, units.target) +
+                   ", data sample " + QString::number(j) + At(run.dataDepths, j, units.data) + ", " + valueName +
+                   " ";
+    text += std::isinf(value) ? QString("+inf (not allowed)") : ReadoutNumber(value);
+    return text;
+}
+
+}  // namespace lumbo

@@ -1,0 +1,45 @@
+#pragma once
+// What the two matrix charts show: the run that filled the matrices, its
+// sub-model and data set, and the depth and time of every matrix row and
+// column, kept while the working state moves on to other sub-models.
+#include <QString>
+#include <vector>
+
+#include "core/working_state.h"
+
+namespace lumbo {
+
+class MatrixColorMap;
+
+struct MatrixRun {
+    bool shown = false;
+    int subModel = 0;
+    int subModels = 0;
+    QString dataSet;
+    std::vector<double> targetTimes;  // Target1_T: target sample -> time
+    std::vector<double> dataDepths;   // Data1_T: data sample -> depth
+
+    // "Sub-model 3 of 22, Ex0"; empty when no matrices are shown.
+    QString Caption() const;
+};
+
+// The run that has just filled the matrices of the working state.
+MatrixRun RecordMatrixRun(const WorkingState& state, const QString& dataSet);
+
+// Units of the two axes, "m" and "ka" until the user renames them.
+struct AxisUnits {
+    QString data = "m";
+    QString target = "ka";
+    QString Rate() const { return data + "/" + target; }
+};
+
+// Status-bar text for a point (x, y) of a matrix chart: the target and data
+// sample under it (rounded as the colour map rounds), their time and depth,
+// and the value the map paints there, asked of the map's own handler.
+QString MatrixReadout(const QString& chartName, const QString& valueName, const MatrixColorMap& map,
+                      const MatrixRun& run, const AxisUnits& units, double x, double y);
+
+// A number for the status bar: up to 7 significant digits.
+QString ReadoutNumber(double v);
+
+}  // namespace lumbo

@@ -1,0 +1,43 @@
+#pragma once
+// A window's status bar: on the left the run's stage, where a stopped run
+// stopped, and confirmations of saved files (for a while); on the right the
+// read-out of the chart under the mouse.
+#include <QObject>
+#include <QString>
+
+class QLabel;
+class QStatusBar;
+
+namespace lumbo {
+
+class LumboChart;
+enum class RunStage;
+
+// "Local costs", "Accumulated cost", "Path".
+QString RunStageName(RunStage stage);
+// "Stopped at target row k of n".
+QString StoppedAtText(int row, int rows);
+
+class StatusLine : public QObject {
+    Q_OBJECT
+public:
+    explicit StatusLine(QStatusBar* bar);
+
+    // Shown until something else is.
+    void ShowState(const QString& text);
+    // Shown for ten seconds.
+    void Confirm(const QString& text);
+    void ShowReadout(const QString& text);
+    // Shows the read-out of the chart under the mouse.
+    void Follow(LumboChart* chart);
+
+    QString Message() const;
+    QString Readout() const;
+    QStatusBar* Bar() const { return bar_; }
+
+private:
+    QStatusBar* bar_;
+    QLabel* readout_;
+};
+
+}  // namespace lumbo

@@ -1,0 +1,187 @@
+// The keyboard, the menus beyond "Project", closing, and the file dialogs,
+// as a user meets them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <filesystem>
+
+#include "support/temp_dir.h"
+#include "ui/help_dialogs.h"
+#include "ui/main_actions.h"
+#include "ui/matrix_color_map.h"
+#include "ui/status_line.h"
+#include "ui/windows_fixture.h"
+
+namespace lumbo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Keyboard : public testing::Windows {
+protected:
+    void SetUp() override {
+        Windows::SetUp();
+        Reopen();
+    }
+    void Reopen() {
+        main->show();
+        main->activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), main.get());
+    }
+    void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(main.get(), static_cast<Qt::Key>(key), modifiers);
+    }
+};
+
+TEST_F(Keyboard, ShortcutsRunStopNavigateAndSave) {
+    Press(Qt::Key_R, Qt::ControlModifier);  // nothing loaded: Run is disabled
+    EXPECT_TRUE(messages.isEmpty()) << Messages();
+    LoadExample(0);
+
+    // Esc during a run: the menu bar is disabled then, Stop still answers.
+    bool pressed = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (pressed || main->ProgressBar1->value() < 3) return;
+        pressed = true;
+        Press(Qt::Key_PageDown);  // ignored during the run
+        Press(Qt::Key_Escape);
+    });
+    poll.start();
+    Press(Qt::Key_F5);
+    poll.stop();
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(main->Chart4ColorMapSeries1->Active());
+    EXPECT_TRUE(main->Status().Message().startsWith("Stopped at target row ")) << main->Status().Message().toStdString();
+    EXPECT_EQ(main->Label10->text(), "1");
+
+    Press(Qt::Key_PageDown);
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(main->Label10->text(), "3");
+    Press(Qt::Key_PageUp);
+    EXPECT_EQ(main->Label10->text(), "2");
+    Press(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(main->Chart4ColorMapSeries1->Active());
+    EXPECT_EQ(main->MatrixCharts().subModel, 2);
+    Press(Qt::Key_PageDown);
+    Press(Qt::Key_F5);
+    EXPECT_EQ(main->MatrixCharts().subModel, 3);
+
+    testing::TempDir dir;
+    nextFile = QString::fromStdString(dir.File("ages.txt"));
+    Press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(fs::exists(dir.File("ages.txt")));
+    nextFile = QString::fromStdString(dir.File("work.lumbo"));
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(fs::exists(dir.File("work.lumbo")));
+    LoadExample(1);
+    Press(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(main->Sources().projectFile, nextFile);
+    EXPECT_EQ(main->Label12->text(), "22");
+    EXPECT_TRUE(messages.isEmpty()) << Messages();
+
+    Press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(main->isVisible());
+}
+
+TEST_F(Keyboard, ClosingWithResultsNoProjectHoldsAsksFirst) {
+    LoadExample(0);
+    main->close();  // nothing run: no question
+    EXPECT_EQ(closeQuestions, 0);
+    EXPECT_FALSE(main->isVisible());
+    Reopen();
+
+    Press(Qt::Key_F5);
+    closeAnswer = QMessageBox::Cancel;
+    main->close();
+    EXPECT_EQ(closeQuestions, 1);
+    EXPECT_TRUE(main->isVisible());
+
+    closeAnswer = QMessageBox::Save;
+    nextFile.clear();  // the save dialog cancelled: the window stays
+    main->close();
+    EXPECT_TRUE(main->isVisible());
+    testing::TempDir dir;
+    nextFile = QString::fromStdString(dir.File("kept.lumbo"));
+    main->close();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(fs::exists(dir.File("kept.lumbo")));
+    EXPECT_FALSE(main->ResultsUnsaved());
+
+    Reopen();
+    Press(Qt::Key_F5);
+    closeAnswer = QMessageBox::Discard;
+    main->close();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(closeQuestions, 4);
+}
+
+TEST_F(Keyboard, HelpShowsTheShortcutsTheFileFormatsAndTheVersion) {
+    main->Actions().shortcuts->trigger();
+    auto* shortcuts = main->findChild<QTextBrowser*>("HelpText");
+    ASSERT_NE(shortcuts, nullptr);
+    const QString keys = shortcuts->toPlainText();
+    for (const char* expected : {"Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+R or F5", "Esc", "PgUp", "PgDown",
+                                 "Ctrl+Q", "Run", "Stop", "Next sub-model"}) {
+        EXPECT_TRUE(keys.contains(expected)) << expected << " in " << keys.toStdString();
+    }
+    shortcuts->window()->close();
+    QApplication::processEvents();
+
+    main->Actions().fileFormats->trigger();
+    auto* formats = main->findChild<QTextBrowser*>("HelpText");
+    ASSERT_NE(formats, nullptr);
+    for (const char* expected : {"Result file", "Parameter file", "Project file", "Nan"}) {
+        EXPECT_TRUE(formats->toPlainText().contains(expected)) << expected;
+    }
+    main->Actions().about->trigger();
+    auto* about = main->findChild<QMessageBox*>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->text().contains("Lumbo, v 1.0.1"));
+}
+
+TEST_F(Keyboard, DialogsStartInTheFolderLastUsedWithFilters) {
+    testing::TempDir dir;
+    fs::copy_file(std::string(LUMBO_BIN_DIR) + "../Resources/data_ex0.txt", dir.File("core.txt"));
+    const QString folder = QString::fromStdString(dir.Path());
+    nextFile = QString::fromStdString(dir.File("core.txt"));
+    Click(main->Button1);
+    ASSERT_TRUE(state.DataLoaded());
+
+    // The real dialog: read where it starts and what it offers, then cancel.
+    main->openFileDialog = defaultOpenFileDialog;
+    QString start;
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            start = dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
+            dialog->reject();
+        }
+    });
+    Click(main->Button2);
+    EXPECT_EQ(start, folder);
+    EXPECT_EQ(filters, (QStringList{"Text files (*.txt *.dat *.csv)", "All files (*)"}));
+
+    // A project is proposed in that folder, the result beside the data file.
+    nextFile.clear();
+    main->MenuItem3->trigger();
+    EXPECT_EQ(proposedNames.back(), folder);
+    Click(main->Button7);
+    EXPECT_EQ(proposedNames.back(), folder + "/lumbo_result.txt");
+}
+
+}  // namespace
+}  // namespace lumbo

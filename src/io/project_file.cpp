@@ -107,8 +107,8 @@ bool SaveProject(const WorkingState& state, View& view, const std::string& fileN
 }
 
 void OpenProject(WorkingState& state, View& view, const std::string& fileName) {
-    const std::string bytes = ReadFileBytes(fileName);
-    ByteReader in(bytes, fileName);
+    InputFile file(fileName);
+    ByteReader in(file);
 
     ParamFileContent params = DecodeParams(in, std::nullopt);
     ProjectArrays a;
@@ -127,9 +127,11 @@ void OpenProject(WorkingState& state, View& view, const std::string& fileName) {
     for (int32_t i = 0; i < nData; ++i) {
         for (int c = 0; c < 4; ++c) a.Result[i][c] = in.Double("result rows");
     }
-    if (in.Remaining() != 0) {
-        throw InputError(Quoted(fileName) + " is " + std::to_string(bytes.size()) + " bytes long; its counts need " +
-                         std::to_string(in.Position()) + " bytes");
+    if (!in.AtEnd()) {
+        const auto& size = file.KnownSize();
+        const std::string need = std::to_string(in.Position()) + " bytes";
+        throw InputError(Quoted(fileName) + (size ? " is " + std::to_string(*size) + " bytes long; its counts need " + need
+                                                  : " holds more than the " + need + " its counts need"));
     }
 
     // The file is good: replace the state and redraw, in file order.

@@ -39,4 +39,26 @@ private:
     std::thread reader_;
 };
 
+// A FIFO at `path` fed by a thread with `byte` repeated, up to `limit` bytes:
+// a stand-in for /dev/zero or a huge file that a faulty reader cannot make
+// the test machine run out of memory with. Finish(), once the reader is
+// done, tells whether the reader closed the pipe before taking everything.
+class FifoFeeder {
+public:
+    FifoFeeder(const std::string& path, char byte, size_t limit);
+    ~FifoFeeder();
+    FifoFeeder(const FifoFeeder&) = delete;
+    FifoFeeder& operator=(const FifoFeeder&) = delete;
+
+    bool Made() const { return made_; }
+    bool ReaderStoppedEarly();
+
+private:
+    std::string path_;
+    bool made_ = false;
+    bool stoppedEarly_ = false;
+    std::atomic<bool> writerDone_{false};
+    std::thread writer_;
+};
+
 }  // namespace lumbo::testing

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/errors.h"
+#include "core/series_checks.h"
 #include "io/atomic_file.h"
 #include "io/binary_stream.h"
 #include "io/param_file.h"
@@ -49,6 +50,35 @@ void ReadColumns(ByteReader& in, int32_t count, std::initializer_list<TReal1DArr
     for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
         for (TReal1DArray* c : columns) (*c)[i] = in.Double(what);
     }
+}
+
+// The checks the loaders apply to the series and the time model they read,
+// applied to those of a project; throws InputError naming the file.
+void CheckLoadedSeries(const std::string& fileName, const ProjectArrays& a) {
+    const auto refuse = [&fileName](const std::string& problem) {
+        if (!problem.empty()) throw InputError(Quoted(fileName) + ": " + problem);
+    };
+    refuse(NotFinite(a.Data_T, "data position"));
+    refuse(NotFinite(a.Data, "data value"));
+    const std::string fewData = TooFewSamples(a.Data.size(), "sample");
+    if (!fewData.empty()) refuse("the data hold " + fewData);
+    if (!StrictlyIncreasing(a.Data_T)) refuse("the data positions do not strictly increase (Wrong data sampling!)");
+    const std::string flatData = CannotStandardise(a.Data);
+    if (!flatData.empty()) refuse("the data: " + flatData);
+
+    refuse(NotFinite(a.Target_T, "target position"));
+    refuse(NotFinite(a.Target, "target value"));
+    const std::string fewTarget = TooFewSamples(a.Target.size(), "sample");
+    if (!fewTarget.empty()) refuse("the target holds " + fewTarget);
+    const std::string repeated = RepeatedPosition(a.Target_T);
+    if (!repeated.empty()) refuse("the target: " + repeated + "; a target needs distinct positions");
+    const std::string flatTarget = CannotStandardise(a.Target);
+    if (!flatTarget.empty()) refuse("the target: " + flatTarget);
+
+    refuse(NotFinite(a.TModel, "tie point depth"));
+    refuse(NotFinite(a.TModel_T, "tie point time"));
+    const std::string tiePoints = TiePointProblem(a.TModel, a.TModel_T, "tie point");
+    if (!tiePoints.empty()) refuse("the time model: " + tiePoints);
 }
 
 }  // namespace
@@ -133,6 +163,8 @@ void OpenProject(WorkingState& state, View& view, const std::string& fileName) {
         throw InputError(Quoted(fileName) + (size ? " is " + std::to_string(*size) + " bytes long; its counts need " + need
                                                   : " holds more than the " + need + " its counts need"));
     }
+
+    CheckLoadedSeries(fileName, a);
 
     // The file is good: replace the state and redraw, in file order.
     ApplyParams(state, view, std::move(params));

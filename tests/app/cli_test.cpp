@@ -114,6 +114,8 @@ TEST_F(SyntheticCore, RefusedRunsExitNonZeroAndWriteNothing) {
         {"--method correlation", "For correlation, Window length must be > 1"},
         {"--interval 0", "must be greater than 0"},
         {"--elasticity many", "\"many\" is not a number"},
+        {"--elasticity 1e400", "Elasticity (dv/dt): \"1e400\" is beyond the range of numbers"},
+        {"--window 2147483648", "Window length: \"2147483648\" is too large: the largest whole number allowed is 2147483647"},
     };
     for (const Case& c : cases) {
         const CliResult r = RunCli(dir, std::string("align data.txt target.txt tmodel.txt -o out.txt ") + c.options);

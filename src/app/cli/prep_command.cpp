@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "app/cli/align_command.h"
+#include "core/controls.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/series_file.h"
@@ -17,12 +18,6 @@
 
 namespace lumbo::cli {
 namespace {
-
-long double ParseField(const std::string& caption, const std::string& text) {
-    const auto value = ParseDecimal(text);
-    if (!value) throw InputError(caption + ": \"" + text + "\" is not a number");
-    return *value;
-}
 
 // The series as the data reader takes it: at least two lines, strictly
 // increasing positions, values with a spread, standardised.
@@ -109,10 +104,10 @@ int RunPrep(const PrepOptions& options) {
 
     if (options.detrend) RemoveLinearTrend(series.positions, series.values);
     if (options.taner) {
-        const auto fl = static_cast<double>(ParseField("LF", options.lf));
-        const auto fh = static_cast<double>(ParseField("HF", options.hf));
+        const auto fl = static_cast<double>(ReadNumberText("LF", options.lf));
+        const auto fh = static_cast<double>(ReadNumberText("HF", options.hf));
         try {
-            const long double rollExponent = ParseField("Roll", options.roll);
+            const long double rollExponent = ReadNumberText("Roll", options.roll);
             series.values = FilterSeries(series.values, meanStep, fl, fh, rollExponent);
         } catch (const LumboError& e) {
             std::cerr << e.what() << ". Change filter parameters...\n";

@@ -14,12 +14,6 @@
 namespace lumbo {
 namespace {
 
-// The regular data grid of one sub-model.
-struct DataGrid {
-    long double step = 0;
-    int32_t count = 0;
-};
-
 DataGrid PlanDataGrid(const View& view, double start, double end) {
     DataGrid grid;
     grid.step = ReadNumberControl(view, Control::Edit3);
@@ -49,6 +43,12 @@ void CheckTiePoints(const std::string& fileName, const SeriesFile& file) {
     if (!problem.empty()) throw InputError("Time model \"" + fileName + "\": " + problem);
 }
 
+}  // namespace
+
+DataGrid PlanSubModelGrid(const WorkingState& state, const View& view, int32_t k) {
+    return PlanDataGrid(view, state.TModel[k - 1], state.TModel[k]);
+}
+
 void FillDataGrid(WorkingState& state, View& view, const DataGrid& grid) {
     const int32_t i = state.TModel_I;
     state.XStep = grid.step;
@@ -69,8 +69,6 @@ void FillDataGrid(WorkingState& state, View& view, const DataGrid& grid) {
         view.AddPoint(SeriesId::Chart1LineSeries2, state.Data1_T[j], state.Data1[j]);
     }
 }
-
-}  // namespace
 
 void ShowSubModelTiePoints(const WorkingState& state, View& view) {
     const int32_t s = state.TModel_I;
@@ -94,9 +92,7 @@ std::string ResampleOrEmpty(WorkingState& state, View& view) {
 }
 
 void ResampleTM(WorkingState& state, View& view) {
-    const int32_t i = state.TModel_I;
-    const DataGrid grid = PlanDataGrid(view, state.TModel[i - 1], state.TModel[i]);
-    FillDataGrid(state, view, grid);
+    FillDataGrid(state, view, PlanSubModelGrid(state, view, state.TModel_I));
 }
 
 void BuildInitialResult(WorkingState& state, View& view) {

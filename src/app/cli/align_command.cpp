@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <iostream>
+#include <new>
 
 #include "align/run_tuning.h"
+#include "app/cli/arguments.h"
 #include "app/console_view.h"
 #include "core/controls.h"
 #include "core/errors.h"
@@ -19,11 +21,6 @@
 
 namespace lumbo::cli {
 namespace {
-
-std::string TakeValue(const std::vector<std::string>& args, size_t& i) {
-    if (i + 1 >= args.size()) throw UsageError("option " + args[i] + " needs a value");
-    return args[++i];
-}
 
 int TakeInt(const std::vector<std::string>& args, size_t& i) {
     const std::string option = args[i];
@@ -62,6 +59,9 @@ private:
     void ApplyOverrides();
     // Runs the current sub-model; true when it completed.
     bool RunCurrent(const std::string& label);
+    // Makes sub-model k current and runs it, reporting a refusal by its
+    // number; true when it completed.
+    bool AlignSubModel(int32_t k);
     void WriteOutputs();
 
     const AlignOptions& options_;
@@ -121,6 +121,10 @@ bool AlignRun::RunCurrent(const std::string& label) {
         view_.FinishProgress();
         std::cerr << label << "not aligned: " << e.what() << '\n';
         return false;
+    } catch (const std::bad_alloc&) {
+        view_.FinishProgress();
+        std::cerr << label << "not aligned: out of memory\n";
+        return false;
     }
     view_.FinishProgress();
     if (outcome == RunOutcome::Completed) return true;
@@ -130,6 +134,19 @@ bool AlignRun::RunCurrent(const std::string& label) {
         }
     }
     return false;
+}
+
+bool AlignRun::AlignSubModel(int32_t k) {
+    const std::string label = "Sub-model " + std::to_string(k) + " ";
+    try {
+        ApplyOverrides();
+        SelectSubModel(state_, view_, k);
+    } catch (const LumboError& e) {
+        std::cerr << label << "not aligned: " << e.what() << '\n';
+        return false;
+    }
+    ApplyOverrides();
+    return RunCurrent(label);
 }
 
 void AlignRun::WriteOutputs() {
@@ -150,6 +167,10 @@ int AlignRun::Execute() {
     if (!Preprocess()) return 1;
     if (!options_.all) {
         if (options_.subModel) {
+            if (*options_.subModel > state_.N_TModel - 1) {
+                throw UsageError("--submodel " + std::to_string(*options_.subModel) + ": the time model has " +
+                                 std::to_string(state_.N_TModel - 1) + " sub-model(s)");
+            }
             ApplyOverrides();
             SelectSubModel(state_, view_, *options_.subModel);
         }
@@ -162,11 +183,8 @@ int AlignRun::Execute() {
     int failures = 0, completed = 0;
     const int32_t subModels = state_.N_TModel - 1;
     for (int32_t k = 1; k <= subModels; ++k) {
-        ApplyOverrides();
-        SelectSubModel(state_, view_, k);
-        ApplyOverrides();
         std::cerr << "Sub-model " << k << " of " << subModels << '\n';
-        if (RunCurrent("Sub-model " + std::to_string(k) + " ")) {
+        if (AlignSubModel(k)) {
             ++completed;
         } else {
             ++failures;
@@ -197,7 +215,12 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
         else if (a == "--save-params") options.saveParamsFile = TakeValue(args, i);
         else if (a == "--save-project") options.saveProjectFile = TakeValue(args, i);
         else if (a == "--all") options.all = true;
-        else if (a == "--submodel") options.subModel = TakeInt(args, i);
+        else if (a == "--submodel") {
+            options.subModel = TakeInt(args, i);
+            if (*options.subModel < 1) {
+                throw UsageError("--submodel counts from 1, not " + std::to_string(*options.subModel));
+            }
+        }
         else if (a == "--interval") options.interval = TakeValue(args, i);
         else if (a == "--min-rate") options.minRate = TakeValue(args, i);
         else if (a == "--max-rate") options.maxRate = TakeValue(args, i);
@@ -212,11 +235,11 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
         } else if (a == "--taner") {
             AlignOptions::SeriesPrep& p = options.preprocess[TakeSeries(args, i)];
             if (p.taner) throw UsageError("--taner " + args[i] + " given twice");
-            if (i + 3 >= args.size()) throw UsageError("--taner " + args[i] + " needs three values: LF HF ROLL");
+            const std::vector<std::string> band = TakeValues(args, i, 3, "--taner " + args[i], "LF HF ROLL");
             p.taner = true;
-            p.lf = args[++i];
-            p.hf = args[++i];
-            p.roll = args[++i];
+            p.lf = band[0];
+            p.hf = band[1];
+            p.roll = band[2];
         }
         else if (a == "--method") {
             const std::string m = TakeValue(args, i);
@@ -229,11 +252,11 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
             positional.push_back(a);
         }
     }
+    if (options.all && options.subModel) throw UsageError("--all and --submodel cannot be combined");
     if (positional.size() != 3) {
         throw UsageError("align takes three files: DATA TARGET TMODEL (" + std::to_string(positional.size()) +
                          " given)");
     }
-    if (options.all && options.subModel) throw UsageError("--all and --submodel cannot be combined");
     options.dataFile = positional[0];
     options.targetFile = positional[1];
     options.timeModelFile = positional[2];

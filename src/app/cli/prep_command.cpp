@@ -1,12 +1,17 @@
 #include "app/cli/prep_command.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <limits>
 
 #include "app/cli/align_command.h"
+#include "app/cli/arguments.h"
 #include "core/controls.h"
 #include "core/errors.h"
 #include "core/numbers.h"
@@ -75,14 +80,13 @@ PrepOptions ParsePrepOptions(const std::vector<std::string>& args) {
         if (a == "--detrend") {
             options.detrend = true;
         } else if (a == "--taner") {
-            if (i + 3 >= args.size()) throw UsageError("--taner needs three values: LF HF ROLL");
+            const std::vector<std::string> band = TakeValues(args, i, 3, "--taner", "LF HF ROLL");
             options.taner = true;
-            options.lf = args[++i];
-            options.hf = args[++i];
-            options.roll = args[++i];
+            options.lf = band[0];
+            options.hf = band[1];
+            options.roll = band[2];
         } else if (a == "-o" || a == "--output") {
-            if (i + 1 >= args.size()) throw UsageError("option " + a + " needs a value");
-            options.outputFile = args[++i];
+            options.outputFile = TakeValue(args, i);
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError("unknown option " + a);
         } else {

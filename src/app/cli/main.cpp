@@ -1,5 +1,9 @@
 // lumbo-cli: Lumbo's alignment and preprocessing from the command line, for
 // scripts.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <string>
@@ -64,12 +68,27 @@ significant digits, to OUT or to standard output.
 Exit status: 0 when every requested sub-model was aligned (or the series
 was prepared) and the files were written; 1 when a run or the preprocessing
 was refused or a file could not be read or written (with --all, the aligned
-sub-models are still written); 2 for a bad command line.
+sub-models are still written), standard output or standard error included;
+2 for a bad command line.
 )";
 
-}  // namespace
+// Flushes both output streams: output that could not be written is a failed
+// command, with the reason on standard error where it can still go.
+int FinishStreams(int status) {
+    errno = 0;
+    std::cout.flush();
+    const bool outFailed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
+    const int outError = errno;
+    if (outFailed) {
+        std::cerr << "Error: Cannot write standard output"
+                  << (outError != 0 ? std::string(": ") + std::strerror(outError) : std::string()) << '\n';
+    }
+    std::cerr.flush();
+    const bool errFailed = !std::cerr || std::fflush(stderr) != 0 || std::ferror(stderr);
+    return outFailed || errFailed ? std::max(status, 1) : status;
+}
 
-int main(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::cerr << kUsage;
@@ -102,3 +121,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return FinishStreams(RunCommand(argc, argv)); }

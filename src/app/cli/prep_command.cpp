@@ -52,6 +52,21 @@ bool ReadSeries(const std::string& fileName, SeriesFile& file) {
     return true;
 }
 
+// Writes the text to standard output at once; a write that fails (a full
+// disk, a closed pipe) throws FileError with the reason.
+void WriteStandardOutput(const std::string& text) {
+    std::cout.flush();
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw FileError(std::string("Cannot write standard output: ") + std::strerror(n < 0 ? errno : EIO));
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
 void AppendNumber(std::string& out, double value) {
     char buffer[40];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
@@ -128,7 +143,7 @@ int RunPrep(const PrepOptions& options) {
         std::cout << "Series written to "
                   << (ec ? *options.outputFile : absolute.lexically_normal().string()) << '\n';
     } else {
-        std::cout << text << std::flush;
+        WriteStandardOutput(text);
     }
     return 0;
 }

@@ -203,7 +203,7 @@ TEST_F(SyntheticCore, CommandLineMistakesExitTwoWithUsage) {
                               "align a b c --params --all", "align a b c --save-project -o",
                               // Sub-models count from 1 to the last one the time model has.
                               "align a b c --submodel 0", "align data.txt target.txt tmodel.txt --submodel 3",
-                              }) {
+                              "align --project p.lmb a b c"}) {
         const CliResult r = RunCli(dir, words);
         EXPECT_EQ(r.status, 2) << words;
         EXPECT_NE(r.err.find("Usage:"), std::string::npos) << words;

@@ -70,11 +70,19 @@ private:
 };
 
 bool AlignRun::LoadInputs() {
-    if (!ReadData(state_, view_, options_.dataFile)) return false;
-    // The interval asked for applies to the first resampling already.
-    if (options_.interval) view_.SetText(Control::Edit3, *options_.interval);
-    if (!ReadTarget(state_, view_, options_.targetFile)) return false;
-    if (!ReadTM(state_, view_, options_.timeModelFile)) return false;
+    if (options_.projectFile) {
+        // Opened as the desktop's "Open" opens it, refused as it refuses it.
+        OpenProject(state_, view_, *options_.projectFile);
+        // Aligning goes on where the project stopped: its current sub-model
+        // with that sub-model's own stored settings.
+        ShowSettingsRecord(state_, view_, state_.MyParams[state_.TModel_I - 1]);
+    } else {
+        if (!ReadData(state_, view_, options_.dataFile)) return false;
+        // The interval asked for applies to the first resampling already.
+        if (options_.interval) view_.SetText(Control::Edit3, *options_.interval);
+        if (!ReadTarget(state_, view_, options_.targetFile)) return false;
+        if (!ReadTM(state_, view_, options_.timeModelFile)) return false;
+    }
     if (options_.paramsFile) ReadParams(state_, view_, *options_.paramsFile);
     return true;
 }
@@ -215,6 +223,7 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
         else if (a == "--save-params") options.saveParamsFile = TakeValue(args, i);
         else if (a == "--save-project") options.saveProjectFile = TakeValue(args, i);
         else if (a == "--all") options.all = true;
+        else if (a == "--project") options.projectFile = TakeValue(args, i);
         else if (a == "--submodel") {
             options.subModel = TakeInt(args, i);
             if (*options.subModel < 1) {
@@ -253,6 +262,13 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
         }
     }
     if (options.all && options.subModel) throw UsageError("--all and --submodel cannot be combined");
+    if (options.projectFile) {
+        if (!positional.empty()) {
+            throw UsageError("--project takes the place of DATA TARGET TMODEL (" + std::to_string(positional.size()) +
+                             " file(s) given besides it)");
+        }
+        return options;
+    }
     if (positional.size() != 3) {
         throw UsageError("align takes three files: DATA TARGET TMODEL (" + std::to_string(positional.size()) +
                          " given)");

@@ -17,6 +17,7 @@ namespace {
 
 const char* const kUsage = R"(Usage:
   lumbo-cli align DATA TARGET TMODEL [options]
+  lumbo-cli align --project FILE [options]
   lumbo-cli prep FILE [--detrend] [--taner LF HF ROLL] [-o OUT]
   lumbo-cli --help | --version
 
@@ -27,7 +28,14 @@ warping, and writes the result table (depth, time, data value, target value).
 Without --all the current sub-model is aligned: sub-model 1, or the one a
 parameter file names. Relative file names resolve against the current folder.
 
+With --project the data, target, time model, settings and result table come
+from a project file, opened and checked as the desktop program's "Open"
+does; the project's current sub-model is aligned with its own stored
+settings (or every sub-model with --all), and --save-project may write the
+project back.
+
 Options:
+  --project FILE       open a project file in place of DATA TARGET TMODEL
   --params FILE        read alignment settings from a parameter file (the
                        settings of its first record fill the controls)
   -o, --output FILE    result file (default "Lumbo_Result.txt")

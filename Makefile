@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= 0
 
-.PHONY: all deps configure build run run-cli test test-asan bench clean
+.PHONY: all deps configure build run run-cli test test-asan bench fuzz clean
 
 all: build
 
@@ -41,5 +41,14 @@ test-asan: deps
 bench: build
 	@$(BUILD_DIR)/bin/lumbo_bench
 
+# The libFuzzer harnesses of fuzz/ (clang 14, AddressSanitizer and UBSan),
+# each run FUZZ_SECONDS from its seed corpus.
+FUZZ_SECONDS ?= 600
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	@cmake -S fuzz -B $(BUILD_DIR)-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+	@cmake --build $(BUILD_DIR)-fuzz -j $(JOBS)
+	@bash scripts/run-fuzz.sh $(BUILD_DIR)-fuzz $(FUZZ_SECONDS)
+
 clean:
-	@rm -rf $(BUILD_DIR) $(BUILD_DIR)-asan
+	@rm -rf $(BUILD_DIR) $(BUILD_DIR)-asan $(BUILD_DIR)-fuzz

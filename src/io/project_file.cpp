@@ -83,11 +83,7 @@ void CheckLoadedSeries(const std::string& fileName, const ProjectArrays& a) {
 
 }  // namespace
 
-bool SaveProject(const WorkingState& state, View& view, const std::string& fileName) {
-    if (!state.AllLoaded()) {
-        view.ShowMessage("Import Data, Target and Time Model first!");
-        return false;
-    }
+std::string EncodeProject(const WorkingState& state) {
     const int32_t nData = SharedLength("Data, Data_T and Data_Original", {&state.Data, &state.Data_T, &state.Data_Original});
     const int32_t nData1 = SharedLength("Data1 and Data1_T", {&state.Data1, &state.Data1_T});
     const int32_t nTarget =
@@ -132,7 +128,15 @@ bool SaveProject(const WorkingState& state, View& view, const std::string& fileN
     for (int32_t i = 0; i < nData; ++i) {
         for (int c = 0; c < 4; ++c) out.Double(state.Result[i][c]);
     }
-    WriteFileAtomically(fileName, out.Bytes());
+    return out.Take();
+}
+
+bool SaveProject(const WorkingState& state, View& view, const std::string& fileName) {
+    if (!state.AllLoaded()) {
+        view.ShowMessage("Import Data, Target and Time Model first!");
+        return false;
+    }
+    WriteFileAtomically(fileName, EncodeProject(state));
     return true;
 }
 

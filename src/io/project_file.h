@@ -9,6 +9,11 @@
 
 namespace lumbo {
 
+// The bytes of the project file; throws LumboError when arrays that share a
+// count differ in length or Result does not have one row of 4 per data
+// sample.
+std::string EncodeProject(const WorkingState& state);
+
 // Writes the project file (an existing file is replaced whole). Shows "Import
 // Data, Target and Time Model first!" and writes nothing, returning false,
 // when one of them is not loaded. Every count written is the length of the

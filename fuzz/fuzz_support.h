@@ -74,4 +74,20 @@ private:
     int events_ = 0;
 };
 
+// What every command keeps, whether it completes, is refused or fails: each
+// count the length of its arrays, the current sub-model inside the time
+// model, one settings record per sub-model and one result row per sample.
+inline void CheckInvariants(const WorkingState& s) {
+    const auto n = [](int32_t count) { return static_cast<size_t>(count); };
+    const bool ok = s.Data.size() == n(s.N_Data) && s.Data_T.size() == n(s.N_Data) &&
+                    s.Data_Original.size() == n(s.N_Data) && s.Target.size() == n(s.N_Target) &&
+                    s.Target_T.size() == n(s.N_Target) && s.Target_Original.size() == n(s.N_Target) &&
+                    s.TModel.size() == n(s.N_TModel) && s.TModel_T.size() == n(s.N_TModel) &&
+                    s.Data1.size() == n(s.N_Data1) && s.Data1_T.size() == n(s.N_Data1) &&
+                    s.Target1.size() == n(s.N_Target1) && s.Target1_T.size() == n(s.N_Target1) &&
+                    s.TModel_I >= 1 && s.TModel_I <= s.N_TModel - 1 && s.MyParams.size() == n(s.N_TModel - 1) &&
+                    s.Result.Rows() == s.N_Data && s.Result.Cols() == 4;
+    if (!ok) __builtin_trap();
+}
+
 }  // namespace lumbo::fuzz

@@ -38,6 +38,7 @@ void Attempt(void (*step)(lumbo::WorkingState&, lumbo::fuzz::FuzzView&), lumbo::
         step(state, view);
     } catch (const lumbo::LumboError&) {
     }
+    lumbo::fuzz::CheckInvariants(state);
 }
 
 }  // namespace

@@ -31,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const LumboError&) {
     }
+    if (state.AllLoaded()) fuzz::CheckInvariants(state);
     return 0;
 }

@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= 0
 
-.PHONY: all deps configure build run run-cli test test-asan bench evidence clean
+.PHONY: all deps configure build run run-cli test test-asan bench evidence fuzz clean
 
 all: build
 
@@ -46,5 +46,14 @@ bench: build
 evidence: build
 	@$(BUILD_DIR)/bin/lumbo_sweep_evidence
 
+# The libFuzzer harnesses of fuzz/ (clang 14, AddressSanitizer and UBSan),
+# each run FUZZ_SECONDS from its seed corpus.
+FUZZ_SECONDS ?= 600
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	@cmake -S fuzz -B $(BUILD_DIR)-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+	@cmake --build $(BUILD_DIR)-fuzz -j $(JOBS)
+	@bash scripts/run-fuzz.sh $(BUILD_DIR)-fuzz $(FUZZ_SECONDS)
+
 clean:
-	@rm -rf $(BUILD_DIR) $(BUILD_DIR)-asan
+	@rm -rf $(BUILD_DIR) $(BUILD_DIR)-asan $(BUILD_DIR)-fuzz

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Lumbo needs to build and test, only those
 # that are missing. Runs as root (or through sudo when it is available).
+# With the argument "fuzz", also what the fuzzing harnesses need (clang 14
+# and its libFuzzer and sanitizer runtimes).
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev libalglib-dev
           qt6-base-dev qt6-svg-dev libqcustomplot-dev xvfb xauth)
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

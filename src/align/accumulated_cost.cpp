@@ -55,12 +55,14 @@ void CloseBand(Matrix& cost, int32_t nLocal) {
         closeRows(0, nTarget);
         return;
     }
-    std::vector<std::thread> threads;
-    for (int32_t w = 0; w < workers; ++w) {
+    const auto closeSlice = [&](int32_t w) {
         const int32_t begin = static_cast<int32_t>(static_cast<int64_t>(nTarget) * w / workers);
         const int32_t end = static_cast<int32_t>(static_cast<int64_t>(nTarget) * (w + 1) / workers);
-        threads.emplace_back(closeRows, begin, end);
-    }
+        closeRows(begin, end);
+    };
+    std::vector<std::thread> threads = StartWorkers(workers, closeSlice);
+    // The slices of threads the system refused are closed here.
+    for (auto w = static_cast<int32_t>(threads.size()); w < workers; ++w) closeSlice(w);
     for (std::thread& t : threads) t.join();
 }
 

@@ -1,10 +1,13 @@
 #include "align/row_relay.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -22,6 +25,38 @@ int32_t WorkerCount() {
 
 WorkerLimit::WorkerLimit(int32_t workers) : previous_(workerLimit) { workerLimit = std::max(workers, 1); }
 WorkerLimit::~WorkerLimit() { workerLimit = previous_; }
+
+namespace {
+
+// Threads still allowed while tests make the system refuse them; negative
+// when nothing is refused.
+std::atomic<int32_t> threadsAllowed{-1};
+
+std::thread StartThread(const std::function<void(int32_t)>& body, int32_t w) {
+    int32_t allowed = threadsAllowed.load();
+    while (allowed >= 0) {
+        if (allowed == 0) throw std::system_error(EAGAIN, std::generic_category(), "thread refused");
+        if (threadsAllowed.compare_exchange_weak(allowed, allowed - 1)) break;
+    }
+    return std::thread(body, w);
+}
+
+}  // namespace
+
+std::vector<std::thread> StartWorkers(int32_t count, const std::function<void(int32_t)>& body) {
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int32_t w = 0; w < count; ++w) {
+        try {
+            threads.push_back(StartThread(body, w));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    return threads;
+}
+
+int32_t RefuseWorkerThreadsAfter(int32_t allowed) { return threadsAllowed.exchange(allowed < 0 ? -1 : allowed); }
 
 namespace {
 
@@ -74,6 +109,32 @@ void WorkerLoop(Relay& relay, int32_t worker, int32_t last, int32_t chunkRows,
     }
 }
 
+// The same rows and events without worker threads: each chunk is released
+// row by row, computed here, then ended.
+bool RelayOnCaller(int32_t first, int32_t last, int32_t chunkRows, const std::function<void(const RowChunk&)>& work,
+                   const RowEvents& events) {
+    int32_t index = 0;
+    for (int32_t begin = first; begin < last;) {
+        const int32_t end = static_cast<int32_t>(std::min<int64_t>(last, static_cast<int64_t>(begin) + chunkRows));
+        int32_t released = begin;
+        bool stopped = false;
+        while (released < end) {
+            if (!events.startRow()) {
+                stopped = true;
+                break;
+            }
+            ++released;
+        }
+        if (released > begin) {
+            work(RowChunk{index++, begin, released, 0});
+            for (int32_t r = begin; r < released; ++r) events.endRow();
+        }
+        if (stopped) return false;
+        begin = released;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool RelayRows(int32_t first, int32_t last, int32_t chunkRows, int32_t workers,
@@ -90,11 +151,9 @@ bool RelayRows(int32_t first, int32_t last, int32_t chunkRows, int32_t workers,
     Relay relay;
     relay.released = first;
     relay.nextBegin = first;
-    std::vector<std::thread> threads;
-    threads.reserve(workers);
-    for (int32_t w = 0; w < workers; ++w) {
-        threads.emplace_back(WorkerLoop, std::ref(relay), w, last, chunkRows, std::cref(work));
-    }
+    std::vector<std::thread> threads = StartWorkers(
+        workers, [&](int32_t w) { WorkerLoop(relay, w, last, chunkRows, work); });
+    if (threads.empty()) return RelayOnCaller(first, last, chunkRows, work, events);
 
     int32_t released = first;  // startRow has agreed for every row before this
     int32_t ended = first;     // endRow has been called for every row before this

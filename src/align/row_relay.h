@@ -7,6 +7,8 @@
 // before the refused one computed, as if it had run row by row.
 #include <cstdint>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "align/row_events.h"
 
@@ -38,13 +40,27 @@ private:
     int32_t previous_;
 };
 
+// Starts up to `count` threads, thread w running body(w), and returns those
+// that started, for the caller to join. Every worker thread of the engine is
+// started here. When the system refuses a thread (no resources left) the
+// threads already started are kept and no more are tried: the caller
+// finishes its work with those, or on its own thread when there are none.
+std::vector<std::thread> StartWorkers(int32_t count, const std::function<void(int32_t)>& body);
+
+// For tests: from now on the system is taken to refuse every worker thread
+// after the first `allowed` ones StartWorkers starts; a negative value ends
+// the refusal. Returns the previous setting.
+int32_t RefuseWorkerThreadsAfter(int32_t allowed);
+
 // Rows [first, last) in chunks of chunkRows consecutive rows (the last chunk
 // handed out may be shorter), given to the workers in row order. work must be
 // safe to call concurrently on different chunks; it may wait for an earlier
 // chunk, which is always already handed out. Returns false when startRow
 // asked to stop; every row released before then has been computed and has
 // had its endRow. The calling thread does all event calls; every worker is
-// joined before this returns.
+// joined before this returns. With fewer threads than asked for (the system
+// refused some) the rows go to those that started; with none, the calling
+// thread computes the chunks itself, in order, between the row events.
 bool RelayRows(int32_t first, int32_t last, int32_t chunkRows, int32_t workers,
                const std::function<void(const RowChunk&)>& work, const RowEvents& events);
 

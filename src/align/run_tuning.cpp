@@ -110,6 +110,9 @@ RunOutcome RunTuning(WorkingState& state, View& view) {
         view.ShowMessage("Import Data, Target and Time Model first!");
         return RunOutcome::Refused;
     }
+    // A setting that no double can hold is refused before anything is
+    // stored; every other text is converted where the run reads it.
+    RefuseOutOfRange(view, {Control::Edit3, Control::Edit2, Control::Edit1, Control::Edit5}, {Control::Edit4});
     view.SetColorMapActive(ColorMapId::Chart4ColorMapSeries1, false);
     view.SetColorMapActive(ColorMapId::Chart5ColorMapSeries1, false);
     state.Stop = false;

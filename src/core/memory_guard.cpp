@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "core/errors.h"
@@ -15,14 +16,23 @@ uint64_t PhysicalMemoryBytes() {
     return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
 }
 
+namespace {
+std::atomic<uint64_t> memoryLimit{0};
+}  // namespace
+
+void LimitMemoryGuard(uint64_t bytes) { memoryLimit = bytes; }
+
 void EnsureMemoryFor(long double bytes, const std::string& what) {
-    const uint64_t available = PhysicalMemoryBytes();
+    uint64_t available = PhysicalMemoryBytes();
+    const uint64_t limit = memoryLimit;
+    const bool limited = limit != 0 && (available == 0 || limit < available);
+    if (limited) available = limit;
     if (available == 0) return;
     if (!(bytes <= static_cast<long double>(available))) {
         const long double mb = std::floor(bytes / 1000000.0L);
         throw LumboError("Out of memory: " + what + " would need about " +
                          std::to_string(static_cast<unsigned long long>(mb)) + " MB, more than the " +
-                         std::to_string(available / 1000000) + " MB of this machine");
+                         std::to_string(available / 1000000) + (limited ? " MB allowed" : " MB of this machine"));
     }
 }
 

@@ -17,6 +17,9 @@ bool SelectSubModel(WorkingState& state, View& view, int32_t k) {
         throw LumboError("There is no sub-model " + std::to_string(k) + ": the time model has " +
                          std::to_string(state.N_TModel - 1) + " sub-model(s)");
     }
+    // The new sub-model's grid is planned first: an interval that gives none
+    // refuses the move, and everything stays as it was.
+    const DataGrid grid = PlanSubModelGrid(state, view, k);
     state.TModel_I = k;
     ShowSubModelDisplay(state, view);
     view.FixRange(ChartId::Chart1, state.TModel[k - 1], state.TModel[k]);
@@ -24,7 +27,7 @@ bool SelectSubModel(WorkingState& state, View& view, int32_t k) {
     ShowSubModelTiePoints(state, view);
     view.ClearSeries(SeriesId::PlotsChart3LineSeries1);
     view.FixRange(ChartId::PlotsChart3, state.TModel_T[k - 1], state.TModel_T[k]);
-    ResampleTM(state, view);
+    FillDataGrid(state, view, grid);
     ShowSettingsRecord(state, view, state.MyParams[k - 1]);
     return true;
 }

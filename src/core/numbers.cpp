@@ -61,6 +61,8 @@ std::optional<long double> ParseDecimal(std::string_view text) {
     return value;
 }
 
+bool IsDecimalNumberText(std::string_view text) { return IsDecimalText(Trim(text)); }
+
 std::optional<int32_t> ParseInt32(std::string_view text) {
     std::string_view t = Trim(text);
     size_t i = 0;

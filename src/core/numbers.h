@@ -17,6 +17,10 @@ static_assert(sizeof(long double) >= 10, "long double must be the x87 extended f
 // the extended range.
 std::optional<long double> ParseDecimal(std::string_view text);
 
+// True when the text (surrounding blanks allowed) has the form ParseDecimal
+// reads, whatever the size of the number it names.
+bool IsDecimalNumberText(std::string_view text);
+
 // Whole decimal number (optional sign) that fits 32 bits.
 std::optional<int32_t> ParseInt32(std::string_view text);
 

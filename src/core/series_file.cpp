@@ -1,14 +1,17 @@
 #include "core/series_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/errors.h"
 #include "core/numbers.h"
+#include "core/record_reader.h"
 
 namespace lumbo {
 namespace {
@@ -45,47 +48,71 @@ double ConvertField(const std::string& fileName, size_t lineNo, const std::strin
     return d;
 }
 
+// The file's bytes as the record reader asks for them.
+class FileSource {
+public:
+    explicit FileSource(const std::string& fileName) : fileName_(fileName) {
+        if (fileName.empty()) throw FileError("no file name was given");
+        fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) throw FileError("cannot open \"" + fileName + "\": " + std::strerror(errno));
+        struct stat st;
+        if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(fd_);
+            throw FileError("\"" + fileName + "\" is a folder, not a file");
+        }
+    }
+    ~FileSource() { ::close(fd_); }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    size_t Read(char* buffer, size_t size) {
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, size);
+            if (n >= 0) return static_cast<size_t>(n);
+            if (errno != EINTR) throw FileError("cannot read \"" + fileName_ + "\": " + std::strerror(errno));
+        }
+    }
+
+private:
+    std::string fileName_;
+    int fd_ = -1;
+};
+
 }  // namespace
 
 std::vector<std::string> SplitRecords(const std::string& text) {
+    size_t offset = 0;
+    RecordReader reader(
+        [&](char* buffer, size_t size) {
+            const size_t n = std::min(size, text.size() - offset);
+            text.copy(buffer, n, offset);
+            offset += n;
+            return n;
+        },
+        text.size());
     std::vector<std::string> records;
-    size_t start = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '\n' || c == '\r') {
-            records.push_back(text.substr(start, i - start));
-            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < text.size()) records.push_back(text.substr(start));
+    std::string record;
+    while (reader.Next(record)) records.push_back(record);
     return records;
 }
 
 SeriesFile ReadSeriesFile(const std::string& fileName) {
-    if (fileName.empty()) throw FileError("no file name was given");
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec)) throw FileError("\"" + fileName + "\" is a folder, not a file");
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw FileError("cannot open \"" + fileName + "\": " + std::strerror(errno));
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw FileError("cannot read \"" + fileName + "\"");
-    const std::vector<std::string> records = SplitRecords(buffer.str());
-
+    FileSource source(fileName);
+    RecordReader reader([&](char* buffer, size_t size) { return source.Read(buffer, size); }, kMaxLineLength);
     SeriesFile file;
-    file.positions.resize(records.size());
-    file.values.resize(records.size());
-    for (size_t k = 0; k < records.size(); ++k) {
-        const std::string& line = records[k];
+    std::string line;
+    for (size_t lineNo = 1; reader.Next(line); ++lineNo) {
+        if (reader.TooLong()) {
+            throw InputError("File \"" + fileName + "\", line " + std::to_string(lineNo) + " is longer than " +
+                             std::to_string(kMaxLineLength) + " characters: " + Quote(line));
+        }
         size_t pos = 0;
         const std::string first = NextField(line, pos);
         const std::string second = NextField(line, pos);
-        file.positions[k] = ConvertField(fileName, k + 1, line, first, "position");
-        file.values[k] = ConvertField(fileName, k + 1, line, second, "second column");
+        const double position = ConvertField(fileName, lineNo, line, first, "position");
+        const double value = ConvertField(fileName, lineNo, line, second, "second column");
+        file.positions.push_back(position);
+        file.values.push_back(value);
     }
     return file;
 }

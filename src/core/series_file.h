@@ -3,6 +3,7 @@
 // one record per line (LF, CR or CRLF; the last line end optional), fields
 // separated by runs of blank, tab, comma, colon or semicolon, the first field
 // the position, the second the value, further fields ignored.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,15 @@ struct SeriesFile {
     size_t Count() const { return positions.size(); }
 };
 
-// Reads and converts every line. Throws FileError when the file cannot be
-// opened or read, InputError (naming the file, the line and the text) when a
-// line lacks a field, holds a field that is not a number or a number beyond
-// the double range.
+// The longest line a series file may hold, in characters.
+inline constexpr size_t kMaxLineLength = size_t{1} << 20;
+
+// Reads the file line by line, converting each line as it comes, and stops at
+// the first line that cannot be taken, so a bad file costs no more memory than
+// its good lines. Throws FileError when the file cannot be opened or read,
+// InputError (naming the file, the line and the text) when a line lacks a
+// field, holds a field that is not a number or a number beyond the double
+// range, or is longer than kMaxLineLength.
 SeriesFile ReadSeriesFile(const std::string& fileName);
 
 // Splits text into its records as the reader counts them.

@@ -7,6 +7,7 @@
 #include "core/controls.h"
 #include "core/errors.h"
 #include "core/numbers.h"
+#include "core/series_checks.h"
 #include "core/series_file.h"
 #include "core/standardise.h"
 #include "core/time_model.h"
@@ -26,30 +27,14 @@ bool LoadSeriesFile(View& view, const std::string& fileName, SeriesFile& file) {
 }
 
 void RequireTwoLines(const std::string& fileName, const SeriesFile& file) {
-    if (file.Count() < 2) {
-        throw InputError("File \"" + fileName + "\" holds " + std::to_string(file.Count()) +
-                         (file.Count() == 1 ? " line" : " lines") +
-                         ": a series needs at least two samples");
-    }
+    const std::string problem = TooFewSamples(file.Count(), "line");
+    if (!problem.empty()) throw InputError("File \"" + fileName + "\" holds " + problem);
 }
 
 SeriesStatistics MeasureForStandardising(const std::string& fileName, const SeriesFile& file) {
-    const SeriesStatistics stats = MeasureSeries(file.values);
-    if (!CanStandardise(stats)) {
-        throw InputError("File \"" + fileName +
-                         "\": all values are equal, so the series cannot be standardised");
-    }
-    return stats;
-}
-
-// Smallest step between consecutive positions (+infinity for fewer than two).
-long double SmallestStep(const std::vector<double>& positions) {
-    long double smallest = std::numeric_limits<long double>::infinity();
-    for (size_t i = 1; i < positions.size(); ++i) {
-        const double step = positions[i] - positions[i - 1];
-        if (step < smallest) smallest = step;
-    }
-    return smallest;
+    const std::string problem = CannotStandardise(file.values);
+    if (!problem.empty()) throw InputError("File \"" + fileName + "\": " + problem);
+    return MeasureSeries(file.values);
 }
 
 }  // namespace
@@ -62,7 +47,7 @@ bool ReadData(WorkingState& state, View& view, const std::string& fileName) {
     SeriesFile file;
     if (!LoadSeriesFile(view, fileName, file)) return false;
     RequireTwoLines(fileName, file);
-    if (!(SmallestStep(file.positions) > 0)) {
+    if (!StrictlyIncreasing(file.positions)) {
         view.ShowMessage("Wrong data sampling!");
         return false;
     }
@@ -108,15 +93,8 @@ bool ReadTarget(WorkingState& state, View& view, const std::string& fileName) {
     SeriesFile file;
     if (!LoadSeriesFile(view, fileName, file)) return false;
     RequireTwoLines(fileName, file);
-    {
-        std::vector<double> sorted = file.positions;
-        std::sort(sorted.begin(), sorted.end());
-        const auto repeated = std::adjacent_find(sorted.begin(), sorted.end());
-        if (repeated != sorted.end()) {
-            throw InputError("File \"" + fileName + "\": the position " + FormatGeneral(*repeated) +
-                             " appears more than once; a target needs distinct positions");
-        }
-    }
+    const std::string repeated = RepeatedPosition(file.positions);
+    if (!repeated.empty()) throw InputError("File \"" + fileName + "\": " + repeated + "; a target needs distinct positions");
     const SeriesStatistics stats = MeasureForStandardising(fileName, file);
 
     view.ReleaseRange(ChartId::Chart2);

@@ -7,17 +7,12 @@
 #include "core/errors.h"
 #include "core/memory_guard.h"
 #include "core/numbers.h"
+#include "core/series_checks.h"
 #include "core/series_file.h"
 #include "core/series_readers.h"
 
 namespace lumbo {
 namespace {
-
-// The regular data grid of one sub-model.
-struct DataGrid {
-    long double step = 0;
-    int32_t count = 0;
-};
 
 DataGrid PlanDataGrid(const View& view, double start, double end) {
     DataGrid grid;
@@ -27,6 +22,12 @@ DataGrid PlanDataGrid(const View& view, double start, double end) {
                          "\" must be greater than 0");
     }
     const long double quotient = static_cast<long double>(end - start) / grid.step;
+    // trunc(quotient) + 1 points: none at all when the sub-model ends a whole
+    // step or more before it starts.
+    if (!(quotient > -1)) {
+        throw InputError("The sub-model from " + FormatGeneral(start) + " to " + FormatGeneral(end) +
+                         " gives no data grid: it ends before it starts");
+    }
     if (!(quotient < static_cast<long double>(INT32_MAX) - 1)) {
         throw InputError("Data resampling interval: \"" + view.Text(Control::Edit3) +
                          "\" is too small for the sub-model from " + FormatGeneral(start) + " to " +
@@ -38,26 +39,14 @@ DataGrid PlanDataGrid(const View& view, double start, double end) {
 }
 
 void CheckTiePoints(const std::string& fileName, const SeriesFile& file) {
-    const std::string where = "Time model \"" + fileName + "\": ";
-    if (file.Count() < 2) {
-        throw InputError(where + "a time model needs at least two tie points, the file holds " +
-                         std::to_string(file.Count()));
-    }
-    if (file.values.front() == file.values.back()) {
-        throw InputError(where + "the first and the last tie point share the target-axis position " +
-                         FormatGeneral(file.values.front()) + " (no mean sedimentation rate)");
-    }
-    for (size_t k = 1; k < file.Count(); ++k) {
-        const std::string lines = "lines " + std::to_string(k) + " and " + std::to_string(k + 1);
-        if (!(file.positions[k] > file.positions[k - 1])) {
-            throw InputError(where + "the data-axis positions must increase, but " + lines + " hold " +
-                             FormatGeneral(file.positions[k - 1]) + " and " + FormatGeneral(file.positions[k]));
-        }
-        if (file.values[k] == file.values[k - 1]) {
-            throw InputError(where + lines + " share the target-axis position " +
-                             FormatGeneral(file.values[k]) + " (an infinite sedimentation rate)");
-        }
-    }
+    const std::string problem = TiePointProblem(file.positions, file.values, "line");
+    if (!problem.empty()) throw InputError("Time model \"" + fileName + "\": " + problem);
+}
+
+}  // namespace
+
+DataGrid PlanSubModelGrid(const WorkingState& state, const View& view, int32_t k) {
+    return PlanDataGrid(view, state.TModel[k - 1], state.TModel[k]);
 }
 
 void FillDataGrid(WorkingState& state, View& view, const DataGrid& grid) {
@@ -81,8 +70,6 @@ void FillDataGrid(WorkingState& state, View& view, const DataGrid& grid) {
     }
 }
 
-}  // namespace
-
 void ShowSubModelTiePoints(const WorkingState& state, View& view) {
     const int32_t s = state.TModel_I;
     view.ClearSeries(SeriesId::MainChart3LineSeries2);
@@ -105,9 +92,7 @@ std::string ResampleOrEmpty(WorkingState& state, View& view) {
 }
 
 void ResampleTM(WorkingState& state, View& view) {
-    const int32_t i = state.TModel_I;
-    const DataGrid grid = PlanDataGrid(view, state.TModel[i - 1], state.TModel[i]);
-    FillDataGrid(state, view, grid);
+    FillDataGrid(state, view, PlanSubModelGrid(state, view, state.TModel_I));
 }
 
 void BuildInitialResult(WorkingState& state, View& view) {

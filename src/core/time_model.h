@@ -28,6 +28,19 @@ bool ReadTM(WorkingState& state, View& view, const std::string& fileName);
 // so small that the grid would not fit a 32-bit count.
 void ResampleTM(WorkingState& state, View& view);
 
+// The regular data grid of one sub-model: the interval and the point count.
+struct DataGrid {
+    long double step = 0;
+    int32_t count = 0;
+};
+
+// ResampleTM in two halves, for a command that must know the grid can be
+// built before it changes anything: the plan of sub-model k's grid from the
+// "Data resampling interval" edit (throws as ResampleTM does, changing
+// nothing), then the current sub-model's grid built from a plan.
+DataGrid PlanSubModelGrid(const WorkingState& state, const View& view, int32_t k);
+void FillDataGrid(WorkingState& state, View& view, const DataGrid& grid);
+
 // ResampleTM for a command that must go on when the interval gives no grid:
 // the sub-model's grid is then left empty (N_Data1 = 0) and the reason is
 // returned; an empty text when the grid was built.

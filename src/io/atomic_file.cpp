@@ -1,6 +1,8 @@
 #include "io/atomic_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,10 +66,42 @@ bool WriteAll(int fd, const std::string& bytes) {
             if (errno == EINTR) continue;
             return false;
         }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
         data += n;
         left -= static_cast<size_t>(n);
     }
     return true;
+}
+
+// Writes into a pipe or a character device as it stands; 0 or errno. A pipe
+// whose reader has gone gives EPIPE rather than ending the process.
+int WriteInPlace(const std::string& target, const std::string& bytes) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno;
+
+    sigset_t pipeSignal, previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t pending;
+    sigemptyset(&pending);
+    ::sigpending(&pending);
+    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+    ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+
+    int error = WriteAll(fd, bytes) ? 0 : errno;
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+
+    // Take back the signal this write raised, then unblock it.
+    if (error == EPIPE && !alreadyPending) {
+        const struct timespec noWait = {0, 0};
+        while (::sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return error;
 }
 
 }  // namespace
@@ -79,6 +113,18 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     if (path.empty()) throw FileError("Cannot write \"\": no file name given");
 
     const std::string target = ResolveTarget(path);
+
+    // Only a regular file is ever replaced.
+    struct stat existing;
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        if (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode)) {
+            const int error = WriteInPlace(target, bytes);
+            if (error != 0) throw fail(error);
+            return;
+        }
+        const char* what = S_ISDIR(existing.st_mode) ? "it is a folder" : "it is not a regular file, a pipe or a character device";
+        throw FileError("Cannot write \"" + path + "\": " + what);
+    }
     std::string temporary;
     const int fd = CreateTemporary(target, temporary);
     if (fd < 0) throw fail(errno);

@@ -9,6 +9,11 @@ namespace lumbo {
 // a symbolic link is followed and the file it names is replaced. On any
 // failure the temporary file is removed, the previous file at `path` is left
 // whole, and FileError("Cannot write \"<path>\": <reason>") is thrown.
+//
+// A target that exists and is not a regular file is never replaced: a pipe or
+// a character device (a FIFO, /dev/stdout, /dev/null) is written into in
+// place, and a failed or short write throws the same FileError (so /dev/full
+// fails); a folder, a block device or a socket is refused with FileError.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 }  // namespace lumbo

@@ -112,8 +112,8 @@ void ReadParams(WorkingState& state, View& view, const std::string& fileName) {
         throw InputError("Cannot read the parameter file " + Quoted(fileName) +
                          ": it belongs to a time model, and none is loaded");
     }
-    const std::string bytes = ReadFileBytes(fileName);
-    ByteReader in(bytes, fileName);
+    InputFile file(fileName);
+    ByteReader in(file);
     ApplyParams(state, view, DecodeParams(in, state.N_TModel));
 }
 

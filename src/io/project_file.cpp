@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/errors.h"
+#include "core/series_checks.h"
 #include "io/atomic_file.h"
 #include "io/binary_stream.h"
 #include "io/param_file.h"
@@ -51,13 +52,38 @@ void ReadColumns(ByteReader& in, int32_t count, std::initializer_list<TReal1DArr
     }
 }
 
+// The checks the loaders apply to the series and the time model they read,
+// applied to those of a project; throws InputError naming the file.
+void CheckLoadedSeries(const std::string& fileName, const ProjectArrays& a) {
+    const auto refuse = [&fileName](const std::string& problem) {
+        if (!problem.empty()) throw InputError(Quoted(fileName) + ": " + problem);
+    };
+    refuse(NotFinite(a.Data_T, "data position"));
+    refuse(NotFinite(a.Data, "data value"));
+    const std::string fewData = TooFewSamples(a.Data.size(), "sample");
+    if (!fewData.empty()) refuse("the data hold " + fewData);
+    if (!StrictlyIncreasing(a.Data_T)) refuse("the data positions do not strictly increase (Wrong data sampling!)");
+    const std::string flatData = CannotStandardise(a.Data);
+    if (!flatData.empty()) refuse("the data: " + flatData);
+
+    refuse(NotFinite(a.Target_T, "target position"));
+    refuse(NotFinite(a.Target, "target value"));
+    const std::string fewTarget = TooFewSamples(a.Target.size(), "sample");
+    if (!fewTarget.empty()) refuse("the target holds " + fewTarget);
+    const std::string repeated = RepeatedPosition(a.Target_T);
+    if (!repeated.empty()) refuse("the target: " + repeated + "; a target needs distinct positions");
+    const std::string flatTarget = CannotStandardise(a.Target);
+    if (!flatTarget.empty()) refuse("the target: " + flatTarget);
+
+    refuse(NotFinite(a.TModel, "tie point depth"));
+    refuse(NotFinite(a.TModel_T, "tie point time"));
+    const std::string tiePoints = TiePointProblem(a.TModel, a.TModel_T, "tie point");
+    if (!tiePoints.empty()) refuse("the time model: " + tiePoints);
+}
+
 }  // namespace
 
-bool SaveProject(const WorkingState& state, View& view, const std::string& fileName) {
-    if (!state.AllLoaded()) {
-        view.ShowMessage("Import Data, Target and Time Model first!");
-        return false;
-    }
+std::string EncodeProject(const WorkingState& state) {
     const int32_t nData = SharedLength("Data, Data_T and Data_Original", {&state.Data, &state.Data_T, &state.Data_Original});
     const int32_t nData1 = SharedLength("Data1 and Data1_T", {&state.Data1, &state.Data1_T});
     const int32_t nTarget =
@@ -102,13 +128,21 @@ bool SaveProject(const WorkingState& state, View& view, const std::string& fileN
     for (int32_t i = 0; i < nData; ++i) {
         for (int c = 0; c < 4; ++c) out.Double(state.Result[i][c]);
     }
-    WriteFileAtomically(fileName, out.Bytes());
+    return out.Take();
+}
+
+bool SaveProject(const WorkingState& state, View& view, const std::string& fileName) {
+    if (!state.AllLoaded()) {
+        view.ShowMessage("Import Data, Target and Time Model first!");
+        return false;
+    }
+    WriteFileAtomically(fileName, EncodeProject(state));
     return true;
 }
 
 void OpenProject(WorkingState& state, View& view, const std::string& fileName) {
-    const std::string bytes = ReadFileBytes(fileName);
-    ByteReader in(bytes, fileName);
+    InputFile file(fileName);
+    ByteReader in(file);
 
     ParamFileContent params = DecodeParams(in, std::nullopt);
     ProjectArrays a;
@@ -127,10 +161,14 @@ void OpenProject(WorkingState& state, View& view, const std::string& fileName) {
     for (int32_t i = 0; i < nData; ++i) {
         for (int c = 0; c < 4; ++c) a.Result[i][c] = in.Double("result rows");
     }
-    if (in.Remaining() != 0) {
-        throw InputError(Quoted(fileName) + " is " + std::to_string(bytes.size()) + " bytes long; its counts need " +
-                         std::to_string(in.Position()) + " bytes");
+    if (!in.AtEnd()) {
+        const auto& size = file.KnownSize();
+        const std::string need = std::to_string(in.Position()) + " bytes";
+        throw InputError(Quoted(fileName) + (size ? " is " + std::to_string(*size) + " bytes long; its counts need " + need
+                                                  : " holds more than the " + need + " its counts need"));
     }
+
+    CheckLoadedSeries(fileName, a);
 
     // The file is good: replace the state and redraw, in file order.
     ApplyParams(state, view, std::move(params));

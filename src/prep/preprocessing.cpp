@@ -113,6 +113,8 @@ bool Process(WorkingState& state, View& view) {
     if (view.Checked(Control::CheckBox2) && values) RemoveLinearTrend(positions, *values);
 
     if (view.Checked(Control::CheckBox3)) {
+        // A limit that no double can hold is refused before FL and FH change.
+        RefuseOutOfRange(view, {Control::LabeledEdit1, Control::LabeledEdit2});
         state.FL = ReadNumberControl(view, Control::LabeledEdit1);
         state.FH = ReadNumberControl(view, Control::LabeledEdit2);
         try {

@@ -52,18 +52,20 @@ bool RunJobs(int32_t count, int32_t workers, const std::function<void(int32_t)>&
         }
     };
 
-    if (workers == 1) {
+    auto runHere = [&] {
         WorkerLimit limit(stageWorkers);
         for (int32_t index = 0; index < count; ++index) {
             job(index);
             if (progress && !progress(index + 1, count)) return index + 1 == count;
         }
         return true;
-    }
+    };
+    if (workers == 1) return runHere();
 
-    std::vector<std::thread> threads;
-    threads.reserve(workers);
-    for (int32_t w = 0; w < workers; ++w) threads.emplace_back(worker);
+    // When the system refuses threads, the ones that started share the jobs;
+    // with none, they all run here.
+    std::vector<std::thread> threads = StartWorkers(workers, [&](int32_t) { worker(); });
+    if (threads.empty()) return runHere();
     int32_t reported = 0;
     {
         std::unique_lock<std::mutex> lock(mutex);

@@ -12,6 +12,7 @@
 
 #include "align/accumulated_cost.h"
 #include "align/local_cost.h"
+#include "align/row_relay.h"
 #include "align/reference_engine.h"
 #include "align/warping_path.h"
 
@@ -175,6 +176,24 @@ TEST(EngineEquality, LargerSubModels) {
         {200, 2000, {10, 1, 20, 100, false}, Series::Smooth},
     };
     for (const Case& c : cases) CheckCase(random, c);
+}
+
+// When the system refuses worker threads, the stages finish on the threads
+// that started, or on the calling thread alone, with the same bits. The
+// sub-model is large enough for the band to be closed on worker threads too.
+TEST(EngineEquality, SameBitsWhenTheSystemRefusesThreads) {
+    std::mt19937 random(3);
+    const Case c{260, 4100, {1, 0, 25, 100, false}, Series::Smooth};
+    const SubModel m = MakeSubModel(random, c.nData, c.nTarget, c.kind);
+    reference::Alignment want;
+    reference::Align(m.data, m.target, m.targetT, c.settings, want);
+    for (const int32_t allowed : {0, 1}) {
+        const int32_t previous = RefuseWorkerThreadsAfter(allowed);
+        reference::Alignment got;
+        EngineAlign(m.data, m.target, m.targetT, c.settings, got);
+        RefuseWorkerThreadsAfter(previous);
+        ExpectSame(want, got, c.Describe() + ", worker threads allowed: " + std::to_string(allowed));
+    }
 }
 
 // The band on every shape, with N_Local anywhere the stage may be given it.

@@ -12,6 +12,17 @@
 namespace lumbo {
 namespace {
 
+// The system refuses worker threads after the first `allowed` for as long
+// as this lives.
+class ThreadsRefused {
+public:
+    explicit ThreadsRefused(int32_t allowed) : previous_(RefuseWorkerThreadsAfter(allowed)) {}
+    ~ThreadsRefused() { RefuseWorkerThreadsAfter(previous_); }
+
+private:
+    int32_t previous_;
+};
+
 TEST(RowRelay, EventsOnTheCallingThreadAndEveryReleasedRowDoneOnce) {
     struct Case {
         int32_t first, last, chunkRows, workers, stopAt;  // stopAt: startRow calls answered yes
@@ -20,6 +31,10 @@ TEST(RowRelay, EventsOnTheCallingThreadAndEveryReleasedRowDoneOnce) {
         {0, 1000, 7, 2, 1},       {0, 1000, 64, 2, 500},     {3, 4, 1, 1, 1 << 30}, {0, 0, 8, 2, 1 << 30},
     };
     const std::thread::id caller = std::this_thread::get_id();
+    // Every worker, one of them (the system refused the rest), or none.
+    for (const int32_t allowed : {-1, 1, 0}) {
+    SCOPED_TRACE("worker threads allowed: " + std::to_string(allowed));
+    ThreadsRefused refusal(allowed);
     for (const Case& c : cases) {
         std::vector<std::atomic<int>> done(c.last > 0 ? c.last : 1);
         for (auto& d : done) d = 0;
@@ -54,6 +69,17 @@ TEST(RowRelay, EventsOnTheCallingThreadAndEveryReleasedRowDoneOnce) {
             EXPECT_EQ(done[r].load(), r >= c.first && r < c.first + released ? 1 : 0) << "row " << r;
         }
     }
+    }
+}
+
+TEST(RowRelay, StartWorkersKeepsTheThreadsStartedBeforeARefusal) {
+    ThreadsRefused refusal(2);
+    std::atomic<int> ran{0};
+    std::vector<std::thread> threads = StartWorkers(5, [&](int32_t) { ++ran; });
+    EXPECT_EQ(threads.size(), 2u);
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(ran.load(), 2);
+    EXPECT_TRUE(StartWorkers(3, [](int32_t) {}).empty());
 }
 
 TEST(RowRelay, AWorkersFailureReachesTheCaller) {

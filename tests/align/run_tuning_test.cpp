@@ -108,6 +108,56 @@ TEST_F(SmallRun, RefusalEmptiesTheSubModelAndKeepsCountsWithTheArrays) {
     EXPECT_EQ(s.state.MyParams[0], before);
 }
 
+// Every setting is stored as a double (a window length as 32 bits): a number
+// beyond that is refused, naming the field, before the run stores anything.
+TEST_F(SmallRun, SettingsBeyondTheirRangeAreRefusedBeforeAnythingIsStored) {
+    const struct {
+        Control control;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {Control::Edit5, "1e400", "Elasticity (dv/dt): \"1e400\" is beyond the range of numbers"},
+        {Control::Edit5, "1e5000", "Elasticity (dv/dt): \"1e5000\" is beyond the range of numbers"},
+        {Control::Edit1, "1e-400", "Min Sed. Rate: \"1e-400\" is beyond the range of numbers"},
+        {Control::Edit2, "-2e308", "Max Sed. Rate: \"-2e308\" is beyond the range of numbers"},
+        {Control::Edit3, "1e400", "Data resampling interval: \"1e400\" is beyond the range of numbers"},
+        {Control::Edit4, "2147483648",
+         "Window length: \"2147483648\" is too large: the largest whole number allowed is 2147483647"},
+        {Control::Edit4, "-99999999999",
+         "Window length: \"-99999999999\" is too small: the smallest whole number allowed is -2147483648"},
+    };
+    for (const auto& c : cases) {
+        LoadedState fresh;
+        fresh.Load(SeriesText(20, 0, 1, [](double x) { return Wave(x / 1.9); }), SeriesText(101, 0, 0.1, Wave),
+                   "0 0\n19 10\n");
+        fresh.view.SetText(Control::Edit3, "1");
+        fresh.view.SetText(Control::Edit2, "4");
+        fresh.view.SetText(Control::Edit1, "1.3");
+        fresh.view.SetText(c.control, c.text);
+        const TMyParams record = fresh.state.MyParams[0];
+        const auto data1T = fresh.state.Data1_T;
+        const long double xStep = fresh.state.XStep, maxV = fresh.state.MaxV, minV = fresh.state.MinV;
+        try {
+            RunTuning(fresh.state, fresh.view);
+            ADD_FAILURE() << c.text << ": accepted";
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+        EXPECT_EQ(fresh.state.MyParams[0], record) << c.text;
+        EXPECT_EQ(fresh.state.Data1_T, data1T) << c.text;
+        EXPECT_EQ(fresh.state.XStep, xStep) << c.text;
+        EXPECT_EQ(fresh.state.MaxV, maxV) << c.text;
+        EXPECT_EQ(fresh.state.MinV, minV) << c.text;
+    }
+    // The smallest doubles and zero written with an exponent are numbers.
+    s.view.SetText(Control::Edit1, "1.3");
+    s.view.SetText(Control::Edit5, "4.9e-324");
+    EXPECT_EQ(RunTuning(s.state, s.view), RunOutcome::Completed);
+    s.view.SetText(Control::Edit5, "0e-9999");
+    EXPECT_EQ(RunTuning(s.state, s.view), RunOutcome::Completed);
+    EXPECT_EQ(s.state.MyParams[0].Elasticity, 0);
+}
+
 TEST_F(SmallRun, CorrelationWithWindowOneAsksForALongerWindow) {
     s.view.SetText(Control::Edit1, "1.3");
     SelectCostMethod(s.state, s.view, 1);

@@ -114,6 +114,8 @@ TEST_F(SyntheticCore, RefusedRunsExitNonZeroAndWriteNothing) {
         {"--method correlation", "For correlation, Window length must be > 1"},
         {"--interval 0", "must be greater than 0"},
         {"--elasticity many", "\"many\" is not a number"},
+        {"--elasticity 1e400", "Elasticity (dv/dt): \"1e400\" is beyond the range of numbers"},
+        {"--window 2147483648", "Window length: \"2147483648\" is too large: the largest whole number allowed is 2147483647"},
     };
     for (const Case& c : cases) {
         const CliResult r = RunCli(dir, std::string("align data.txt target.txt tmodel.txt -o out.txt ") + c.options);
@@ -130,6 +132,45 @@ TEST_F(SyntheticCore, AllReportsARefusedSubModelAndStillWritesTheOthers) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Sub-model 1 not aligned: N_Target:"), std::string::npos) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir.File("Lumbo_Result.txt")));
+}
+
+// A sub-model whose resampling is refused does not stop the others: the
+// middle one is far too long for the interval, the outer two align.
+TEST(AllSubModels, OneRefusedAtResamplingIsReportedAndTheOthersAreWritten) {
+    TempDir dir;
+    std::string data, target;
+    char line[64];
+    const auto wave = [](double x) { return std::sin(x * 3000) + 0.3 * std::cos(x * 7000); };
+    for (int k = 0; k <= 20; ++k) {
+        std::snprintf(line, sizeof line, "%.4f %.10f\n", k * 1e-4, wave(k * 1e-4));
+        data += line;
+    }
+    for (double z : {1.0, 10.0, 1e3, 1e5, 2.9e5}) {
+        std::snprintf(line, sizeof line, "%g %.10f\n", z, wave(z));
+        data += line;
+    }
+    for (int k = 0; k <= 20; ++k) {
+        std::snprintf(line, sizeof line, "%.4f %.10f\n", 300000 + k * 1e-4, wave(k * 1e-4));
+        data += line;
+    }
+    for (int k = 0; k <= 600; ++k) {
+        std::snprintf(line, sizeof line, "%g %.10f\n", k * 0.05, std::sin(k * 0.03) + 0.3 * std::cos(k * 0.07));
+        target += line;
+    }
+    dir.Write("data.txt", data);
+    dir.Write("target.txt", target);
+    dir.Write("tmodel.txt", "0 0\n0.002 10\n300000 20\n300000.002 30\n");
+
+    const CliResult r =
+        RunCli(dir, "align data.txt target.txt tmodel.txt --all --interval 0.0001 --max-rate 0.001 --min-rate 0.0001");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Sub-model 2 not aligned: Data resampling interval: \"0.0001\" is too small"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("Sub-model 1 not aligned"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Sub-model 3 not aligned"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1 of 3 sub-model(s) were not aligned"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadResultRows(dir.File("Lumbo_Result.txt")).size(), 47u);
 }
 
 TEST_F(SyntheticCore, BadInputFilesNameFileLineAndText) {
@@ -156,7 +197,13 @@ TEST_F(SyntheticCore, BadInputFilesNameFileLineAndText) {
 
 TEST_F(SyntheticCore, CommandLineMistakesExitTwoWithUsage) {
     for (const char* words : {"align data.txt target.txt", "align a b c --method fast", "align a b c --bogus",
-                              "frobnicate", "align a b c --all --submodel 1"}) {
+                              "frobnicate", "align a b c --all --submodel 1",
+                              // An option where a value belongs is not taken as the value.
+                              "align a b c --taner data 0 0.1 -o out.txt", "align a b c -o --all",
+                              "align a b c --params --all", "align a b c --save-project -o",
+                              // Sub-models count from 1 to the last one the time model has.
+                              "align a b c --submodel 0", "align data.txt target.txt tmodel.txt --submodel 3",
+                              "align --project p.lmb a b c"}) {
         const CliResult r = RunCli(dir, words);
         EXPECT_EQ(r.status, 2) << words;
         EXPECT_NE(r.err.find("Usage:"), std::string::npos) << words;

@@ -100,7 +100,7 @@ TEST(PrepCommand, RefusalsExitOneWithTheReasonAndWriteNothing) {
 TEST(PrepCommand, CommandLineMistakesExitTwo) {
     TempDir dir;
     for (const char* words : {"prep", "prep a.txt b.txt", "prep a.txt --taner 0 1", "prep a.txt --bogus",
-                              "prep a.txt -o"}) {
+                              "prep a.txt -o", "prep a.txt -o --detrend", "prep a.txt --taner 0 1 -o x.txt"}) {
         const CliResult r = RunCli(dir, words);
         EXPECT_EQ(r.status, 2) << words;
         EXPECT_NE(r.err.find("Usage:"), std::string::npos) << words;

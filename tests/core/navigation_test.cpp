@@ -155,22 +155,33 @@ TEST_F(NavigationTest, NewSubModelUsesTheIntervalTypedBeforeNext) {
     EXPECT_EQ(state.Data1_T1.size(), 13u);
 }
 
-TEST_F(NavigationTest, UnreadableIntervalStopsNextAfterTheDisplayMoved) {
-    const auto data1T = state.Data1_T;
-    view.SetText(Control::Edit1, "0.5");
-    view.SetText(Control::Edit3, "abc");
+// An interval that gives the new sub-model no grid refuses the move: were the
+// counter to move while the controls kept the old sub-model's settings, the
+// next Run would store them into the new sub-model's record.
+TEST_F(NavigationTest, IntervalWithoutAGridRefusesTheMoveAndKeepsEverything) {
+    state.MyParams[0].WindowLength = 5;
+    state.MyParams[1].WindowLength = 7;
+    ASSERT_TRUE(NextSubModel(state, view));
+    view.SetText(Control::Edit1, "0.5");  // typed for sub-model 2, not yet run
+    for (const char* interval : {"abc", "0", "-1", "1e-30", "1e400"}) {
+        SCOPED_TRACE(interval);
+        const auto data1T = state.Data1_T;
+        const auto range = view.ChartRange(ChartId::Chart1);
+        view.SetText(Control::Edit3, interval);
 
-    EXPECT_THROW(NextSubModel(state, view), lumbo::InputError);
+        EXPECT_THROW(PreviousSubModel(state, view), lumbo::InputError);
 
-    // The sub-model, its display, the plot ranges and the tie points moved on...
-    EXPECT_EQ(state.TModel_I, 2);
-    EXPECT_EQ(view.Text(Control::Label10), "2");
-    EXPECT_TRUE(view.Enabled(Control::Button5));
-    EXPECT_EQ(view.ChartRange(ChartId::Chart1).lo, 1);
-    EXPECT_EQ(SeriesOf(SeriesId::MainChart3LineSeries2), (Points{{1, 10}, {4, 40}}));
-    // ...the resampled data and the settings did not.
-    EXPECT_EQ(state.Data1_T, data1T);
-    EXPECT_EQ(view.Text(Control::Edit1), "0.5");
+        ExpectCurrent(2, true, true);
+        EXPECT_EQ(state.Data1_T, data1T);
+        EXPECT_EQ(view.ChartRange(ChartId::Chart1).lo, range.lo);
+        EXPECT_EQ(view.ChartRange(ChartId::Chart1).hi, range.hi);
+        EXPECT_EQ(view.Text(Control::Edit4), "7");
+        EXPECT_EQ(view.Text(Control::Edit1), "0.5");
+    }
+    view.SetText(Control::Edit3, "0.5");
+    ASSERT_TRUE(PreviousSubModel(state, view));
+    ExpectCurrent(1, false, true);
+    EXPECT_EQ(view.Text(Control::Edit4), "5");
 }
 
 TEST_F(NavigationTest, SubModelOutsideTheTimeModelIsRefused) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -109,6 +110,50 @@ TEST(ReadSeriesFileTest, BadLineIsNamedByFileLineAndText) {
             EXPECT_NE(what.find(c.line), std::string::npos) << c.name << ": " << what;
             EXPECT_NE(what.find(c.shown), std::string::npos) << c.name << ": " << what;
         }
+    }
+}
+
+TEST(ReadSeriesFileTest, ACarriageReturnAndLineFeedAcrossTheReadingChunksAreOneLineEnd) {
+    TempDir dir;
+    for (size_t firstLine : {size_t{65535}, size_t{65536}, size_t{131071}}) {
+        std::string text = "1 2" + std::string(firstLine - 3, ' ') + "\r\n3 4\r\n";
+        const auto file = ReadSeriesFile(dir.Write("long-first-line.txt", text));
+        EXPECT_EQ(file.positions, (std::vector<double>{1, 3})) << firstLine;
+    }
+}
+
+// The reader stops at the first line it cannot take, whatever follows: an
+// endless stream of empty lines or of NUL bytes (/dev/zero) ends at line 1.
+TEST(ReadSeriesFileTest, StopsAtTheFirstBadLineOfAnEndlessFile) {
+    const struct {
+        const char* name;
+        char byte;
+        const char* message;
+    } cases[] = {
+        {"empty lines", '\n', "line 1: the position is missing"},
+        {"NUL bytes", '\0', "line 1 is longer than 1048576 characters"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const std::string path = dir.File(std::string("endless ") + c.name);
+        lumbo::testing::FifoFeeder feeder(path, c.byte, size_t{8} << 20);
+        ASSERT_TRUE(feeder.Made());
+        try {
+            ReadSeriesFile(path);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+        }
+        EXPECT_TRUE(feeder.ReaderStoppedEarly()) << c.name << ": the whole stream was read";
+    }
+    // A file whose one line is too long, with the line's start quoted.
+    const std::string path = dir.Write("one-long-line.txt", std::string(lumbo::kMaxLineLength, '7') + "8");
+    try {
+        ReadSeriesFile(path);
+        ADD_FAILURE() << "no error";
+    } catch (const InputError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 1 is longer than"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\"777777"), std::string::npos) << e.what();
     }
 }
 

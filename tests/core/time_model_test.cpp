@@ -339,5 +339,25 @@ TEST_F(TimeModelTest, ResampleRefusesUnusableIntervalBeforeChangingAnything) {
     }
 }
 
+// Tie points can reach the state without the loader's checks (an edited or
+// damaged project); the grid planner itself refuses a grid of no points
+// rather than writing before its start.
+TEST_F(TimeModelTest, ResampleRefusesASubModelThatEndsBeforeItStarts) {
+    LoadFourTiePoints();
+    const auto data1T = state.Data1_T, data1 = state.Data1;
+    for (const double end : {-0.5, -2.0, -1e300}) {
+        SCOPED_TRACE(end);
+        state.TModel[1] = end;  // sub-model 1 from 0 back to `end`, interval 0.5
+        try {
+            lumbo::ResampleTM(state, view);
+            ADD_FAILURE() << "accepted";
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find("gives no data grid"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(state.Data1_T, data1T);
+        EXPECT_EQ(state.Data1, data1);
+    }
+}
+
 }  // namespace
 }  // namespace lumbo_core_test

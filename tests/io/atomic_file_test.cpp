@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace lumbo {
@@ -101,6 +102,39 @@ TEST(AtomicFile, AWriteThatFailsPartWayKeepsThePreviousFileWhole) {
     EXPECT_TRUE(threw);
     EXPECT_EQ(ReadWholeFile(path), "previous project");
     EXPECT_EQ(FolderContent(dir.Path()), std::vector<std::string>{"project.lmb"});
+}
+
+TEST(AtomicFile, APipeOrADeviceIsWrittenInPlaceAndNeverReplaced) {
+    TempDir dir;
+    const std::string pipe = dir.File("pipe");
+    testing::FifoReader reader(pipe);
+    ASSERT_TRUE(reader.Made());
+    WriteFileAtomically(pipe, "through the pipe");
+    EXPECT_EQ(reader.Take(), "through the pipe");
+    EXPECT_TRUE(testing::IsFifo(pipe));
+
+    const std::string null = dir.File("null");
+    const std::string full = dir.File("full");
+    if (!testing::MakeNullDevice(null) || !testing::MakeFullDevice(full)) {
+        GTEST_SKIP() << "this system lets no test make device nodes";
+    }
+    WriteFileAtomically(null, "discarded");
+    EXPECT_TRUE(testing::IsCharacterDevice(null));
+
+    // A device that takes no bytes is a failed save, also through a link.
+    const std::string link = dir.File("link-to-full");
+    fs::create_symlink(full, link);
+    for (const std::string& path : {full, link}) {
+        try {
+            WriteFileAtomically(path, "lost");
+            ADD_FAILURE() << "no error writing " << path;
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot write \"" + path + "\": No space left on device");
+        }
+    }
+    EXPECT_TRUE(testing::IsCharacterDevice(full));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(FolderContent(dir.Path()), (std::vector<std::string>{"full", "link-to-full", "null", "pipe"}));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "core/errors.h"
 #include "io/param_file.h"
@@ -30,6 +33,10 @@ std::string SavedProject(const WorkingState& state, const TempDir& dir) {
 
 void PatchInt32(std::string& bytes, size_t offset, int32_t value) {
     for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+}
+
+void PatchDouble(std::string& bytes, size_t offset, double value) {
+    std::memcpy(&bytes[offset], &value, sizeof value);
 }
 
 Points Pairs(const std::vector<double>& x, const std::vector<double>& y) {
@@ -161,6 +168,46 @@ TEST(ProjectFile, AFileThatDoesNotFitItsCountsChangesNothing) {
         int32_t value;
         int cut;  // bytes removed (negative: added) at the end
     };
+    // Counts that fit, contents that the text loaders refuse: data triples
+    // (value, position, copy) after N_Data, target triples after N_Target,
+    // tie points (depth, time) after the resampled target.
+    const size_t data = nData + 4, target = nTarget + 4, tiePoints = nTarget1 + 4 + 16;
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        size_t offset;
+        double value;
+    } contents[] = {
+        {"tie point 2 above tie point 1", tiePoints + 16, 9.0},
+        {"tie points 1 and 2 at one time", tiePoints + 16 + 8, 0.0},
+        {"first and last tie point at one time", tiePoints + 32 + 8, 0.0},
+        {"a tie point depth not a number", tiePoints + 32, nan},
+        {"a tie point time infinite", tiePoints + 8, inf},
+        {"data positions repeated", data + 24 + 8, 10.0},
+        {"data positions decreasing", data + 8, 11.0},
+        {"a data value not a number", data + 24, nan},
+        {"all data values equal", data, 1 * 0.1 - 0.3},
+        {"target positions repeated", target + 24 + 8, 0.0},
+        {"a target position infinite", target + 8, -inf},
+        {"all target values equal", target, std::cos(0.3)},
+    };
+    for (const auto& c : contents) {
+        std::string bytes = good;
+        PatchDouble(bytes, c.offset, c.value);
+        const std::string path = dir.Write("bad.lmb", bytes);
+        WorkingState state = MakeLoadedState(4, 2, 5, 3, 4);
+        RecordingView view;
+        const std::string stateBefore = SavedProject(state, dir);
+        try {
+            OpenProject(state, view, path);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + path + "\""), std::string::npos) << c.name << ": " << e.what();
+        }
+        EXPECT_EQ(SavedProject(state, dir), stateBefore) << c.name;
+        EXPECT_TRUE(view.log_.empty()) << c.name;
+    }
+
     const Case cases[] = {
         {"one byte short", 0, 0, 1},
         {"one byte too many", 0, 0, -1},

@@ -215,6 +215,14 @@ TEST_F(PreprocessingTest, RefusedProcessLeavesTheSeriesAsTheyWere) {
          nullptr, 0, 0.5L},
         {"x", "0.4", "10", nullptr, "LF: \"x\" is not a number", 0.01L, 0.02L},
         {"0.15", "y", "10", nullptr, "HF: \"y\" is not a number", 0.15L, 0.02L},
+        // A number no double can hold is refused before FL and FH change.
+        {"0.15", "1e400", "10", nullptr,
+         "HF: \"1e400\" is beyond the range of numbers (from about 4.9E-324 to 1.8E308 in magnitude, or 0)", 0.01L,
+         0.02L},
+        {"0", "0.5", "-1e400",
+         "Roll: \"-1e400\" is beyond the range of numbers (from about 4.9E-324 to 1.8E308 in magnitude, or 0). "
+         "Change filter parameters...",
+         nullptr, 0, 0.5L},
         // Every bin far outside a narrow, steep band: the output is all zeros.
         {"0.91", "0.92", "100", nullptr, "Data cannot be standardised after processing: all its values are equal",
          0.91L, 0.92L},

@@ -15,4 +15,7 @@ struct CliResult {
 // folder given, capturing both output streams.
 CliResult RunCli(const TempDir& dir, const std::string& arguments);
 
+// The same with standard output sent to the file given (its `out` is empty).
+CliResult RunCliWithOutput(const TempDir& dir, const std::string& arguments, const std::string& output);
+
 }  // namespace lumbo::testing

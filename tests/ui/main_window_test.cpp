@@ -14,6 +14,7 @@
 
 #include "core/numbers.h"
 #include "core/working_state.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 #include "ui/lumbo_chart.h"
 #include "ui/main_actions.h"
@@ -239,6 +240,22 @@ TEST_F(Windows, ResultAndProjectAreSavedAndReopenedThroughTheMenus) {
     EXPECT_EQ(std::vector<double>(state.Result.Data(), state.Result.Data() + state.N_Data * 4), result);
     EXPECT_EQ(plots->Chart1LineSeries1->dataCount(), state.N_Data);
     EXPECT_FALSE(plots->Chart1->RangeFixed());
+}
+
+TEST_F(Windows, SavesOntoADeviceThatTakesNothingAreReportedAndTheDeviceStays) {
+    testing::TempDir dir;
+    const std::string full = dir.File("full");
+    if (!testing::MakeFullDevice(full)) GTEST_SKIP() << "this system lets no test make device nodes";
+    LoadExample(2);
+    nextFile = QString::fromStdString(full);
+    Click(main->Button7);
+    main->MenuItem3->trigger();
+    ASSERT_EQ(messages.size(), 2);
+    for (const QString& message : messages) {
+        EXPECT_EQ(message.toStdString(), "Cannot write \"" + full + "\": No space left on device");
+    }
+    EXPECT_TRUE(testing::IsCharacterDevice(full));
+    EXPECT_TRUE(main->Button4->isEnabled());
 }
 
 TEST_F(Windows, ProcessAndBackToOriginalThroughThePreprocessingGroup) {

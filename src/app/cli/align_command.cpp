@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <iostream>
+#include <new>
 
 #include "align/run_tuning.h"
 #include "app/cli/diagnostics_report.h"
 #include "app/cli/quality_inputs.h"
+#include "app/cli/arguments.h"
 #include "app/console_view.h"
 #include "core/controls.h"
 #include "core/errors.h"
@@ -23,11 +25,6 @@
 
 namespace lumbo::cli {
 namespace {
-
-std::string TakeValue(const std::vector<std::string>& args, size_t& i) {
-    if (i + 1 >= args.size()) throw UsageError("option " + args[i] + " needs a value");
-    return args[++i];
-}
 
 int TakeInt(const std::vector<std::string>& args, size_t& i) {
     const std::string option = args[i];
@@ -66,6 +63,9 @@ private:
     void ApplyOverrides();
     // Runs the current sub-model; true when it completed.
     bool RunCurrent(const std::string& label);
+    // Makes sub-model k current and runs it, reporting a refusal by its
+    // number; true when it completed.
+    bool AlignSubModel(int32_t k);
     void WriteOutputs();
 
     const AlignOptions& options_;
@@ -75,11 +75,19 @@ private:
 };
 
 bool AlignRun::LoadInputs() {
-    if (!ReadData(state_, view_, options_.dataFile)) return false;
-    // The interval asked for applies to the first resampling already.
-    if (options_.interval) view_.SetText(Control::Edit3, *options_.interval);
-    if (!ReadTarget(state_, view_, options_.targetFile)) return false;
-    if (!ReadTM(state_, view_, options_.timeModelFile)) return false;
+    if (options_.projectFile) {
+        // Opened as the desktop's "Open" opens it, refused as it refuses it.
+        OpenProject(state_, view_, *options_.projectFile);
+        // Aligning goes on where the project stopped: its current sub-model
+        // with that sub-model's own stored settings.
+        ShowSettingsRecord(state_, view_, state_.MyParams[state_.TModel_I - 1]);
+    } else {
+        if (!ReadData(state_, view_, options_.dataFile)) return false;
+        // The interval asked for applies to the first resampling already.
+        if (options_.interval) view_.SetText(Control::Edit3, *options_.interval);
+        if (!ReadTarget(state_, view_, options_.targetFile)) return false;
+        if (!ReadTM(state_, view_, options_.timeModelFile)) return false;
+    }
     if (options_.paramsFile) ReadParams(state_, view_, *options_.paramsFile);
     return true;
 }
@@ -134,6 +142,10 @@ bool AlignRun::RunCurrent(const std::string& label) {
         view_.FinishProgress();
         std::cerr << label << "not aligned: " << e.what() << '\n';
         return false;
+    } catch (const std::bad_alloc&) {
+        view_.FinishProgress();
+        std::cerr << label << "not aligned: out of memory\n";
+        return false;
     }
     view_.FinishProgress();
     if (outcome == RunOutcome::Completed) {
@@ -147,6 +159,19 @@ bool AlignRun::RunCurrent(const std::string& label) {
         }
     }
     return false;
+}
+
+bool AlignRun::AlignSubModel(int32_t k) {
+    const std::string label = "Sub-model " + std::to_string(k) + " ";
+    try {
+        ApplyOverrides();
+        SelectSubModel(state_, view_, k);
+    } catch (const LumboError& e) {
+        std::cerr << label << "not aligned: " << e.what() << '\n';
+        return false;
+    }
+    ApplyOverrides();
+    return RunCurrent(label);
 }
 
 void AlignRun::WriteOutputs() {
@@ -171,6 +196,10 @@ int AlignRun::Execute() {
     if (!Preprocess()) return 1;
     if (!options_.all) {
         if (options_.subModel) {
+            if (*options_.subModel > state_.N_TModel - 1) {
+                throw UsageError("--submodel " + std::to_string(*options_.subModel) + ": the time model has " +
+                                 std::to_string(state_.N_TModel - 1) + " sub-model(s)");
+            }
             ApplyOverrides();
             SelectSubModel(state_, view_, *options_.subModel);
         }
@@ -183,11 +212,8 @@ int AlignRun::Execute() {
     int failures = 0, completed = 0;
     const int32_t subModels = state_.N_TModel - 1;
     for (int32_t k = 1; k <= subModels; ++k) {
-        ApplyOverrides();
-        SelectSubModel(state_, view_, k);
-        ApplyOverrides();
         std::cerr << "Sub-model " << k << " of " << subModels << '\n';
-        if (RunCurrent("Sub-model " + std::to_string(k) + " ")) {
+        if (AlignSubModel(k)) {
             ++completed;
         } else {
             ++failures;
@@ -218,7 +244,13 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
         else if (a == "--save-params") options.saveParamsFile = TakeValue(args, i);
         else if (a == "--save-project") options.saveProjectFile = TakeValue(args, i);
         else if (a == "--all") options.all = true;
-        else if (a == "--submodel") options.subModel = TakeInt(args, i);
+        else if (a == "--project") options.projectFile = TakeValue(args, i);
+        else if (a == "--submodel") {
+            options.subModel = TakeInt(args, i);
+            if (*options.subModel < 1) {
+                throw UsageError("--submodel counts from 1, not " + std::to_string(*options.subModel));
+            }
+        }
         else if (a == "--interval") options.interval = TakeValue(args, i);
         else if (a == "--min-rate") options.minRate = TakeValue(args, i);
         else if (a == "--max-rate") options.maxRate = TakeValue(args, i);
@@ -233,11 +265,11 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
         } else if (a == "--taner") {
             AlignOptions::SeriesPrep& p = options.preprocess[TakeSeries(args, i)];
             if (p.taner) throw UsageError("--taner " + args[i] + " given twice");
-            if (i + 3 >= args.size()) throw UsageError("--taner " + args[i] + " needs three values: LF HF ROLL");
+            const std::vector<std::string> band = TakeValues(args, i, 3, "--taner " + args[i], "LF HF ROLL");
             p.taner = true;
-            p.lf = args[++i];
-            p.hf = args[++i];
-            p.roll = args[++i];
+            p.lf = band[0];
+            p.hf = band[1];
+            p.roll = band[2];
         }
         else if (a == "--invert") options.invert[TakeSeries(args, i)] = true;
         else if (a == "--strict") options.strict = true;
@@ -254,13 +286,20 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
             positional.push_back(a);
         }
     }
-    if (positional.size() != 3) {
-        throw UsageError("align takes three files: DATA TARGET TMODEL (" + std::to_string(positional.size()) +
-                         " given)");
-    }
     if (options.all && options.subModel) throw UsageError("--all and --submodel cannot be combined");
     if (options.rateBand && (options.minRate || options.maxRate)) {
         throw UsageError("--rate-band cannot be combined with --min-rate or --max-rate");
+    }
+    if (options.projectFile) {
+        if (!positional.empty()) {
+            throw UsageError("--project takes the place of DATA TARGET TMODEL (" + std::to_string(positional.size()) +
+                             " file(s) given besides it)");
+        }
+        return options;
+    }
+    if (positional.size() != 3) {
+        throw UsageError("align takes three files: DATA TARGET TMODEL (" + std::to_string(positional.size()) +
+                         " given)");
     }
     options.dataFile = positional[0];
     options.targetFile = positional[1];

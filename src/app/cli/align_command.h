@@ -11,6 +11,8 @@ namespace lumbo::cli {
 
 struct AlignOptions {
     std::string dataFile, targetFile, timeModelFile;
+    // A project file opened in place of the three files above.
+    std::optional<std::string> projectFile;
     std::optional<std::string> paramsFile;
     std::string resultFile = "Lumbo_Result.txt";
     std::optional<std::string> saveParamsFile;

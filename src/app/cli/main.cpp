@@ -1,9 +1,15 @@
 // lumbo-cli: Lumbo's alignment and preprocessing from the command line, for
 // scripts.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/cli/align_command.h"
 #include "app/cli/check_command.h"
@@ -15,6 +21,7 @@ namespace {
 
 const char* const kUsage = R"(Usage:
   lumbo-cli align DATA TARGET TMODEL [options]
+  lumbo-cli align --project FILE [options]
   lumbo-cli prep FILE [--detrend] [--taner LF HF ROLL] [-o OUT]
   lumbo-cli check DATA TARGET TMODEL [settings]
   lumbo-cli sweep DATA TARGET TMODEL [--grid SPEC] [-o RESULT] [--table FILE.csv]
@@ -28,7 +35,14 @@ warping, and writes the result table (depth, time, data value, target value).
 Without --all the current sub-model is aligned: sub-model 1, or the one a
 parameter file names. Relative file names resolve against the current folder.
 
+With --project the data, target, time model, settings and result table come
+from a project file, opened and checked as the desktop program's "Open"
+does; the project's current sub-model is aligned with its own stored
+settings (or every sub-model with --all), and --save-project may write the
+project back.
+
 Options:
+  --project FILE       open a project file in place of DATA TARGET TMODEL
   --params FILE        read alignment settings from a parameter file (the
                        settings of its first record fill the controls)
   -o, --output FILE    result file (default "Lumbo_Result.txt")
@@ -126,13 +140,28 @@ target axis' unit in the reports, "kyr" unless given) and --workers N
 Exit status: 0 when every requested sub-model was aligned (or the series
 was prepared) and the files were written; 1 when a run or the preprocessing
 was refused or a file could not be read or written (with --all, the aligned
-sub-models are still written), or no fold of a check could be aligned; 2 for
-a bad command line; 3 with --strict when a completed run warned.
+sub-models are still written; standard output and standard error count as
+files), or no fold of a check could be aligned; 2 for a bad command line; 3 with
+--strict when a completed run warned.
 )";
 
-}  // namespace
+// Flushes both output streams: output that could not be written is a failed
+// command, with the reason on standard error where it can still go.
+int FinishStreams(int status) {
+    errno = 0;
+    std::cout.flush();
+    const bool outFailed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
+    const int outError = errno;
+    if (outFailed) {
+        std::cerr << "Error: Cannot write standard output"
+                  << (outError != 0 ? std::string(": ") + std::strerror(outError) : std::string()) << '\n';
+    }
+    std::cerr.flush();
+    const bool errFailed = !std::cerr || std::fflush(stderr) != 0 || std::ferror(stderr);
+    return outFailed || errFailed ? std::max(status, 1) : status;
+}
 
-int main(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::cerr << kUsage;
@@ -166,4 +195,15 @@ int main(int argc, char** argv) {
         std::cerr << "Error: out of memory\n";
         return 1;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Standard output, unless it is a terminal, is held until the end, where
+    // a write that fails is found with its reason: a smaller buffer would be
+    // written, and could fail, part-way, and the reason would be gone by then.
+    static char outputBuffer[1 << 20];
+    if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    return FinishStreams(RunCommand(argc, argv));
 }

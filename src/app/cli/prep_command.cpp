@@ -1,12 +1,18 @@
 #include "app/cli/prep_command.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <limits>
 
 #include "app/cli/align_command.h"
+#include "app/cli/arguments.h"
+#include "core/controls.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/series_file.h"
@@ -17,12 +23,6 @@
 
 namespace lumbo::cli {
 namespace {
-
-long double ParseField(const std::string& caption, const std::string& text) {
-    const auto value = ParseDecimal(text);
-    if (!value) throw InputError(caption + ": \"" + text + "\" is not a number");
-    return *value;
-}
 
 // The series as the data reader takes it: at least two lines, strictly
 // increasing positions, values with a spread, standardised.
@@ -50,6 +50,21 @@ bool ReadSeries(const std::string& fileName, SeriesFile& file) {
     }
     ApplyStandardisation(file.values, stats);
     return true;
+}
+
+// Writes the text to standard output at once; a write that fails (a full
+// disk, a closed pipe) throws FileError with the reason.
+void WriteStandardOutput(const std::string& text) {
+    std::cout.flush();
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw FileError(std::string("Cannot write standard output: ") + std::strerror(n < 0 ? errno : EIO));
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
 }
 
 void AppendNumber(std::string& out, double value) {
@@ -80,14 +95,13 @@ PrepOptions ParsePrepOptions(const std::vector<std::string>& args) {
         if (a == "--detrend") {
             options.detrend = true;
         } else if (a == "--taner") {
-            if (i + 3 >= args.size()) throw UsageError("--taner needs three values: LF HF ROLL");
+            const std::vector<std::string> band = TakeValues(args, i, 3, "--taner", "LF HF ROLL");
             options.taner = true;
-            options.lf = args[++i];
-            options.hf = args[++i];
-            options.roll = args[++i];
+            options.lf = band[0];
+            options.hf = band[1];
+            options.roll = band[2];
         } else if (a == "-o" || a == "--output") {
-            if (i + 1 >= args.size()) throw UsageError("option " + a + " needs a value");
-            options.outputFile = args[++i];
+            options.outputFile = TakeValue(args, i);
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError("unknown option " + a);
         } else {
@@ -109,10 +123,10 @@ int RunPrep(const PrepOptions& options) {
 
     if (options.detrend) RemoveLinearTrend(series.positions, series.values);
     if (options.taner) {
-        const auto fl = static_cast<double>(ParseField("LF", options.lf));
-        const auto fh = static_cast<double>(ParseField("HF", options.hf));
+        const auto fl = static_cast<double>(ReadNumberText("LF", options.lf));
+        const auto fh = static_cast<double>(ReadNumberText("HF", options.hf));
         try {
-            const long double rollExponent = ParseField("Roll", options.roll);
+            const long double rollExponent = ReadNumberText("Roll", options.roll);
             series.values = FilterSeries(series.values, meanStep, fl, fh, rollExponent);
         } catch (const LumboError& e) {
             std::cerr << e.what() << ". Change filter parameters...\n";
@@ -129,7 +143,7 @@ int RunPrep(const PrepOptions& options) {
         std::cout << "Series written to "
                   << (ec ? *options.outputFile : absolute.lexically_normal().string()) << '\n';
     } else {
-        std::cout << text << std::flush;
+        WriteStandardOutput(text);
     }
     return 0;
 }

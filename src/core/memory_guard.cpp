@@ -3,12 +3,23 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <utility>
 
 #include "core/errors.h"
 
 namespace lumbo {
 
+namespace {
+
+MemoryGuardSeam& Seam() {
+    static MemoryGuardSeam seam;
+    return seam;
+}
+
+}  // namespace
+
 uint64_t PhysicalMemoryBytes() {
+    if (Seam().physicalBytes != 0) return Seam().physicalBytes;
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || pageSize <= 0) return 0;
@@ -16,6 +27,7 @@ uint64_t PhysicalMemoryBytes() {
 }
 
 void EnsureMemoryFor(long double bytes, const std::string& what) {
+    if (Seam().onRequest) Seam().onRequest(bytes, what);
     const uint64_t available = PhysicalMemoryBytes();
     if (available == 0) return;
     if (!(bytes <= static_cast<long double>(available))) {
@@ -25,5 +37,9 @@ void EnsureMemoryFor(long double bytes, const std::string& what) {
                          std::to_string(available / 1000000) + " MB of this machine");
     }
 }
+
+ScopedMemoryGuardSeam::ScopedMemoryGuardSeam(MemoryGuardSeam seam) { Seam() = std::move(seam); }
+
+ScopedMemoryGuardSeam::~ScopedMemoryGuardSeam() { Seam() = MemoryGuardSeam{}; }
 
 }  // namespace lumbo

@@ -154,8 +154,22 @@ TEST_F(SyntheticCore, BadInputFilesNameFileLineAndText) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("Lumbo_Result.txt")));
 }
 
+// The matrices kept whole or lean: the same result file and parameter file.
+TEST_F(SyntheticCore, LeanMatricesWriteTheSameFiles) {
+    for (const char* mode : {"full", "lean", "auto"}) {
+        const CliResult r = RunCli(dir, std::string("align data.txt target.txt tmodel.txt --all --hiatuses --matrices ") +
+                                            mode + " -o " + mode + ".txt --save-params " + mode + ".p");
+        ASSERT_EQ(r.status, 0) << mode << ": " << r.err;
+    }
+    for (const char* mode : {"lean", "auto"}) {
+        EXPECT_EQ(ReadWholeFile(dir.Path() + "/full.txt"), ReadWholeFile(dir.Path() + "/" + mode + ".txt")) << mode;
+        EXPECT_EQ(ReadWholeFile(dir.Path() + "/full.p"), ReadWholeFile(dir.Path() + "/" + mode + ".p")) << mode;
+    }
+}
+
 TEST_F(SyntheticCore, CommandLineMistakesExitTwoWithUsage) {
     for (const char* words : {"align data.txt target.txt", "align a b c --method fast", "align a b c --bogus",
+                              "align a b c --matrices half", "align a b c --matrices",
                               "frobnicate", "align a b c --all --submodel 1"}) {
         const CliResult r = RunCli(dir, words);
         EXPECT_EQ(r.status, 2) << words;

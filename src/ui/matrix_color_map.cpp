@@ -47,15 +47,29 @@ void MatrixColorMap::draw(QCPPainter* painter) {
     const int top = static_cast<int>(std::floor(area.top()));
     const int right = static_cast<int>(std::ceil(area.right()));
     const int bottom = static_cast<int>(std::ceil(area.bottom()));
+    // The key each column of cells is asked at: its centre, or where the
+    // sampler finds the cells at hand; all of them readied at once.
+    std::vector<double> keys;
+    for (int px = left; px < right; px += kCell) {
+        const int w = std::min(kCell, right - px);
+        const double centre = keyAxis->pixelToCoord(px + w / 2.0);
+        if (!sampler_) {
+            keys.push_back(centre);
+            continue;
+        }
+        const double a = keyAxis->pixelToCoord(px), b = keyAxis->pixelToCoord(px + w);
+        keys.push_back(sampler_(std::min(a, b), std::max(a, b), centre));
+    }
+    if (preparer_) preparer_(keys);
     painter->setAntialiasing(false);
     painter->setPen(Qt::NoPen);
     for (int py = top; py < bottom; py += kCell) {
         const int h = std::min(kCell, bottom - py);
         const double y = valueAxis->pixelToCoord(py + h / 2.0);
-        for (int px = left; px < right; px += kCell) {
+        size_t column = 0;
+        for (int px = left; px < right; px += kCell, ++column) {
             const int w = std::min(kCell, right - px);
-            const double x = keyAxis->pixelToCoord(px + w / 2.0);
-            const Rgb c = scale_.ColourAt(handler_(x, y));
+            const Rgb c = scale_.ColourAt(handler_(keys[column], y));
             painter->fillRect(QRect(px, py, w, h), QColor(c.r, c.g, c.b));
         }
     }

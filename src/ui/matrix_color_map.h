@@ -3,6 +3,7 @@
 // divided into 4 x 4 pixel cells, a value handler gives each cell's value and
 // the colour scale its colour. Nothing is asked while the map is inactive.
 #include <functional>
+#include <vector>
 
 #include <qcustomplot.h>
 
@@ -14,10 +15,20 @@ class MatrixColorMap : public QCPAbstractPlottable {
     Q_OBJECT
 public:
     using ValueHandler = std::function<double(double x, double y)>;
+    // Where to ask within a cell whose key (x) range is [lo, hi]; centre is
+    // the cell's middle.
+    using KeySampler = std::function<double(double lo, double hi, double centre)>;
+    // Called with every key about to be asked for, before the handler is.
+    using KeysPreparer = std::function<void(const std::vector<double>& keys)>;
 
     MatrixColorMap(QCPAxis* keyAxis, QCPAxis* valueAxis);
 
     void SetHandler(ValueHandler handler) { handler_ = std::move(handler); }
+    // Without a sampler every cell is asked at its centre.
+    void SetKeySampling(KeySampler sampler, KeysPreparer preparer) {
+        sampler_ = std::move(sampler);
+        preparer_ = std::move(preparer);
+    }
     void SetActive(bool active) { active_ = active; }
     bool Active() const { return active_; }
     void SetExtent(double xMin, double xMax, double yMin, double yMax);
@@ -34,6 +45,8 @@ protected:
 
 private:
     ValueHandler handler_;
+    KeySampler sampler_;
+    KeysPreparer preparer_;
     ColourScale scale_;
     bool active_ = false;
     bool hasExtent_ = false;

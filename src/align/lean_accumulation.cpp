@@ -175,8 +175,8 @@ bool AccumulateLean(const CostRows& costs, int32_t nLocal, const std::vector<dou
     return finished;
 }
 
-void RecomputeRows(const CostRows& costs, int32_t nLocal, const std::vector<double>& head,
-                   const DCheckpoints& checkpoints, int32_t from, int32_t last,
+void RecomputeRows(const CostRows& costs, int32_t nLocal, const std::vector<double>& head, int32_t from,
+                   int32_t last, const std::function<const double*(int32_t r)>& startRow,
                    const std::function<double*(int32_t j)>& rowOut) {
     const int32_t nTarget = costs.Rows();
     const int32_t nData = costs.Cols();
@@ -188,8 +188,7 @@ void RecomputeRows(const CostRows& costs, int32_t nLocal, const std::vector<doub
     for (double h : head) {
         if (!(h > -kInf)) job.literalFrom.store(1);
     }
-    LeanStorage storage(
-        costs, job, workers, [&checkpoints](int32_t r) { return checkpoints.Row(r); }, rowOut, nullptr);
+    LeanStorage storage(costs, job, workers, startRow, rowOut, nullptr);
     storage.Allocate();
     if (last + 1 - from <= job.blockRows) {
         // One block: on this thread, without starting any.

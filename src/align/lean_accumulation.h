@@ -22,11 +22,12 @@ namespace lumbo {
 bool AccumulateLean(const CostRows& costs, int32_t nLocal, const std::vector<double>& head, TraceBits& bits,
                     DCheckpoints& checkpoints, long double& minD, long double& maxD, const RowEvents& events);
 
-// Rows from checkpoint `from` (see DCheckpoints::CheckpointFor) to `last`
-// of D computed again, on the workers; every row j for which rowOut(j) gives
-// a place receives its nData values there.
-void RecomputeRows(const CostRows& costs, int32_t nLocal, const std::vector<double>& head,
-                   const DCheckpoints& checkpoints, int32_t from, int32_t last,
+// Rows `from` (>= 1) to `last` of D computed again, on the workers, from the
+// max(nLocal, 1) rows before `from` (startRow(r) gives row r of D, for r from
+// max(from - nLocal, 0) on); every row j for which rowOut(j) gives a place
+// receives its nData values there.
+void RecomputeRows(const CostRows& costs, int32_t nLocal, const std::vector<double>& head, int32_t from,
+                   int32_t last, const std::function<const double*(int32_t r)>& startRow,
                    const std::function<double*(int32_t j)>& rowOut);
 
 // Memory the lean accumulation holds beside the checkpoints and the trace

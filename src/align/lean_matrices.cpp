@@ -12,7 +12,8 @@ LeanMatrices::LeanMatrices(CostRows costs, int32_t nLocal, LeanSpacing spacing, 
     : costs_(std::move(costs)),
       nLocal_(nLocal),
       checkpoints_(costs_.Rows(), costs_.Cols(), nLocal, spacing),
-      cacheRows_(std::max<int64_t>(cacheBytes / (8 * std::max<int64_t>(costs_.Cols(), 1)), 1)) {
+      cacheRows_(std::max<int64_t>(cacheBytes / (8 * std::max<int64_t>(costs_.Cols(), 1)), 1)),
+      keepBands_(4 * static_cast<int64_t>(checkpoints_.BandRows()) <= cacheRows_) {
     head_ = AccumulationHead(costs_.Rows(), costs_.Cols(), nLocal_, [this](int32_t j) { return CostCell(j, 0); });
 }
 
@@ -55,10 +56,30 @@ int32_t LeanMatrices::ReadyDRow(int32_t lo, int32_t hi, int32_t middle) const {
     return best;
 }
 
+const double* LeanMatrices::RowAtHand(int32_t r) const {
+    if (const double* row = checkpoints_.Row(r)) return row;
+    auto found = cache_.find(r);
+    return found != cache_.end() ? found->second.values.data() : nullptr;
+}
+
+int32_t LeanMatrices::StartFor(int32_t j) const {
+    const int32_t checkpoint = checkpoints_.CheckpointFor(j);
+    auto below = cache_.lower_bound(j);
+    if (below == cache_.begin()) return checkpoint;
+    const int32_t s = std::prev(below)->first;
+    if (s < checkpoint) return checkpoint;
+    const int32_t first = std::max(s - checkpoints_.BandRows() + 1, 0);
+    for (int32_t r = s; r >= first; --r) {
+        if (!RowAtHand(r)) return checkpoint;
+    }
+    return s + 1;
+}
+
 void LeanMatrices::PrepareDRows(const std::vector<int32_t>& rows) {
     std::lock_guard<std::mutex> lock(mutex_);
     const int32_t nTarget = costs_.Rows();
     const int32_t nData = costs_.Cols();
+    const int32_t band = checkpoints_.BandRows();
     std::vector<int32_t> wanted;
     for (int32_t j : rows) {
         if (j < 1 || j >= nTarget || checkpoints_.Held(j)) continue;
@@ -73,35 +94,52 @@ void LeanMatrices::PrepareDRows(const std::vector<int32_t>& rows) {
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     if (wanted.empty()) return;
 
-    // Places for the wanted rows, found by the workers without a lock.
     const uint64_t now = ++clock_;
-    std::vector<std::pair<int32_t, double*>> places;
-    places.reserve(wanted.size());
-    for (int32_t j : wanted) {
-        CachedRow& row = cache_[j];
-        row.values.assign(nData, 0.0);
-        row.lastUse = now;
-        places.emplace_back(j, row.values.data());
-    }
-    auto rowOut = [&places](int32_t j) -> double* {
-        auto at = std::lower_bound(places.begin(), places.end(), std::make_pair(j, static_cast<double*>(nullptr)),
-                                   [](const auto& a, const auto& b) { return a.first < b.first; });
-        return at != places.end() && at->first == j ? at->second : nullptr;
-    };
-    // One pass per stretch of rows: a row is reached from the checkpoint
-    // before it, or from the pass already under way when that is no further.
+    size_t placed = 0;
+    // One pass per stretch of rows: a row is reached from the latest band at
+    // hand before it, or from the pass under way when that is no further.
+    // Each pass leaves its last rows in the cache as a band to go on from.
     size_t k = 0;
     while (k < wanted.size()) {
-        const int32_t from = checkpoints_.CheckpointFor(wanted[k]);
+        const int32_t from = StartFor(wanted[k]);
         int32_t last = wanted[k];
         size_t next = k + 1;
-        while (next < wanted.size() && checkpoints_.CheckpointFor(wanted[next]) <= last) last = wanted[next++];
-        RecomputeRows(costs_, nLocal_, head_, checkpoints_, from, last, rowOut);
+        while (next < wanted.size() && StartFor(wanted[next]) <= last + 1) last = wanted[next++];
+
+        // Places for the rows wanted and the closing band, found by the
+        // workers without a lock; the rows the pass starts from likewise.
+        std::vector<int32_t> keep(wanted.begin() + k, wanted.begin() + next);
+        if (keepBands_) {
+            for (int32_t r = std::max(last - band + 1, from); r <= last; ++r) {
+                if (!checkpoints_.Held(r)) keep.push_back(r);
+            }
+        }
+        std::sort(keep.begin(), keep.end());
+        keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
+        std::vector<std::pair<int32_t, double*>> places;
+        places.reserve(keep.size());
+        for (int32_t j : keep) {
+            CachedRow& row = cache_[j];
+            if (row.values.size() != static_cast<size_t>(nData)) row.values.assign(nData, 0.0);
+            row.lastUse = now;
+            places.emplace_back(j, row.values.data());
+        }
+        placed += places.size();
+        const int32_t startFirst = std::max(from - band, 0);
+        std::vector<const double*> start;
+        for (int32_t r = startFirst; r < from; ++r) start.push_back(RowAtHand(r));
+        auto startRow = [&start, startFirst](int32_t r) { return start[r - startFirst]; };
+        auto rowOut = [&places](int32_t j) -> double* {
+            auto at = std::lower_bound(places.begin(), places.end(), j,
+                                       [](const std::pair<int32_t, double*>& p, int32_t row) { return p.first < row; });
+            return at != places.end() && at->first == j ? at->second : nullptr;
+        };
+        RecomputeRows(costs_, nLocal_, head_, from, last, startRow, rowOut);
         k = next;
     }
 
     // The cache keeps the rows used last, and at least those just computed.
-    const int64_t keep = std::max<int64_t>(cacheRows_, static_cast<int64_t>(wanted.size()));
+    const int64_t keep = std::max<int64_t>(cacheRows_, static_cast<int64_t>(placed));
     if (static_cast<int64_t>(cache_.size()) > keep) {
         std::vector<std::pair<uint64_t, int32_t>> byUse;
         byUse.reserve(cache_.size());

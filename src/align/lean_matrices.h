@@ -47,6 +47,11 @@ public:
 
 private:
     double FirstColumn(int32_t j) const { return j < nLocal_ ? head_[j] : std::numeric_limits<double>::infinity(); }
+    // Row r of D if it is kept or cached, else null (the cache locked).
+    const double* RowAtHand(int32_t r) const;
+    // Where computing row j again starts: after the latest band of
+    // BandRows() rows at hand before it, at its checkpoint at the latest.
+    int32_t StartFor(int32_t j) const;
 
     CostRows costs_;
     int32_t nLocal_;
@@ -60,6 +65,7 @@ private:
     };
     std::map<int32_t, CachedRow> cache_;
     int64_t cacheRows_;
+    bool keepBands_;  // a band of rows fits the cache comfortably
     uint64_t clock_ = 0;
 };
 

@@ -104,7 +104,8 @@ TEST(LeanEquality, RandomSubModelsEveryResultAndCell) {
         const Case c = RandomCase(random, trial);
         const SubModel m = MakeSubModel(random, c.nData, c.nTarget, c.kind);
         const LeanSpacing spacing = RandomSpacing(random, c.nTarget);
-        const int64_t cacheRows = 1 + random() % 6;
+        // Caches of a few rows, or large enough to keep bands to go on from.
+        const int64_t cacheRows = trial % 3 == 0 ? 400 : 1 + static_cast<int64_t>(random() % 6);
         const std::string what = c.Describe() + ", checkpoints every " +
                                  std::to_string(spacing.checkpointInterval) + ", rows every " +
                                  std::to_string(spacing.sampleStride) + ", cache " + std::to_string(cacheRows);
@@ -152,6 +153,27 @@ TEST(LeanEquality, PreparedRowsAreReadyAndExact) {
     EXPECT_EQ(cells.ReadyDRow(500, 500, 500), 500);
     EXPECT_EQ(cells.ReadyDRow(301, 301, 301), -1);  // used longest ago, dropped
     ExpectSameCells(want, cells, {{301, 7}, {301, 59}, {505, 33}}, "rows dropped and computed again");
+}
+
+// With room in the cache a pass leaves its last rows as a band, and the next
+// pass further on goes on from there rather than from its checkpoint: the
+// rows are still D's.
+TEST(LeanEquality, PassesGoOnFromTheBandsTheyLeave) {
+    std::mt19937 random(9);
+    const SubModel m = MakeSubModel(random, 50, 900, Series::Integers);
+    const reference::Settings settings{1, 0, 12, 100, true};
+    reference::Alignment want;
+    reference::Align(m.data, m.target, m.targetT, settings, want);
+    LeanResult got = LeanAlign(m, settings, LeanSpacing{300, 1000}, 200);
+    LeanMatrices& cells = *got.cells;
+    cells.PrepareDRows({350});
+    for (int32_t j = 339; j <= 350; ++j) EXPECT_EQ(cells.ReadyDRow(j, j, j), j) << j;  // the band of 12 rows
+    EXPECT_EQ(cells.ReadyDRow(338, 338, 338), -1);
+    std::vector<std::pair<int32_t, int32_t>> at;
+    for (int32_t j : {339, 350, 351, 357, 420, 599, 601}) {
+        for (int32_t i = 0; i < 50; ++i) at.emplace_back(j, i);
+    }
+    ExpectSameCells(want, cells, at, "rows from bands");
 }
 
 // A stop at the start of any row leaves the extremes of the rows computed,

@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= 0
 
-.PHONY: all deps configure build run run-cli test test-asan bench clean
+.PHONY: all deps configure build run run-cli test test-asan bench bench-huge clean
 
 all: build
 
@@ -40,6 +40,11 @@ test-asan: deps
 
 bench: build
 	@$(BUILD_DIR)/bin/lumbo_bench
+
+# A 20,001 x 400,002 sub-model with the matrices kept lean, from the command
+# line and through the desktop windows (several minutes; not part of bench).
+bench-huge: build
+	@bash bench/huge-run.sh $(BUILD_DIR)
 
 clean:
 	@rm -rf $(BUILD_DIR) $(BUILD_DIR)-asan

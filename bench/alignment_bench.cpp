@@ -127,9 +127,9 @@ uint64_t Fingerprint(const reference::Alignment& a, bool withMatrices = true) {
 }
 
 struct Timed {
-    double seconds;
-    double peakMB;
-    uint64_t fingerprint;
+    double seconds = 0;
+    double peakMB = 0;
+    uint64_t fingerprint = 0;
     uint64_t results = 0;  // without the matrices
     std::vector<double> cells;  // Cost then D at the sampled places
 };
@@ -158,7 +158,10 @@ Timed Measure(const BenchCase& bc, const SubModel& m, Stages stages) {
     a.data1T1.assign(bc.nData, 0.0);
     for (int32_t i = 0; i < bc.nData; ++i) a.data1T1[i] = m.targetT[a.matched[i]];
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    Timed t{elapsed.count(), PeakMB(), Fingerprint(a)};
+    Timed t;
+    t.seconds = elapsed.count();
+    t.peakMB = PeakMB();
+    t.fingerprint = Fingerprint(a);
     t.results = Fingerprint(a, false);
     for (const auto& [j, i] : SampledCells(bc.nTarget, bc.nData)) t.cells.push_back(a.cost[j][i]);
     for (const auto& [j, i] : SampledCells(bc.nTarget, bc.nData)) t.cells.push_back(a.d[j][i]);
@@ -185,7 +188,9 @@ Timed MeasureLean(const BenchCase& bc, const SubModel& m) {
     a.data1T1.assign(bc.nData, 0.0);
     for (int32_t i = 0; i < bc.nData; ++i) a.data1T1[i] = m.targetT[a.matched[i]];
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    Timed t{elapsed.count(), PeakMB(), 0};
+    Timed t;
+    t.seconds = elapsed.count();
+    t.peakMB = PeakMB();
     t.results = Fingerprint(a, false);
     const auto at = SampledCells(bc.nTarget, bc.nData);
     for (const auto& [j, i] : at) t.cells.push_back(lean.CostCell(j, i));

@@ -133,7 +133,7 @@ bool AccumulateCosts(const Matrix& cost, int32_t nLocal, Matrix& d, std::vector<
 
     Job job;
     accumulation::PrepareJob(job, nTarget, nData, nLocal, 1, accumulation::UsefulWorkers(nData, WorkerCount()));
-    job.head = AccumulationHead(nTarget, nData, nLocal, [&cost](int32_t j) { return cost[j][0]; });
+    accumulation::SetHead(job, AccumulationHead(nTarget, nData, nLocal, [&cost](int32_t j) { return cost[j][0]; }));
     // The first column's finite head is written here; its +infinity tail
     // (rows from nLocal on) by the block that owns each row, so that the
     // pages of a fresh D are first touched on the worker threads rather than
@@ -142,9 +142,6 @@ bool AccumulateCosts(const Matrix& cost, int32_t nLocal, Matrix& d, std::vector<
     if (nLocal <= 0 && nTarget > 0 && nData > 0) d[0][0] = kInf;
     for (int32_t i = 1; i < nData; ++i) d[0][i] = kInf;
     dLocal.assign(nLocal > 0 ? nLocal : 0, 0.0);
-    for (double h : job.head) {
-        if (!(h > -kInf)) job.literalFrom.store(1);
-    }
 
     MatrixStorage storage{cost, d, nLocal};
     const bool finished = accumulation::RunBlocks(

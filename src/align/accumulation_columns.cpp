@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "align/row_relay.h"
 
@@ -319,6 +320,13 @@ void WaitUntil(const std::atomic<int32_t>& progress, int32_t column) {
         } else {
             std::this_thread::yield();
         }
+    }
+}
+
+void SetHead(Job& job, std::vector<double> head) {
+    job.head = std::move(head);
+    for (double h : job.head) {
+        if (!(h > -kInf)) job.literalFrom.store(1);
     }
 }
 

@@ -83,6 +83,9 @@ int32_t UsefulWorkers(int32_t nData, int32_t workers);
 
 // Sets up the shared parts for rows [firstRow, nTarget) in blocks.
 void PrepareJob(Job& job, int32_t nTarget, int32_t nData, int32_t nLocal, int32_t firstRow, int32_t workers);
+// The first column's head; a head not above minus infinity makes every
+// column literal.
+void SetHead(Job& job, std::vector<double> head);
 
 // One column of one block: costs and previous accumulated costs by x = row -
 // base, the rows [a, b) to compute, and where their new accumulated costs go.

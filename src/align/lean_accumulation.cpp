@@ -35,7 +35,8 @@ public:
           startRow_(std::move(startRow)),
           rowOut_(std::move(rowOut)),
           bits_(bits),
-          workers_(workers) {}
+          workers_(workers),
+          ring_(static_cast<size_t>(slots_) * band_ * static_cast<size_t>(job.nData), 0.0) {}
 
     void Begin(const RowChunk& chunk, int32_t base) {
         Worker& w = Ensure(chunk.worker);
@@ -69,7 +70,7 @@ public:
     }
 
     const double* CostRow(const RowChunk& chunk, int32_t j) const {
-        const Worker& w = workers_data_[chunk.worker];
+        const Worker& w = workers_[chunk.worker];
         return w.costs.data() + static_cast<size_t>(j - w.base) * job_.nData;
     }
 
@@ -81,7 +82,7 @@ public:
 
     void Store(const RowChunk& chunk, int32_t i0, int32_t count, const double* columns, size_t stride,
                int32_t own) {
-        const Worker& w = workers_data_[chunk.worker];
+        const Worker& w = workers_[chunk.worker];
         for (int32_t j = chunk.begin; j < chunk.end; ++j) {
             const double* values = columns + own + (j - chunk.begin);  // column i0 - 1, then i0 ...
             if (bits_) bits_->StoreRun(j, i0, count, values, stride);
@@ -108,7 +109,7 @@ private:
     };
 
     Worker& Ensure(int32_t worker) {
-        Worker& w = workers_data_[worker];
+        Worker& w = workers_[worker];
         if (w.out.empty()) {
             const size_t blockRows = static_cast<size_t>(job_.blockRows);
             const size_t rows = std::min<size_t>(blockRows, static_cast<size_t>(job_.nTarget - job_.firstRow));
@@ -120,18 +121,13 @@ private:
         return w;
     }
 
-    double* Tail(int32_t index) const {
-        return const_cast<double*>(ring_.data()) +
-               static_cast<size_t>(index % slots_) * band_ * static_cast<size_t>(job_.nData);
+    // The ring slot of a block's last rows.
+    double* Tail(int32_t index) { return ring_.data() + SlotOffset(index); }
+    const double* Tail(int32_t index) const { return ring_.data() + SlotOffset(index); }
+    size_t SlotOffset(int32_t index) const {
+        return static_cast<size_t>(index % slots_) * band_ * static_cast<size_t>(job_.nData);
     }
 
-public:
-    void Allocate() {
-        workers_data_.resize(workers_);
-        ring_.assign(static_cast<size_t>(slots_) * band_ * static_cast<size_t>(job_.nData), 0.0);
-    }
-
-private:
     const CostRows& costs_;
     const Job& job_;
     int32_t band_;
@@ -139,8 +135,7 @@ private:
     std::function<const double*(int32_t r)> startRow_;
     std::function<double*(int32_t j)> rowOut_;
     TraceBits* bits_;
-    int32_t workers_;
-    std::vector<Worker> workers_data_;
+    std::vector<Worker> workers_;
     std::vector<double> ring_;
 };
 
@@ -153,10 +148,7 @@ bool AccumulateLean(const CostRows& costs, int32_t nLocal, const std::vector<dou
     const int32_t workers = accumulation::UsefulWorkers(nData, WorkerCount());
     Job job;
     accumulation::PrepareJob(job, nTarget, nData, nLocal, 1, workers);
-    job.head = head;
-    for (double h : head) {
-        if (!(h > -kInf)) job.literalFrom.store(1);
-    }
+    accumulation::SetHead(job, head);
     // Row 0: the first cell, +infinity after it.
     if (nTarget > 0 && nData > 0) {
         double* row0 = checkpoints.Row(0);
@@ -168,7 +160,6 @@ bool AccumulateLean(const CostRows& costs, int32_t nLocal, const std::vector<dou
     LeanStorage storage(
         costs, job, workers, [&checkpoints](int32_t r) { return checkpoints.Row(r); },
         [&checkpoints](int32_t j) { return checkpoints.Row(j); }, &bits);
-    storage.Allocate();
     const bool finished = accumulation::RunBlocks(
         job, [&](const RowChunk& chunk) { accumulation::AccumulateBlock(job, storage, chunk); }, events);
     AccumulatedExtremes(job.rowMin, job.rowMax, minD, maxD);
@@ -184,12 +175,8 @@ void RecomputeRows(const CostRows& costs, int32_t nLocal, const std::vector<doub
     const int32_t workers = accumulation::UsefulWorkers(nData, WorkerCount());
     Job job;
     accumulation::PrepareJob(job, last + 1, nData, nLocal, from, workers);
-    job.head = head;
-    for (double h : head) {
-        if (!(h > -kInf)) job.literalFrom.store(1);
-    }
+    accumulation::SetHead(job, head);
     LeanStorage storage(costs, job, workers, startRow, rowOut, nullptr);
-    storage.Allocate();
     if (last + 1 - from <= job.blockRows) {
         // One block: on this thread, without starting any.
         accumulation::AccumulateBlock(job, storage, RowChunk{0, from, last + 1, 0});

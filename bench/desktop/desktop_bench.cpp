@@ -35,6 +35,7 @@ struct RunFigures {
     double seconds = 0;       // from "Run" to the end of the run
     double stopSeconds = -1;  // from "Stop" to the end of the run
     double longestGap = 0;    // between two turns of the event loop, seconds
+    double longestGapAt = 0;  // when it began, seconds from "Run"
     double gap99 = 0;
     size_t turns = 0;
 };
@@ -65,20 +66,25 @@ RunFigures TimedRun(TForm1& main, double stopAfter) {
     f.seconds = end / 1e9;
     if (stopAt >= 0) f.stopSeconds = (end - stopAt) / 1e9;
     std::vector<double> gaps;
-    for (size_t k = 1; k < ticks.size(); ++k) gaps.push_back((ticks[k] - ticks[k - 1]) / 1e9);
-    if (!ticks.empty()) gaps.push_back((end - ticks.back()) / 1e9);
+    qint64 previous = 0;
+    for (size_t k = 0; k <= ticks.size(); ++k) {
+        const qint64 now = k < ticks.size() ? ticks[k] : end;
+        gaps.push_back((now - previous) / 1e9);
+        if (gaps.back() > f.longestGap) {
+            f.longestGap = gaps.back();
+            f.longestGapAt = previous / 1e9;
+        }
+        previous = now;
+    }
     std::sort(gaps.begin(), gaps.end());
     f.turns = ticks.size();
-    if (!gaps.empty()) {
-        f.longestGap = gaps.back();
-        f.gap99 = gaps[gaps.size() * 99 / 100];
-    }
+    if (!gaps.empty()) f.gap99 = gaps[gaps.size() * 99 / 100];
     return f;
 }
 
 void Print(const char* what, const RunFigures& f) {
-    std::printf("%-10s run %.2f s; event loop: %zu turns, longest wait %.3f s, 99th percentile %.3f s", what,
-                f.seconds, f.turns, f.longestGap, f.gap99);
+    std::printf("%-10s run %.2f s; event loop: %zu turns, longest wait %.3f s (from %.2f s), 99th percentile %.3f s",
+                what, f.seconds, f.turns, f.longestGap, f.longestGapAt, f.gap99);
     if (f.stopSeconds >= 0) std::printf("; Stop ended the run after %.3f s", f.stopSeconds);
     std::printf("\n");
 }

@@ -110,8 +110,15 @@ void LeanMatrices::PrepareDRows(const std::vector<int32_t>& rows) {
         // workers without a lock; the rows the pass starts from likewise.
         std::vector<int32_t> keep(wanted.begin() + k, wanted.begin() + next);
         if (keepBands_) {
-            for (int32_t r = std::max(last - band + 1, from); r <= last; ++r) {
-                if (!checkpoints_.Held(r)) keep.push_back(r);
+            // Bands every few blocks along the pass and at its end, so that
+            // panning back or zooming in nearby starts close by.
+            const int32_t spacing = std::max(2048, 4 * band);
+            for (int64_t end = static_cast<int64_t>(from) + spacing - 1;; end += spacing) {
+                const int32_t e = static_cast<int32_t>(std::min<int64_t>(end, last));
+                for (int32_t r = std::max(e - band + 1, from); r <= e; ++r) {
+                    if (!checkpoints_.Held(r)) keep.push_back(r);
+                }
+                if (e == last) break;
             }
         }
         std::sort(keep.begin(), keep.end());

@@ -30,8 +30,8 @@ RunMemoryPlan PlanRunMemory(MatrixMode mode, int32_t nTarget, int32_t nData, int
     plan.bytes = full;
     if (mode == MatrixMode::Full) return plan;
     const long double matrices = 16.0L * nTarget * nData;
-    long double cap = 3.0e9L;
-    if (physicalBytes > 0) cap = std::min(cap, physicalBytes / 8.0L);
+    long double cap = 4.0e9L;
+    if (physicalBytes > 0) cap = std::min(cap, physicalBytes / 6.0L);
     const long double pool = std::clamp(matrices / 16, std::min(16.0e6L, cap), cap);
     plan.spacing = DCheckpoints::SpacingFor(nTarget, nData, nLocal, static_cast<int64_t>(pool));
     long double cacheCap = 1.0e9L;

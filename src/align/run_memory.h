@@ -26,7 +26,7 @@ long double LeanRunBytes(int32_t nTarget, int32_t nData, int32_t nLocal, int32_t
 // Full when asked for, or (Auto) when the full run takes at most half of
 // physicalBytes or lean would not take less; lean otherwise. The lean
 // spacing keeps rows of D of about a sixteenth of the two matrices (between
-// 16 MB and 3 GB, at most an eighth of the machine); the cache of rows
+// 16 MB and 4 GB, at most a sixth of the machine); the cache of rows
 // computed again takes a sixty-fourth (between 8 MB and 1 GB, at most a
 // twenty-fourth of the machine).
 RunMemoryPlan PlanRunMemory(MatrixMode mode, int32_t nTarget, int32_t nData, int32_t nLocal, int32_t windowLength,

@@ -1,7 +1,8 @@
 // lumbo-desktop-bench: the desktop program on one long run, through its real
 // windows, as a user drives it: how long the event loop waits between two of
 // its turns during the run, how soon "Stop" ends it, and how long each colour
-// map takes to redraw when zoomed and panned on the finished run.
+// map takes to redraw when zoomed and panned on the finished run, and until
+// the cells it shows for now are all its own.
 //
 //   lumbo-desktop-bench DATA TARGET TMODEL INTERVAL MAXRATE MINRATE
 //                       [full|lean|auto [STOP_AFTER_SECONDS]]
@@ -25,6 +26,7 @@
 #include "core/working_state.h"
 #include "ui/lumbo_chart.h"
 #include "ui/main_window.h"
+#include "ui/matrix_color_map.h"
 #include "ui/plots_window.h"
 
 namespace {
@@ -89,35 +91,43 @@ void Print(const char* what, const RunFigures& f) {
     std::printf("\n");
 }
 
-double Redraw(lumbo::LumboChart* chart) {
+struct Redrawn {
+    double redraw;  // the redraw itself
+    double settled; // until the cells shown for now are all the cell's own
+};
+
+Redrawn Redraw(lumbo::LumboChart* chart, lumbo::MatrixColorMap* map) {
     QElapsedTimer clock;
     clock.start();
     chart->replot(QCustomPlot::rpImmediateRefresh);
-    return clock.nsecsElapsed() / 1e9;
+    Redrawn r{clock.nsecsElapsed() / 1e9, 0};
+    while (map->Refining()) QApplication::processEvents();
+    r.settled = clock.nsecsElapsed() / 1e9;
+    return r;
 }
 
 // Zoom on the target axis by factors of 4 around the middle, down to about
 // 50 target samples in view; at each level the first redraw and two pans by
-// a third of the view.
-void TimeRedraws(const char* name, lumbo::LumboChart* chart, int nTarget, int nData) {
-    std::printf("%s (%d x %d cells):\n", name, nTarget, nData);
-    std::printf("  %14s %12s %12s %12s\n", "target samples", "first (s)", "pan (s)", "pan (s)");
+// a third of the view, each with the time until its cells are all exact.
+void TimeRedraws(const char* name, lumbo::LumboChart* chart, lumbo::MatrixColorMap* map, int nTarget, int nData) {
+    std::printf("%s (%d x %d cells): redraw / until every cell is its own, seconds\n", name, nTarget, nData);
+    std::printf("  %14s %15s %15s %15s\n", "target samples", "first", "pan", "pan");
     chart->yAxis->setRange(0, nData - 1);
-    double worst = 0;
+    double worstRedraw = 0, worstSettled = 0;
     for (double width = nTarget - 1; width >= 50; width /= 4) {
         double lo = (nTarget - 1) / 2.0 - width / 2;
-        chart->xAxis->setRange(lo, lo + width);
-        const double first = Redraw(chart);
-        lo += width / 3;
-        chart->xAxis->setRange(lo, lo + width);
-        const double pan1 = Redraw(chart);
-        lo += width / 3;
-        chart->xAxis->setRange(lo, lo + width);
-        const double pan2 = Redraw(chart);
-        std::printf("  %14.0f %12.3f %12.3f %12.3f\n", width, first, pan1, pan2);
-        worst = std::max({worst, first, pan1, pan2});
+        std::printf("  %14.0f", width);
+        for (int step = 0; step < 3; ++step) {
+            chart->xAxis->setRange(lo, lo + width);
+            const Redrawn r = Redraw(chart, map);
+            std::printf("   %5.3f / %5.3f", r.redraw, r.settled);
+            worstRedraw = std::max(worstRedraw, r.redraw);
+            worstSettled = std::max(worstSettled, r.settled);
+            lo += width / 3;
+        }
+        std::printf("\n");
     }
-    std::printf("  slowest redraw %.3f s\n", worst);
+    std::printf("  slowest redraw %.3f s; slowest until exact %.3f s\n", worstRedraw, worstSettled);
 }
 
 }  // namespace
@@ -169,7 +179,7 @@ int main(int argc, char** argv) {
     Print("complete", TimedRun(main, 0));
     if (failures > 0) return 1;
     std::printf("matrices kept %s\n", state.LeanCells ? "lean" : "whole");
-    TimeRedraws("cost map", main.Chart4, state.N_Target1, state.N_Data1);
-    TimeRedraws("accumulated-cost map", main.Chart5, state.N_Target1, state.N_Data1);
+    TimeRedraws("cost map", main.Chart4, main.Chart4ColorMapSeries1, state.N_Target1, state.N_Data1);
+    TimeRedraws("accumulated-cost map", main.Chart5, main.Chart5ColorMapSeries1, state.N_Target1, state.N_Data1);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "align/cell_provider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/numbers.h"
@@ -33,24 +34,28 @@ double MatrixValueAt(WorkingState& state, MatrixKind kind, double x, double y) {
     return matrix[static_cast<size_t>(j)][i];
 }
 
-double SampleCoordinate(const WorkingState& state, MatrixKind kind, double lo, double hi, double centre) {
+double SampleCoordinate(const WorkingState& state, MatrixKind kind, double lo, double hi, double centre,
+                        bool& exact) {
+    exact = true;
     const MatrixCells* cells = state.LeanCells.get();
-    if (!cells || kind != MatrixKind::D || !(lo <= hi)) return centre;
+    if (!cells || kind != MatrixKind::D || !(lo <= hi) || cells->Rows() <= 0) return centre;
     const int32_t rows = cells->Rows();
     const auto first = static_cast<int32_t>(ClampIndex(lo, state.N_Target1, rows));
     const auto last = static_cast<int32_t>(ClampIndex(hi, state.N_Target1, rows));
     const auto middle = static_cast<int32_t>(ClampIndex(centre, state.N_Target1, rows));
     const int32_t ready = cells->ReadyDRow(first, last, middle);
-    return ready >= 0 ? static_cast<double>(ready) : centre;
+    if (ready >= 0) return static_cast<double>(ready);
+    exact = false;
+    return static_cast<double>(cells->ReadyDRow(0, rows - 1, middle));
 }
 
-void PrepareSamples(WorkingState& state, MatrixKind kind, const std::vector<double>& xs) {
+bool PrepareSamples(WorkingState& state, MatrixKind kind, const std::vector<double>& xs, int64_t budgetCells) {
     MatrixCells* cells = state.LeanCells.get();
-    if (!cells || kind != MatrixKind::D) return;
+    if (!cells || kind != MatrixKind::D || cells->Rows() <= 0) return true;
     std::vector<int32_t> rows;
     rows.reserve(xs.size());
     for (double x : xs) rows.push_back(static_cast<int32_t>(ClampIndex(x, state.N_Target1, cells->Rows())));
-    cells->PrepareDRows(rows);
+    return cells->PrepareDRows(rows, std::max<int64_t>(budgetCells / std::max(cells->Cols(), 1), 1));
 }
 
 }  // namespace lumbo

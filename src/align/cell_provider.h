@@ -2,6 +2,7 @@
 // What the two colour maps read: the cell of Cost or D under a point of the
 // chart, from the last run's matrices or, after a lean run, from the cells it
 // computes on demand. The windows ask here and never learn which it was.
+#include <cstdint>
 #include <vector>
 
 #include "core/working_state.h"
@@ -17,12 +18,17 @@ enum class MatrixKind { Cost, D };
 double MatrixValueAt(WorkingState& state, MatrixKind kind, double x, double y);
 
 // Where a map asks within a cell that spans target coordinates [lo, hi]: a
-// target sample whose cells are at hand when there is one (after a lean run,
-// rows of D that need no computing), otherwise centre.
-double SampleCoordinate(const WorkingState& state, MatrixKind kind, double lo, double hi, double centre);
+// target sample whose cells are at hand when the cell holds one (after a
+// lean run, rows of D that need no computing), otherwise centre; exact tells
+// which. Where a lean run has nothing at hand in the cell it gives the
+// nearest target sample that is, with exact false: the map may show that
+// for now and ask for centre once PrepareSamples has readied it.
+double SampleCoordinate(const WorkingState& state, MatrixKind kind, double lo, double hi, double centre,
+                        bool& exact);
 
-// Readies the cells at the target coordinates a map is about to ask for, in
-// one pass rather than one row at a time.
-void PrepareSamples(WorkingState& state, MatrixKind kind, const std::vector<double>& xs);
+// Readies the cells at the target coordinates a map means to ask for,
+// rows of D in one pass rather than one at a time, computing at most about
+// budgetCells cells; true when all of them are ready.
+bool PrepareSamples(WorkingState& state, MatrixKind kind, const std::vector<double>& xs, int64_t budgetCells);
 
 }  // namespace lumbo

@@ -75,7 +75,7 @@ int32_t LeanMatrices::StartFor(int32_t j) const {
     return s + 1;
 }
 
-void LeanMatrices::PrepareDRows(const std::vector<int32_t>& rows) {
+bool LeanMatrices::PrepareDRows(const std::vector<int32_t>& rows, int64_t maxRows) {
     std::lock_guard<std::mutex> lock(mutex_);
     const int32_t nTarget = costs_.Rows();
     const int32_t nData = costs_.Cols();
@@ -92,19 +92,33 @@ void LeanMatrices::PrepareDRows(const std::vector<int32_t>& rows) {
     }
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    if (wanted.empty()) return;
+    if (wanted.empty()) return true;
 
     const uint64_t now = ++clock_;
     size_t placed = 0;
+    int64_t budget = std::max<int64_t>(maxRows, 1);
+    bool complete = true;
     // One pass per stretch of rows: a row is reached from the latest band at
     // hand before it, or from the pass under way when that is no further.
-    // Each pass leaves its last rows in the cache as a band to go on from.
+    // Each pass leaves its last rows in the cache as a band to go on from;
+    // a pass beyond the budget stops early at such a band, when bands are
+    // kept, and the rest waits for the next call.
     size_t k = 0;
     while (k < wanted.size()) {
+        if (budget <= 0) {
+            complete = false;
+            break;
+        }
         const int32_t from = StartFor(wanted[k]);
         int32_t last = wanted[k];
         size_t next = k + 1;
         while (next < wanted.size() && StartFor(wanted[next]) <= last + 1) last = wanted[next++];
+        if (keepBands_ && static_cast<int64_t>(last) - from + 1 > budget) {
+            last = static_cast<int32_t>(from + budget - 1);
+            while (next > k && wanted[next - 1] > last) --next;
+            complete = false;
+        }
+        budget -= static_cast<int64_t>(last) - from + 1;
 
         // Places for the rows wanted and the closing band, found by the
         // workers without a lock; the rows the pass starts from likewise.
@@ -143,6 +157,7 @@ void LeanMatrices::PrepareDRows(const std::vector<int32_t>& rows) {
         };
         RecomputeRows(costs_, nLocal_, head_, from, last, startRow, rowOut);
         k = next;
+        if (!complete) break;
     }
 
     // The cache keeps the rows used last, and at least those just computed.
@@ -155,6 +170,7 @@ void LeanMatrices::PrepareDRows(const std::vector<int32_t>& rows) {
         const size_t drop = cache_.size() - static_cast<size_t>(keep);
         for (size_t d = 0; d < drop; ++d) cache_.erase(byUse[d].second);
     }
+    return complete;
 }
 
 int64_t LeanMatrices::CachedRows() const {

@@ -4,6 +4,7 @@
 // of rows of D computed again for the colour maps. Every cell it gives is the
 // cell a run that kept the matrices would hold, bit for bit.
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -19,7 +20,7 @@ namespace lumbo {
 class LeanMatrices : public MatrixCells {
 public:
     // cacheBytes bounds the rows of D kept after being computed again (at
-    // least the rows of one request are kept).
+    // least the rows of the last request are kept).
     LeanMatrices(CostRows costs, int32_t nLocal, LeanSpacing spacing, int64_t cacheBytes);
 
     const CostRows& Costs() const { return costs_; }
@@ -35,7 +36,9 @@ public:
     double CostCell(int32_t j, int32_t i) override;
     double DCell(int32_t j, int32_t i) override;
     int32_t ReadyDRow(int32_t lo, int32_t hi, int32_t middle) const override;
-    void PrepareDRows(const std::vector<int32_t>& rows) override;
+    bool PrepareDRows(const std::vector<int32_t>& rows, int64_t maxRows) override;
+    // Every row asked for, however many rows that takes.
+    void PrepareDRows(const std::vector<int32_t>& rows) { PrepareDRows(rows, INT64_MAX); }
     int64_t Bytes() const override;
 
     // Rows of D held in the cache now.

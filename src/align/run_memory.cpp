@@ -37,6 +37,8 @@ RunMemoryPlan PlanRunMemory(MatrixMode mode, int32_t nTarget, int32_t nData, int
     long double cacheCap = 1.0e9L;
     if (physicalBytes > 0) cacheCap = std::min(cacheCap, physicalBytes / 24.0L);
     plan.cacheBytes = static_cast<int64_t>(std::clamp(matrices / 64, std::min(8.0e6L, cacheCap), cacheCap));
+    // At least the rows a colour map of any width asks for at once.
+    plan.cacheBytes = std::max<int64_t>(plan.cacheBytes, 1024 * 8 * static_cast<int64_t>(nData));
     const long double lean = LeanRunBytes(nTarget, nData, nLocal, windowLength, costMethod, plan.spacing);
     // Auto: whole while that takes at most half of this machine, or while
     // lean would not take less.

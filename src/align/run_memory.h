@@ -28,7 +28,7 @@ long double LeanRunBytes(int32_t nTarget, int32_t nData, int32_t nLocal, int32_t
 // spacing keeps rows of D of about a sixteenth of the two matrices (between
 // 16 MB and 4 GB, at most a sixth of the machine); the cache of rows
 // computed again takes a sixty-fourth (between 8 MB and 1 GB, at most a
-// twenty-fourth of the machine).
+// twenty-fourth of the machine, and at least 1024 rows).
 RunMemoryPlan PlanRunMemory(MatrixMode mode, int32_t nTarget, int32_t nData, int32_t nLocal, int32_t windowLength,
                             int32_t costMethod, uint64_t physicalBytes);
 

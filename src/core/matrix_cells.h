@@ -21,10 +21,12 @@ public:
     virtual double DCell(int32_t j, int32_t i) = 0;
 
     // A row of D in [lo, hi] whose cells cost a lookup, nearest to middle;
-    // -1 when there is none.
+    // -1 when there is none. With lo = 0 and hi = Rows() - 1 there always is.
     virtual int32_t ReadyDRow(int32_t lo, int32_t hi, int32_t middle) const = 0;
-    // Makes the rows of D asked for ready, in one pass.
-    virtual void PrepareDRows(const std::vector<int32_t>& rows) = 0;
+    // Makes the rows of D asked for ready, computing at most about maxRows
+    // rows (at least one stretch, whatever maxRows); true when every one of
+    // them is ready.
+    virtual bool PrepareDRows(const std::vector<int32_t>& rows, int64_t maxRows) = 0;
 
     // Memory held, in bytes.
     virtual int64_t Bytes() const = 0;

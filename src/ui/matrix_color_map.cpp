@@ -7,6 +7,19 @@ namespace lumbo {
 
 MatrixColorMap::MatrixColorMap(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbstractPlottable(keyAxis, valueAxis) {
     setSelectable(QCP::stNone);
+    refineTimer_.setSingleShot(true);
+    connect(&refineTimer_, &QTimer::timeout, this, &MatrixColorMap::Refine);
+}
+
+void MatrixColorMap::Refine() {
+    if (!preparer_ || wanted_.empty()) return;
+    preparer_(wanted_);
+    wanted_.clear();
+    // The redraw asks again; what is still missing schedules the next slice.
+    if (mParentPlot) {
+        awaitingRedraw_ = true;
+        mParentPlot->replot(QCustomPlot::rpQueuedReplot);
+    }
 }
 
 void MatrixColorMap::SetExtent(double xMin, double xMax, double yMin, double yMax) {
@@ -30,6 +43,7 @@ QCPRange MatrixColorMap::getValueRange(bool& foundRange, QCP::SignDomain, const 
 }
 
 void MatrixColorMap::draw(QCPPainter* painter) {
+    awaitingRedraw_ = false;
     if (!active_ || !hasExtent_ || !handler_ || scale_.Empty()) return;
     QCPAxis* keyAxis = mKeyAxis.data();
     QCPAxis* valueAxis = mValueAxis.data();
@@ -48,8 +62,8 @@ void MatrixColorMap::draw(QCPPainter* painter) {
     const int right = static_cast<int>(std::ceil(area.right()));
     const int bottom = static_cast<int>(std::ceil(area.bottom()));
     // The key each column of cells is asked at: its centre, or where the
-    // sampler finds the cells at hand; all of them readied at once.
-    std::vector<double> keys;
+    // sampler finds the cells at hand.
+    std::vector<double> keys, wanted;
     for (int px = left; px < right; px += kCell) {
         const int w = std::min(kCell, right - px);
         const double centre = keyAxis->pixelToCoord(px + w / 2.0);
@@ -58,9 +72,19 @@ void MatrixColorMap::draw(QCPPainter* painter) {
             continue;
         }
         const double a = keyAxis->pixelToCoord(px), b = keyAxis->pixelToCoord(px + w);
-        keys.push_back(sampler_(std::min(a, b), std::max(a, b), centre));
+        bool exact = true;
+        keys.push_back(sampler_(std::min(a, b), std::max(a, b), centre, exact));
+        if (!exact) wanted.push_back(centre);
     }
-    if (preparer_) preparer_(keys);
+    // Cells shown for now are readied after this redraw, a slice at a time
+    // (a bound on the rounds, should a preparer make no progress).
+    if (wanted.empty()) {
+        refineRounds_ = 0;
+    } else if (preparer_ && refineRounds_ < 1000) {
+        ++refineRounds_;
+        wanted_ = std::move(wanted);
+        refineTimer_.start(0);
+    }
     painter->setAntialiasing(false);
     painter->setPen(Qt::NoPen);
     for (int py = top; py < bottom; py += kCell) {

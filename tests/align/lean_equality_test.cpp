@@ -176,6 +176,30 @@ TEST(LeanEquality, PassesGoOnFromTheBandsTheyLeave) {
     ExpectSameCells(want, cells, at, "rows from bands");
 }
 
+// Rows asked for with a budget are computed a stretch at a time, each call
+// going on from the band the last one left, until all are ready.
+TEST(LeanEquality, BudgetedPreparationGoesOnWhereItStopped) {
+    std::mt19937 random(10);
+    const SubModel m = MakeSubModel(random, 40, 1200, Series::Smooth);
+    const reference::Settings settings{2, 0, 10, 100, false};
+    reference::Alignment want;
+    reference::Align(m.data, m.target, m.targetT, settings, want);
+    LeanResult got = LeanAlign(m, settings, LeanSpacing{1000, 1200}, 2000);
+    LeanMatrices& cells = *got.cells;
+    const std::vector<int32_t> rows{1100, 1150, 1190};
+    int calls = 0;
+    while (!cells.PrepareDRows(rows, 40)) {
+        ASSERT_LT(++calls, 10);  // 190 rows from the checkpoint at 1000
+    }
+    EXPECT_GE(calls, 4);
+    for (int32_t j : rows) EXPECT_EQ(cells.ReadyDRow(j, j, j), j);
+    std::vector<std::pair<int32_t, int32_t>> at;
+    for (int32_t j : {1039, 1040, 1100, 1150, 1190}) {
+        for (int32_t i = 0; i < 40; ++i) at.emplace_back(j, i);
+    }
+    ExpectSameCells(want, cells, at, "budgeted");
+}
+
 // A stop at the start of any row leaves the extremes of the rows computed,
 // after the same row events, in either stage.
 TEST(LeanEquality, StopAtAnyRowLeavesTheSameExtremesAndEvents) {

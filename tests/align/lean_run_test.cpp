@@ -121,7 +121,8 @@ TEST(LeanRun, SameRunAsWithTheWholeMatrices) {
 }
 
 // Where a map asks within a cell: the centre after a run that kept the
-// matrices; a row of D at hand after a lean one, when the cell holds one.
+// matrices; a row of D at hand after a lean one, when the cell holds one, or
+// else the nearest row at hand until the centre's row is ready.
 TEST(LeanRun, ColourMapsAskWhereCellsAreAtHand) {
     LoadedState whole, lean;
     const Settings settings{0, "1", "100", false};
@@ -129,15 +130,22 @@ TEST(LeanRun, ColourMapsAskWhereCellsAreAtHand) {
     Load(lean, MatrixMode::Lean, settings);
     ASSERT_EQ(RunTuning(whole.state, whole.view), RunOutcome::Completed);
     ASSERT_EQ(RunTuning(lean.state, lean.view), RunOutcome::Completed);
-    EXPECT_EQ(SampleCoordinate(whole.state, MatrixKind::D, 10.2, 30.7, 20.45), 20.45);
-    EXPECT_EQ(SampleCoordinate(lean.state, MatrixKind::Cost, 10.2, 30.7, 20.45), 20.45);
-    const double x = SampleCoordinate(lean.state, MatrixKind::D, 10.2, 30.7, 20.45);
+    bool exact = false;
+    EXPECT_EQ(SampleCoordinate(whole.state, MatrixKind::D, 10.2, 30.7, 20.45, exact), 20.45);
+    EXPECT_TRUE(exact);
+    EXPECT_EQ(SampleCoordinate(lean.state, MatrixKind::Cost, 10.2, 30.7, 20.45, exact), 20.45);
+    EXPECT_TRUE(exact);
+    const double x = SampleCoordinate(lean.state, MatrixKind::D, 10.2, 30.7, 20.45, exact);
+    EXPECT_TRUE(exact);
     EXPECT_GE(x, 10.0);
     EXPECT_LE(x, 31.0);
     EXPECT_EQ(x, std::floor(x));
     const std::vector<double> xs{3.0, 77.4, 150.6};
-    PrepareSamples(lean.state, MatrixKind::D, xs);
-    for (double at : xs) EXPECT_EQ(SampleCoordinate(lean.state, MatrixKind::D, at, at, at), std::floor(at + 0.5));
+    EXPECT_TRUE(PrepareSamples(lean.state, MatrixKind::D, xs, 1000000));
+    for (double at : xs) {
+        EXPECT_EQ(SampleCoordinate(lean.state, MatrixKind::D, at, at, at, exact), std::floor(at + 0.5));
+        EXPECT_TRUE(exact);
+    }
 }
 
 // A stop in either stage: nothing stored, no cells to show, as with whole matrices.

@@ -64,15 +64,19 @@ const double* LeanMatrices::RowAtHand(int32_t r) const {
 
 int32_t LeanMatrices::StartFor(int32_t j) const {
     const int32_t checkpoint = checkpoints_.CheckpointFor(j);
-    auto below = cache_.lower_bound(j);
-    if (below == cache_.begin()) return checkpoint;
-    const int32_t s = std::prev(below)->first;
-    if (s < checkpoint) return checkpoint;
-    const int32_t first = std::max(s - checkpoints_.BandRows() + 1, 0);
-    for (int32_t r = s; r >= first; --r) {
-        if (!RowAtHand(r)) return checkpoint;
+    // Cached rows below j, the latest first: the first that ends a complete
+    // band (rows single or in broken bands are passed over).
+    auto at = cache_.lower_bound(j);
+    while (at != cache_.begin()) {
+        const int32_t s = std::prev(at)->first;
+        if (s < checkpoint) break;
+        const int32_t first = std::max(s - checkpoints_.BandRows() + 1, 0);
+        int32_t r = s;
+        while (r >= first && RowAtHand(r)) --r;
+        if (r < first) return s + 1;
+        at = cache_.lower_bound(r);
     }
-    return s + 1;
+    return checkpoint;
 }
 
 bool LeanMatrices::PrepareDRows(const std::vector<int32_t>& rows, int64_t maxRows) {

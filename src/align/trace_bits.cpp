@@ -1,5 +1,7 @@
 #include "align/trace_bits.h"
 
+#include <algorithm>
+
 namespace lumbo {
 
 namespace {
@@ -19,11 +21,20 @@ int64_t TraceBits::BytesFor(int32_t rows, int32_t cols) {
 
 void TraceBits::StoreRun(int32_t j, int32_t i0, int32_t count, const double* values, size_t stride) {
     uint64_t* row = words_ + static_cast<size_t>(j) * stride_;
-    for (int32_t c = 0; c < count; ++c) {
+    // A word at a time: the run's bits within it gathered, then written.
+    for (int32_t c = 0; c < count;) {
         const int32_t i = i0 + c;
-        const uint64_t bit = values[c * stride] <= values[(c + 1) * stride] ? 1u : 0u;
+        const int32_t first = i & 63;
+        const int32_t n = std::min(count - c, 64 - first);
+        uint64_t bits = 0;
+        for (int32_t m = 0; m < n; ++m) {
+            const size_t at = static_cast<size_t>(c + m) * stride;
+            bits |= static_cast<uint64_t>(values[at] <= values[at + stride]) << m;
+        }
+        const uint64_t mask = (n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1) << first;
         uint64_t& word = row[i >> 6];
-        word = (word & ~(uint64_t{1} << (i & 63))) | (bit << (i & 63));
+        word = (word & ~mask) | ((bits << first) & mask);
+        c += n;
     }
 }
 

@@ -80,7 +80,7 @@ void MatrixColorMap::draw(QCPPainter* painter) {
     // (a bound on the rounds, should a preparer make no progress).
     if (wanted.empty()) {
         refineRounds_ = 0;
-    } else if (preparer_ && refineRounds_ < 1000) {
+    } else if (preparer_ && refineRounds_ < 200) {
         ++refineRounds_;
         wanted_ = std::move(wanted);
         refineTimer_.start(0);

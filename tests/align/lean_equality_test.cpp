@@ -193,11 +193,25 @@ TEST(LeanEquality, BudgetedPreparationGoesOnWhereItStopped) {
     }
     EXPECT_GE(calls, 4);
     for (int32_t j : rows) EXPECT_EQ(cells.ReadyDRow(j, j, j), j);
+
     std::vector<std::pair<int32_t, int32_t>> at;
     for (int32_t j : {1039, 1040, 1100, 1150, 1190}) {
         for (int32_t i = 0; i < 40; ++i) at.emplace_back(j, i);
     }
     ExpectSameCells(want, cells, at, "budgeted");
+
+    // A row cached alone (1100, in the middle of an earlier pass) between
+    // the checkpoint and the row asked for is passed over: each call goes on
+    // from the band the last one left, not from the checkpoint again.
+    LeanResult fresh = LeanAlign(m, settings, LeanSpacing{1000, 1200}, 2000);
+    fresh.cells->PrepareDRows({1100, 1199});
+    calls = 0;
+    while (!fresh.cells->PrepareDRows({1150}, 15)) {
+        ASSERT_LT(++calls, 20);
+    }
+    at.clear();
+    for (int32_t i = 0; i < 40; ++i) at.emplace_back(1150, i);
+    ExpectSameCells(want, *fresh.cells, at, "budgeted past a lone row");
 }
 
 // A stop at the start of any row leaves the extremes of the rows computed,

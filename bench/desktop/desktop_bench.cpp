@@ -92,16 +92,23 @@ void Print(const char* what, const RunFigures& f) {
 }
 
 struct Redrawn {
-    double redraw;  // the redraw itself
-    double settled; // until the cells shown for now are all the cell's own
+    double redraw;   // the redraw itself
+    double settled;  // until the cells shown for now are all the cell's own
+    double longestWait;  // of the event loop meanwhile
 };
 
 Redrawn Redraw(lumbo::LumboChart* chart, lumbo::MatrixColorMap* map) {
     QElapsedTimer clock;
     clock.start();
     chart->replot(QCustomPlot::rpImmediateRefresh);
-    Redrawn r{clock.nsecsElapsed() / 1e9, 0};
-    while (map->Refining()) QApplication::processEvents();
+    Redrawn r{clock.nsecsElapsed() / 1e9, 0, 0};
+    qint64 last = clock.nsecsElapsed();
+    while (map->Refining()) {
+        QApplication::processEvents();
+        const qint64 now = clock.nsecsElapsed();
+        r.longestWait = std::max(r.longestWait, (now - last) / 1e9);
+        last = now;
+    }
     r.settled = clock.nsecsElapsed() / 1e9;
     return r;
 }
@@ -113,7 +120,7 @@ void TimeRedraws(const char* name, lumbo::LumboChart* chart, lumbo::MatrixColorM
     std::printf("%s (%d x %d cells): redraw / until every cell is its own, seconds\n", name, nTarget, nData);
     std::printf("  %14s %15s %15s %15s\n", "target samples", "first", "pan", "pan");
     chart->yAxis->setRange(0, nData - 1);
-    double worstRedraw = 0, worstSettled = 0;
+    double worstRedraw = 0, worstSettled = 0, worstWait = 0;
     for (double width = nTarget - 1; width >= 50; width /= 4) {
         double lo = (nTarget - 1) / 2.0 - width / 2;
         std::printf("  %14.0f", width);
@@ -123,11 +130,13 @@ void TimeRedraws(const char* name, lumbo::LumboChart* chart, lumbo::MatrixColorM
             std::printf("   %5.3f / %5.3f", r.redraw, r.settled);
             worstRedraw = std::max(worstRedraw, r.redraw);
             worstSettled = std::max(worstSettled, r.settled);
+            worstWait = std::max(worstWait, r.longestWait);
             lo += width / 3;
         }
         std::printf("\n");
     }
-    std::printf("  slowest redraw %.3f s; slowest until exact %.3f s\n", worstRedraw, worstSettled);
+    std::printf("  slowest redraw %.3f s; slowest until exact %.3f s, the event loop waiting at most %.3f s meanwhile\n",
+                worstRedraw, worstSettled, worstWait);
 }
 
 }  // namespace

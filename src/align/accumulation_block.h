@@ -115,10 +115,11 @@ void AccumulateBlock(Job& job, Storage& storage, const RowChunk& chunk) {
                 }
                 literal = outcome != ColumnOutcome::Done;
             }
+            if (literal) LiteralColumn(job, col);
+            if (!job.trackExtremes) continue;
             double* const rowMax = job.rowMax.data() + a;
             double* const rowMin = job.rowMin.data() + a;
             if (literal) {
-                LiteralColumn(job, col);
                 for (int32_t k = 0; k < b - a; ++k) {
                     // Finite values only; of equal ones the first stays.
                     const double value = current[k];

@@ -99,14 +99,18 @@ int32_t UsefulWorkers(int32_t nData, int32_t workers) {
     return std::max(1, workers);
 }
 
-void PrepareJob(Job& job, int32_t nTarget, int32_t nData, int32_t nLocal, int32_t firstRow, int32_t workers) {
+void PrepareJob(Job& job, int32_t nTarget, int32_t nData, int32_t nLocal, int32_t firstRow, int32_t workers,
+                bool trackExtremes) {
     job.nTarget = nTarget;
     job.nData = nData;
     job.nLocal = nLocal;
     job.firstRow = firstRow;
     job.blockRows = BlockRows(nLocal);
-    job.rowMin.assign(std::max(nTarget, 0), kInf);
-    job.rowMax.assign(std::max(nTarget, 0), -kInf);
+    job.trackExtremes = trackExtremes;
+    if (trackExtremes) {
+        job.rowMin.assign(std::max(nTarget, 0), kInf);
+        job.rowMax.assign(std::max(nTarget, 0), -kInf);
+    }
     const int32_t rows = nTarget - firstRow;
     const int32_t chunks = rows > 0 ? (rows + job.blockRows - 1) / job.blockRows + 1 : 1;
     job.progress.reset(new std::atomic<int32_t>[chunks]);

@@ -61,7 +61,9 @@ struct Job {
     int32_t firstRow = 1;  // the first row the blocks compute
     // D[r][0] for r < nLocal (the finite head of the first column).
     std::vector<double> head;
-    // Extremes of each row's finite cells, in column order, by row.
+    // Extremes of each row's finite cells, in column order, by row (when
+    // tracked: rows computed again need none).
+    bool trackExtremes = true;
     std::vector<double> rowMin, rowMax;
     // Columns from this one on are done with every candidate, because a cost
     // or an accumulated cost that is not-a-number or minus infinity was met.
@@ -82,7 +84,8 @@ size_t ScratchRows(int32_t nTarget, int32_t nLocal);
 int32_t UsefulWorkers(int32_t nData, int32_t workers);
 
 // Sets up the shared parts for rows [firstRow, nTarget) in blocks.
-void PrepareJob(Job& job, int32_t nTarget, int32_t nData, int32_t nLocal, int32_t firstRow, int32_t workers);
+void PrepareJob(Job& job, int32_t nTarget, int32_t nData, int32_t nLocal, int32_t firstRow, int32_t workers,
+                bool trackExtremes = true);
 // The first column's head; a head not above minus infinity makes every
 // column literal.
 void SetHead(Job& job, std::vector<double> head);

@@ -18,16 +18,24 @@ using accumulation::kInf;
 // kept in a ring with two slots to spare.
 int32_t RingSlots(int32_t workers) { return workers + 2; }
 
+// Grows a buffer to at least n doubles, without initialising it.
+void Reserve(std::unique_ptr<double[]>& buffer, size_t& size, size_t n) {
+    if (size >= n) return;
+    buffer.reset(new double[n]);
+    size = n;
+}
+
 // Costs and D rows for the blocks of one pass. A block computes its own
 // costs (and those of the rows above it that its candidates read), reads the
 // rows before it from the block before it, or for the first block from the
 // rows that start the pass, and hands every row it computes to where it is
-// kept.
+// kept. Every value read was written first: a block's costs in Begin, a
+// row's first cell in Begin and the others group by group in Store.
 class LeanStorage {
 public:
     LeanStorage(const CostRows& costs, const Job& job, int32_t workers,
                 std::function<const double*(int32_t r)> startRow, std::function<double*(int32_t j)> rowOut,
-                TraceBits* bits)
+                TraceBits* bits, LeanScratch& scratch)
         : costs_(costs),
           job_(job),
           band_(std::max(job.nLocal, 1)),
@@ -35,18 +43,20 @@ public:
           startRow_(std::move(startRow)),
           rowOut_(std::move(rowOut)),
           bits_(bits),
-          workers_(workers),
-          ring_(static_cast<size_t>(slots_) * band_ * static_cast<size_t>(job.nData), 0.0) {}
+          scratch_(scratch) {
+        if (scratch_.workers.size() < static_cast<size_t>(workers)) scratch_.workers.resize(workers);
+        Reserve(scratch_.ring, scratch_.ringSize, static_cast<size_t>(slots_) * band_ * static_cast<size_t>(job.nData));
+    }
 
     void Begin(const RowChunk& chunk, int32_t base) {
-        Worker& w = Ensure(chunk.worker);
+        LeanScratch::Worker& w = Ensure(chunk.worker);
         const int32_t nData = job_.nData;
         const int32_t a = chunk.begin, b = chunk.end;
         // Costs of rows base + 1 ... b - 1, the band closed.
         w.base = base;
         CostExtremes unused;
         for (int32_t r = base + 1; r < b; ++r) {
-            double* row = w.costs.data() + static_cast<size_t>(r - base) * nData;
+            double* row = w.costs.get() + static_cast<size_t>(r - base) * nData;
             costs_.Row(r, row, unused, w.costScratch.data());
             CloseBandRow(row, r, costs_.Rows(), nData, job_.nLocal);
         }
@@ -70,8 +80,8 @@ public:
     }
 
     const double* CostRow(const RowChunk& chunk, int32_t j) const {
-        const Worker& w = workers_[chunk.worker];
-        return w.costs.data() + static_cast<size_t>(j - w.base) * job_.nData;
+        const LeanScratch::Worker& w = scratch_.workers[chunk.worker];
+        return w.costs.get() + static_cast<size_t>(j - w.base) * job_.nData;
     }
 
     const double* EarlierRow(const RowChunk& chunk, int32_t r) const {
@@ -82,7 +92,7 @@ public:
 
     void Store(const RowChunk& chunk, int32_t i0, int32_t count, const double* columns, size_t stride,
                int32_t own) {
-        const Worker& w = workers_[chunk.worker];
+        const LeanScratch::Worker& w = scratch_.workers[chunk.worker];
         for (int32_t j = chunk.begin; j < chunk.end; ++j) {
             const double* values = columns + own + (j - chunk.begin);  // column i0 - 1, then i0 ...
             if (bits_) bits_->StoreRun(j, i0, count, values, stride);
@@ -101,20 +111,13 @@ public:
     }
 
 private:
-    struct Worker {
-        std::vector<double> costs;
-        std::vector<double> costScratch;
-        std::vector<double*> out, ring;
-        int32_t base = 0;
-    };
-
-    Worker& Ensure(int32_t worker) {
-        Worker& w = workers_[worker];
-        if (w.out.empty()) {
-            const size_t blockRows = static_cast<size_t>(job_.blockRows);
-            const size_t rows = std::min<size_t>(blockRows, static_cast<size_t>(job_.nTarget - job_.firstRow));
-            w.costs.resize((rows + band_) * static_cast<size_t>(job_.nData));
-            w.costScratch.resize(costs_.ScratchSize());
+    LeanScratch::Worker& Ensure(int32_t worker) {
+        LeanScratch::Worker& w = scratch_.workers[worker];
+        const size_t blockRows = static_cast<size_t>(job_.blockRows);
+        const size_t rows = std::min<size_t>(blockRows, static_cast<size_t>(job_.nTarget - job_.firstRow));
+        Reserve(w.costs, w.costsSize, (rows + band_) * static_cast<size_t>(job_.nData));
+        if (w.costScratch.size() < costs_.ScratchSize()) w.costScratch.resize(costs_.ScratchSize());
+        if (w.out.size() < blockRows) {
             w.out.resize(blockRows);
             w.ring.resize(blockRows);
         }
@@ -122,8 +125,7 @@ private:
     }
 
     // The ring slot of a block's last rows.
-    double* Tail(int32_t index) { return ring_.data() + SlotOffset(index); }
-    const double* Tail(int32_t index) const { return ring_.data() + SlotOffset(index); }
+    double* Tail(int32_t index) const { return scratch_.ring.get() + SlotOffset(index); }
     size_t SlotOffset(int32_t index) const {
         return static_cast<size_t>(index % slots_) * band_ * static_cast<size_t>(job_.nData);
     }
@@ -135,8 +137,7 @@ private:
     std::function<const double*(int32_t r)> startRow_;
     std::function<double*(int32_t j)> rowOut_;
     TraceBits* bits_;
-    std::vector<Worker> workers_;
-    std::vector<double> ring_;
+    LeanScratch& scratch_;
 };
 
 }  // namespace
@@ -157,9 +158,10 @@ bool AccumulateLean(const CostRows& costs, int32_t nLocal, const std::vector<dou
         bits.StoreRun(0, 1, nData - 1, row0, 1);
     }
 
+    LeanScratch scratch;
     LeanStorage storage(
         costs, job, workers, [&checkpoints](int32_t r) { return checkpoints.Row(r); },
-        [&checkpoints](int32_t j) { return checkpoints.Row(j); }, &bits);
+        [&checkpoints](int32_t j) { return checkpoints.Row(j); }, &bits, scratch);
     const bool finished = accumulation::RunBlocks(
         job, [&](const RowChunk& chunk) { accumulation::AccumulateBlock(job, storage, chunk); }, events);
     AccumulatedExtremes(job.rowMin, job.rowMax, minD, maxD);
@@ -168,15 +170,15 @@ bool AccumulateLean(const CostRows& costs, int32_t nLocal, const std::vector<dou
 
 void RecomputeRows(const CostRows& costs, int32_t nLocal, const std::vector<double>& head, int32_t from,
                    int32_t last, const std::function<const double*(int32_t r)>& startRow,
-                   const std::function<double*(int32_t j)>& rowOut) {
+                   const std::function<double*(int32_t j)>& rowOut, LeanScratch& scratch) {
     const int32_t nTarget = costs.Rows();
     const int32_t nData = costs.Cols();
     if (from < 1 || last < from || last >= nTarget) return;
     const int32_t workers = accumulation::UsefulWorkers(nData, WorkerCount());
     Job job;
-    accumulation::PrepareJob(job, last + 1, nData, nLocal, from, workers);
+    accumulation::PrepareJob(job, last + 1, nData, nLocal, from, workers, false);
     accumulation::SetHead(job, head);
-    LeanStorage storage(costs, job, workers, startRow, rowOut, nullptr);
+    LeanStorage storage(costs, job, workers, startRow, rowOut, nullptr, scratch);
     if (last + 1 - from <= job.blockRows) {
         // One block: on this thread, without starting any.
         accumulation::AccumulateBlock(job, storage, RowChunk{0, from, last + 1, 0});

@@ -59,7 +59,7 @@ int32_t LeanMatrices::ReadyDRow(int32_t lo, int32_t hi, int32_t middle) const {
 const double* LeanMatrices::RowAtHand(int32_t r) const {
     if (const double* row = checkpoints_.Row(r)) return row;
     auto found = cache_.find(r);
-    return found != cache_.end() ? found->second.values.data() : nullptr;
+    return found != cache_.end() ? found->second.values.get() : nullptr;
 }
 
 int32_t LeanMatrices::StartFor(int32_t j) const {
@@ -145,9 +145,16 @@ bool LeanMatrices::PrepareDRows(const std::vector<int32_t>& rows, int64_t maxRow
         places.reserve(keep.size());
         for (int32_t j : keep) {
             CachedRow& row = cache_[j];
-            if (row.values.size() != static_cast<size_t>(nData)) row.values.assign(nData, 0.0);
+            if (!row.values) {
+                if (spare_.empty()) {
+                    row.values.reset(new double[std::max(nData, 1)]);
+                } else {
+                    row.values = std::move(spare_.back());
+                    spare_.pop_back();
+                }
+            }
             row.lastUse = now;
-            places.emplace_back(j, row.values.data());
+            places.emplace_back(j, row.values.get());
         }
         placed += places.size();
         const int32_t startFirst = std::max(from - band, 0);
@@ -159,7 +166,7 @@ bool LeanMatrices::PrepareDRows(const std::vector<int32_t>& rows, int64_t maxRow
                                        [](const std::pair<int32_t, double*>& p, int32_t row) { return p.first < row; });
             return at != places.end() && at->first == j ? at->second : nullptr;
         };
-        RecomputeRows(costs_, nLocal_, head_, from, last, startRow, rowOut);
+        RecomputeRows(costs_, nLocal_, head_, from, last, startRow, rowOut, scratch_);
         k = next;
         if (!complete) break;
     }
@@ -172,7 +179,11 @@ bool LeanMatrices::PrepareDRows(const std::vector<int32_t>& rows, int64_t maxRow
         for (const auto& [j, row] : cache_) byUse.emplace_back(row.lastUse, j);
         std::sort(byUse.begin(), byUse.end());
         const size_t drop = cache_.size() - static_cast<size_t>(keep);
-        for (size_t d = 0; d < drop; ++d) cache_.erase(byUse[d].second);
+        for (size_t d = 0; d < drop; ++d) {
+            auto at = cache_.find(byUse[d].second);
+            if (spare_.size() < 256) spare_.push_back(std::move(at->second.values));
+            cache_.erase(at);
+        }
     }
     return complete;
 }
@@ -183,8 +194,12 @@ int64_t LeanMatrices::CachedRows() const {
 }
 
 int64_t LeanMatrices::Bytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int64_t scratch = 8 * static_cast<int64_t>(scratch_.ringSize);
+    for (const LeanScratch::Worker& w : scratch_.workers) scratch += 8 * static_cast<int64_t>(w.costsSize);
+    const int64_t rows = static_cast<int64_t>(cache_.size() + spare_.size());
     return BytesFor(costs_.Rows(), costs_.Cols(), nLocal_, costs_.Window(), costs_.Method(), checkpoints_.Spacing()) +
-           CachedRows() * 8 * static_cast<int64_t>(costs_.Cols());
+           rows * 8 * static_cast<int64_t>(costs_.Cols()) + scratch;
 }
 
 int64_t LeanMatrices::BytesFor(int32_t nTarget, int32_t nData, int32_t nLocal, int32_t windowLength,

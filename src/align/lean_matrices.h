@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "align/cost_rows.h"
 #include "align/d_checkpoints.h"
+#include "align/lean_accumulation.h"
 #include "align/row_events.h"
 #include "align/trace_bits.h"
 #include "core/matrix_cells.h"
@@ -63,13 +65,15 @@ private:
 
     mutable std::mutex mutex_;
     struct CachedRow {
-        std::vector<double> values;
+        std::unique_ptr<double[]> values;  // every column written by the pass that made it
         uint64_t lastUse = 0;
     };
     std::map<int32_t, CachedRow> cache_;
+    std::vector<std::unique_ptr<double[]>> spare_;  // rows dropped from the cache, for reuse
     int64_t cacheRows_;
     bool keepBands_;  // a band of rows fits the cache comfortably
     uint64_t clock_ = 0;
+    LeanScratch scratch_;  // the passes' buffers, kept from one to the next
 };
 
 }  // namespace lumbo

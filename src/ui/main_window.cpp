@@ -245,12 +245,12 @@ QWidget* TForm1::BuildDtwPage() {
         [this](double x, double y) { return MatrixValueAt(state_, MatrixKind::Cost, x, y); });
     Chart5ColorMapSeries1->SetHandler(
         [this](double x, double y) { return MatrixValueAt(state_, MatrixKind::D, x, y); });
-    // About 0.05 s of work per slice on a quiet machine.
+    // Slices of about 1e7 cells: a few hundredths of a second on a quiet machine.
     Chart5ColorMapSeries1->SetKeySampling(
         [this](double lo, double hi, double centre, bool& exact) {
             return SampleCoordinate(state_, MatrixKind::D, lo, hi, centre, exact);
         },
-        [this](const std::vector<double>& keys) { return PrepareSamples(state_, MatrixKind::D, keys, 20000000); });
+        [this](const std::vector<double>& keys) { return PrepareSamples(state_, MatrixKind::D, keys, 10000000); });
     QPen white(Qt::white, 1);
     Chart4LineSeries1 = Chart4->AddLineSeries(white);
     Chart5LineSeries1 = Chart5->AddLineSeries(white);

@@ -100,12 +100,12 @@ int32_t UsefulWorkers(int32_t nData, int32_t workers) {
 }
 
 void PrepareJob(Job& job, int32_t nTarget, int32_t nData, int32_t nLocal, int32_t firstRow, int32_t workers,
-                bool trackExtremes) {
+                bool trackExtremes, int32_t blockRows) {
     job.nTarget = nTarget;
     job.nData = nData;
     job.nLocal = nLocal;
     job.firstRow = firstRow;
-    job.blockRows = BlockRows(nLocal);
+    job.blockRows = blockRows > 0 ? std::max(blockRows, nLocal + 1) : BlockRows(nLocal);
     job.trackExtremes = trackExtremes;
     if (trackExtremes) {
         job.rowMin.assign(std::max(nTarget, 0), kInf);
@@ -116,7 +116,8 @@ void PrepareJob(Job& job, int32_t nTarget, int32_t nData, int32_t nLocal, int32_
     job.progress.reset(new std::atomic<int32_t>[chunks]);
     for (int32_t k = 0; k < chunks; ++k) job.progress[k].store(0);
     job.scratch.resize(std::max(workers, 1));
-    job.scratchRows = ScratchRows(nTarget, nLocal);
+    const int64_t reach = static_cast<int64_t>(job.blockRows) + std::max(nLocal, 1);
+    job.scratchRows = static_cast<size_t>(std::min<int64_t>(reach, std::max(nTarget, 1))) + 1;
 }
 
 void Taint(Job& job, int32_t column) {

@@ -65,6 +65,20 @@ int32_t DCheckpoints::CheckpointFor(int32_t j) const {
     return c >= 1 ? c : 1;
 }
 
+int32_t DCheckpoints::LatestHeld(int32_t j) const {
+    if (j <= 0) return 0;
+    j = std::min(j, nTarget_ - 1);
+    const int64_t K = spacing_.checkpointInterval;
+    const int64_t M = spacing_.sampleStride;
+    int64_t latest = j / M * M;
+    // Inside the band before the next multiple of K, or at the end of the one before.
+    const int64_t next = (j / K + 1) * K;
+    if (next < nTarget_ && j >= next - band_) return j;
+    const int64_t previous = j / K * K;
+    if (previous >= 1) latest = std::max(latest, previous - 1);
+    return static_cast<int32_t>(latest);
+}
+
 int32_t DCheckpoints::HeldNear(int32_t lo, int32_t hi, int32_t middle) const {
     lo = std::max(lo, 0);
     hi = std::min(hi, nTarget_ - 1);

@@ -45,6 +45,8 @@ public:
     int32_t CheckpointFor(int32_t j) const;
     // A kept row in [lo, hi] nearest to middle, or -1.
     int32_t HeldNear(int32_t lo, int32_t hi, int32_t middle) const;
+    // The last kept row at or before j (row 0 at the latest).
+    int32_t LatestHeld(int32_t j) const;
 
 private:
     int32_t nTarget_ = 0, nData_ = 0, band_ = 1;

@@ -176,7 +176,9 @@ void RecomputeRows(const CostRows& costs, int32_t nLocal, const std::vector<doub
     if (from < 1 || last < from || last >= nTarget) return;
     const int32_t workers = accumulation::UsefulWorkers(nData, WorkerCount());
     Job job;
-    accumulation::PrepareJob(job, last + 1, nData, nLocal, from, workers, false);
+    // Blocks of half the usual height: a pass of a few hundred rows still
+    // runs on two threads.
+    accumulation::PrepareJob(job, last + 1, nData, nLocal, from, workers, false, 256);
     accumulation::SetHead(job, head);
     LeanStorage storage(costs, job, workers, startRow, rowOut, nullptr, scratch);
     if (last + 1 - from <= job.blockRows) {

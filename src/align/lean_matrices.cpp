@@ -62,19 +62,25 @@ const double* LeanMatrices::RowAtHand(int32_t r) const {
     return found != cache_.end() ? found->second.values.get() : nullptr;
 }
 
+int32_t LeanMatrices::LatestAtHand(int32_t j) const {
+    int32_t latest = checkpoints_.LatestHeld(j);
+    auto above = cache_.upper_bound(j);
+    if (above != cache_.begin()) latest = std::max(latest, std::prev(above)->first);
+    return latest;
+}
+
 int32_t LeanMatrices::StartFor(int32_t j) const {
     const int32_t checkpoint = checkpoints_.CheckpointFor(j);
-    // Cached rows below j, the latest first: the first that ends a complete
-    // band (rows single or in broken bands are passed over).
-    auto at = cache_.lower_bound(j);
-    while (at != cache_.begin()) {
-        const int32_t s = std::prev(at)->first;
-        if (s < checkpoint) break;
+    // Rows at hand below j (kept or cached), the latest first: the first
+    // that ends a complete band; below a row missing from a band the search
+    // goes on from the latest row at hand under it.
+    int32_t s = LatestAtHand(j - 1);
+    while (s >= checkpoint) {
         const int32_t first = std::max(s - checkpoints_.BandRows() + 1, 0);
         int32_t r = s;
         while (r >= first && RowAtHand(r)) --r;
         if (r < first) return s + 1;
-        at = cache_.lower_bound(r);
+        s = LatestAtHand(r - 1);  // r >= 1: row 0 is always kept
     }
     return checkpoint;
 }

@@ -54,6 +54,8 @@ private:
     double FirstColumn(int32_t j) const { return j < nLocal_ ? head_[j] : std::numeric_limits<double>::infinity(); }
     // Row r of D if it is kept or cached, else null (the cache locked).
     const double* RowAtHand(int32_t r) const;
+    // The last row at or before j that is kept or cached (0 at the latest).
+    int32_t LatestAtHand(int32_t j) const;
     // Where computing row j again starts: after the latest band of
     // BandRows() rows at hand before it, at its checkpoint at the latest.
     int32_t StartFor(int32_t j) const;

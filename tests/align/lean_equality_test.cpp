@@ -212,6 +212,15 @@ TEST(LeanEquality, BudgetedPreparationGoesOnWhereItStopped) {
     at.clear();
     for (int32_t i = 0; i < 40; ++i) at.emplace_back(1150, i);
     ExpectSameCells(want, *fresh.cells, at, "budgeted past a lone row");
+
+    // A band that ends on a kept row (every 15th is kept; 21 rows from the
+    // checkpoint at 1000 end on 1020) is a band to go on from too.
+    LeanResult kept = LeanAlign(m, settings, LeanSpacing{1000, 15}, 2000);
+    calls = 0;
+    while (!kept.cells->PrepareDRows({1150}, 21)) {
+        ASSERT_LT(++calls, 20);
+    }
+    ExpectSameCells(want, *kept.cells, at, "budgeted from bands ending on kept rows");
 }
 
 // A stop at the start of any row leaves the extremes of the rows computed,

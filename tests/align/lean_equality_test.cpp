@@ -113,6 +113,13 @@ TEST(LeanEquality, RandomSubModelsEveryResultAndCell) {
         reference::Align(m.data, m.target, m.targetT, c.settings, want);
         LeanResult got = LeanAlign(m, c.settings, spacing, cacheRows);
         ExpectSameResults(want, got.out, what);
+        // Rows readied a few at a time first, as a zoomed map asks for them.
+        std::vector<int32_t> rows;
+        for (int k = 0; k < 12; ++k) rows.push_back(static_cast<int32_t>(random() % c.nTarget));
+        const int64_t slice = 1 + static_cast<int64_t>(random() % 40);
+        for (int calls = 0; !got.cells->PrepareDRows(rows, slice); ++calls) {
+            ASSERT_LT(calls, 10 * c.nTarget) << what << ": readying in slices of " << slice << " rows never ends";
+        }
         ExpectSameCells(want, *got.cells, CellsToAsk(random, c.nTarget, c.nData), what);
         EXPECT_LE(got.cells->CachedRows(), cacheRows) << what;
         if (::testing::Test::HasFailure()) break;

@@ -91,11 +91,13 @@ bool LeanMatrices::PrepareDRows(const std::vector<int32_t>& rows, int64_t maxRow
     const int32_t nData = costs_.Cols();
     const int32_t band = checkpoints_.BandRows();
     std::vector<int32_t> wanted;
+    size_t alreadyCached = 0;
     for (int32_t j : rows) {
         if (j < 1 || j >= nTarget || checkpoints_.Held(j)) continue;
         auto found = cache_.find(j);
         if (found != cache_.end()) {
             found->second.lastUse = ++clock_;
+            ++alreadyCached;
             continue;
         }
         wanted.push_back(j);
@@ -115,7 +117,9 @@ bool LeanMatrices::PrepareDRows(const std::vector<int32_t>& rows, int64_t maxRow
     // kept, and the rest waits for the next call.
     size_t k = 0;
     while (k < wanted.size()) {
-        if (budget <= 0) {
+        // Without bands to go on from, a later call could not take up where
+        // this one stopped: then the budget does not bind.
+        if (budget <= 0 && keepBands_) {
             complete = false;
             break;
         }
@@ -177,8 +181,9 @@ bool LeanMatrices::PrepareDRows(const std::vector<int32_t>& rows, int64_t maxRow
         if (!complete) break;
     }
 
-    // The cache keeps the rows used last, and at least those just computed.
-    const int64_t keep = std::max<int64_t>(cacheRows_, static_cast<int64_t>(placed));
+    // The cache keeps the rows used last, and at least those of this request
+    // (else a request made in slices could lose its first rows to its last).
+    const int64_t keep = std::max<int64_t>(cacheRows_, static_cast<int64_t>(placed + alreadyCached));
     if (static_cast<int64_t>(cache_.size()) > keep) {
         std::vector<std::pair<uint64_t, int32_t>> byUse;
         byUse.reserve(cache_.size());

@@ -121,7 +121,7 @@ TEST(LeanEquality, RandomSubModelsEveryResultAndCell) {
             ASSERT_LT(calls, 10 * c.nTarget) << what << ": readying in slices of " << slice << " rows never ends";
         }
         ExpectSameCells(want, *got.cells, CellsToAsk(random, c.nTarget, c.nData), what);
-        EXPECT_LE(got.cells->CachedRows(), cacheRows) << what;
+        EXPECT_LE(got.cells->CachedRows(), std::max<int64_t>(cacheRows, 12)) << what;  // or the last request's rows
         if (::testing::Test::HasFailure()) break;
     }
 }

@@ -57,6 +57,10 @@ CostRows::CostRows(const std::vector<double>& data1, const std::vector<double>& 
         while (tv > 0 && j + offsets_[tv - 1] >= nTarget_) --tv;
         targetValid_[j] = tv;
     }
+    if (method_ == kEuclide && W_ == 1 && finiteOnly_) {
+        sortedData_ = data_;
+        std::sort(sortedData_.begin(), sortedData_.end());
+    }
     const int32_t W = W_;
     if (method_ == kCorrelation && W > 1 && W <= nData_) {
         const float wMinus1 = static_cast<float>(W - 1);
@@ -84,6 +88,7 @@ CostRows::CostRows(const std::vector<double>& data1, const std::vector<double>& 
 int64_t CostRows::BytesFor(int32_t nData, int32_t nTarget, int32_t windowLength, int32_t costMethod) {
     const int64_t positions = std::max(0, std::min(windowLength, nData));
     int64_t bytes = 8 * (static_cast<int64_t>(nData) + nTarget) + 8 * positions + 4 * static_cast<int64_t>(nTarget);
+    if (costMethod == kEuclide && windowLength == 1) bytes += 8 * static_cast<int64_t>(nData);  // sorted data
     if (costMethod == kCorrelation && windowLength > 1 && windowLength <= nData) {
         const int64_t fullData = static_cast<int64_t>(nData) - windowLength + 1;
         bytes += 33 * fullData + 32 * static_cast<int64_t>(nTarget) + 8 * positions;
@@ -111,6 +116,23 @@ void CostRows::Row(int32_t j, double* row, CostExtremes& extremes, double* scrat
             extremes.Add(row[i]);
         }
     }
+}
+
+void CostRows::RowExtremes(int32_t j, CostExtremes& extremes, double* scratch) const {
+    if (sortedData_.empty()) {
+        // scratch holds a row and the row's own scratch.
+        Row(j, scratch, extremes, scratch + nData_);
+        return;
+    }
+    // As EuclideW1Row on finite inputs: the row's largest, then its smallest.
+    const double t = target_[j];
+    const double rowMax = std::max(std::fabs(t - sortedData_.front()), std::fabs(t - sortedData_.back()));
+    const auto above = std::lower_bound(sortedData_.begin(), sortedData_.end(), t);
+    double rowMin = std::numeric_limits<double>::infinity();
+    if (above != sortedData_.end()) rowMin = std::fabs(t - *above);
+    if (above != sortedData_.begin()) rowMin = std::min(rowMin, std::fabs(t - *std::prev(above)));
+    extremes.Add(rowMax);
+    extremes.Add(rowMin);
 }
 
 double CostRows::Cell(int32_t j, int32_t i) const {

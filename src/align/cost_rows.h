@@ -50,6 +50,11 @@ public:
     void Row(int32_t j, double* row, CostExtremes& extremes, double* scratch) const;
     // Cell (j, i), the same value Row gives.
     double Cell(int32_t j, int32_t i) const;
+    // The extremes Row would add for row j, without keeping the row: for a
+    // window of 1 on finite Euclide costs from the two data values nearest
+    // to the target value and the two extreme ones (|t - d| rounded is
+    // monotonic in d on either side of t), otherwise from the row itself.
+    void RowExtremes(int32_t j, CostExtremes& extremes, double* scratch) const;
 
     // Bytes this object holds for a grid of these sizes and this window.
     static int64_t BytesFor(int32_t nData, int32_t nTarget, int32_t windowLength, int32_t costMethod);
@@ -77,6 +82,8 @@ private:
     std::vector<long double> dataMeanTimesW_, dataDevTimesWm1_;
     std::vector<char> dataFlat_;  // deviation not > 0
     std::vector<long double> targetMean_, targetDev_;
+    // Window 1, Euclide, finite inputs: the data values in increasing order.
+    std::vector<double> sortedData_;
 };
 
 // Target offset of window position k: trunc((k * nTarget) / nData), the

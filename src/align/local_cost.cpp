@@ -66,9 +66,30 @@ bool ComputeLocalCosts(const std::vector<double>& data1, const std::vector<doubl
 
 bool ComputeLocalCostExtremes(const CostRows& rows, long double& minCost, long double& maxCost,
                               const RowEvents& events) {
-    std::vector<std::vector<double>> buffers(WorkerCount(), std::vector<double>(rows.Cols()));
-    return ComputeRows(
-        rows, [&buffers](int32_t worker, int32_t) { return buffers[worker].data(); }, minCost, maxCost, events);
+    const int32_t nTarget = rows.Rows();
+    const int32_t chunkRows = ChunkRows(rows);
+    const int32_t workers = WorkerCount();
+    std::vector<CostExtremes> chunkExtremes((nTarget + chunkRows - 1) / chunkRows + 1);
+    std::vector<std::vector<double>> scratch(workers, std::vector<double>(rows.Cols() + rows.ScratchSize()));
+    const bool finished = RelayRows(
+        0, nTarget, chunkRows, workers,
+        [&](const RowChunk& chunk) {
+            CostExtremes extremes;
+            for (int32_t j = chunk.begin; j < chunk.end; ++j) {
+                rows.RowExtremes(j, extremes, scratch[chunk.worker].data());
+            }
+            chunkExtremes[chunk.index] = extremes;
+        },
+        events);
+    CostExtremes all;
+    int32_t done = 0;
+    for (size_t c = 0; c < chunkExtremes.size() && done < nTarget; ++c) {
+        all.Add(chunkExtremes[c]);
+        done += chunkRows;
+    }
+    minCost = all.min;
+    maxCost = all.max;
+    return finished;
 }
 
 int64_t LocalCostScratchBytes(int32_t nData, int32_t windowLength, bool rowsKept) {

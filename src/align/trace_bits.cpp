@@ -4,6 +4,8 @@
 
 namespace lumbo {
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a group's bits are written as one byte of a word");
+
 namespace {
 
 size_t WordsPerRow(int32_t cols) { return cols > 0 ? (static_cast<size_t>(cols) + 63) / 64 : 0; }
@@ -21,6 +23,17 @@ int64_t TraceBits::BytesFor(int32_t rows, int32_t cols) {
 
 void TraceBits::StoreRun(int32_t j, int32_t i0, int32_t count, const double* values, size_t stride) {
     uint64_t* row = words_ + static_cast<size_t>(j) * stride_;
+    if (count == 8 && (i0 & 7) == 0) {
+        // A group of columns: one byte of the row (bit i of a word is bit
+        // i % 8 of its byte i / 8, the words being little-endian).
+        unsigned byte = 0;
+        for (int32_t m = 0; m < 8; ++m) {
+            const size_t at = static_cast<size_t>(m) * stride;
+            byte |= static_cast<unsigned>(values[at] <= values[at + stride]) << m;
+        }
+        reinterpret_cast<unsigned char*>(row)[i0 >> 3] = static_cast<unsigned char>(byte);
+        return;
+    }
     // A word at a time: the run's bits within it gathered, then written.
     for (int32_t c = 0; c < count;) {
         const int32_t i = i0 + c;

@@ -15,19 +15,19 @@ set -euo pipefail
 out=${1:?OUTDIR}
 ndata=${2:?NDATA}
 ntarget=${3:?NTARGET}
-parts=${4:-1}
+submodels=${4:-1}
 mkdir -p "$out"
-awk -v n="$(( (ntarget - 1) * parts + 1 ))" 'BEGIN {
+awk -v n="$(( (ntarget - 1) * submodels + 1 ))" 'BEGIN {
   tau = 6.283185307179586
   for (j = 0; j < n; j++)
     printf "%.17g %.17g\n", j * 0.125, 0.5 * sin(tau * j / 405) + 0.8 * sin(tau * j / 100 + 0.3) + sin(tau * j / 41 + 1.1) + 0.7 * sin(tau * j / 23 + 2.0) + 0.5 * sin(tau * j / 19 + 0.4)
 }' > "$out/target.txt"
-awk -v n="$ndata" -v nt="$ntarget" -v parts="$parts" 'BEGIN {
+awk -v n="$ndata" -v nt="$ntarget" -v submodels="$submodels" 'BEGIN {
   srand(20240611)
   tau = 6.283185307179586
   span = nt - 1
-  for (i = 0; i < (n - 1) * parts + 1; i++) {
-    p = int(i / (n - 1)); if (p >= parts) p = parts - 1
+  for (i = 0; i < (n - 1) * submodels + 1; i++) {
+    p = int(i / (n - 1)); if (p >= submodels) p = submodels - 1
     u = (i - p * (n - 1)) / (n - 1)
     t = span * (p + u + 0.03 * sin(tau * 5 * u))
     # Box-Muller noise of deviation 0.3
@@ -35,6 +35,6 @@ awk -v n="$ndata" -v nt="$ntarget" -v parts="$parts" 'BEGIN {
     printf "%d %.17g\n", i, 0.5 * sin(tau * t / 405) + 0.8 * sin(tau * t / 100 + 0.3) + sin(tau * t / 41 + 1.1) + 0.7 * sin(tau * t / 23 + 2.0) + 0.5 * sin(tau * t / 19 + 0.4) + 0.3 * r
   }
 }' > "$out/data.txt"
-awk -v n="$ndata" -v nt="$ntarget" -v parts="$parts" 'BEGIN {
-  for (p = 0; p <= parts; p++) printf "%d %.17g\n", p * (n - 1), p * (nt - 1) * 0.125
+awk -v n="$ndata" -v nt="$ntarget" -v submodels="$submodels" 'BEGIN {
+  for (p = 0; p <= submodels; p++) printf "%d %.17g\n", p * (n - 1), p * (nt - 1) * 0.125
 }' > "$out/tmodel.txt"

@@ -83,7 +83,7 @@ size_t ScratchRows(int32_t nTarget, int32_t nLocal);
 // cannot overlap.
 int32_t UsefulWorkers(int32_t nData, int32_t workers);
 
-// Sets up the shared parts for rows [firstRow, nTarget) in blocks.
+// Sets up what the blocks of rows [firstRow, nTarget) share.
 // blockRows 0 takes BlockRows(nLocal); any other is raised to nLocal + 1 at
 // least (a block's candidates must reach into the block before it only).
 void PrepareJob(Job& job, int32_t nTarget, int32_t nData, int32_t nLocal, int32_t firstRow, int32_t workers,

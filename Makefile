@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= 0
 
-.PHONY: all deps configure build run run-cli test test-asan bench evidence fuzz clean
+.PHONY: all deps configure build run run-cli test test-asan bench bench-huge evidence fuzz clean
 
 all: build
 
@@ -45,6 +45,11 @@ bench: build
 # ages (about two minutes on 2 cores).
 evidence: build
 	@$(BUILD_DIR)/bin/lumbo_sweep_evidence
+
+# A 20,001 x 400,002 sub-model with the matrices kept lean, from the command
+# line and through the desktop windows (several minutes; not part of bench).
+bench-huge: build
+	@bash bench/huge-run.sh $(BUILD_DIR)
 
 # The libFuzzer harnesses of fuzz/ (clang 14, AddressSanitizer and UBSan),
 # each run FUZZ_SECONDS from its seed corpus.

@@ -21,9 +21,12 @@
 #include <vector>
 
 #include "align/accumulated_cost.h"
+#include "align/lean_matrices.h"
 #include "align/local_cost.h"
 #include "align/reference_engine.h"
+#include "align/run_memory.h"
 #include "align/warping_path.h"
+#include "core/memory_guard.h"
 
 namespace {
 
@@ -107,11 +110,14 @@ uint64_t Mix(uint64_t h, const void* bytes, size_t n) {
     return h;
 }
 
-// One fingerprint of everything an alignment produces.
-uint64_t Fingerprint(const reference::Alignment& a) {
+// One fingerprint of everything an alignment produces (the matrices too,
+// when it kept them).
+uint64_t Fingerprint(const reference::Alignment& a, bool withMatrices = true) {
     uint64_t h = 14695981039346656037ULL;
-    h = Mix(h, a.cost.Data(), static_cast<size_t>(a.cost.Rows()) * a.cost.Cols() * sizeof(double));
-    h = Mix(h, a.d.Data(), static_cast<size_t>(a.d.Rows()) * a.d.Cols() * sizeof(double));
+    if (withMatrices) {
+        h = Mix(h, a.cost.Data(), static_cast<size_t>(a.cost.Rows()) * a.cost.Cols() * sizeof(double));
+        h = Mix(h, a.d.Data(), static_cast<size_t>(a.d.Rows()) * a.d.Cols() * sizeof(double));
+    }
     for (const long double* x : {&a.minCost, &a.maxCost, &a.minD, &a.maxD}) h = Mix(h, x, 10);
     h = Mix(h, a.dLocal.data(), a.dLocal.size() * sizeof(double));
     h = Mix(h, a.runStarts.data(), a.runStarts.size() * sizeof(int32_t));
@@ -121,10 +127,25 @@ uint64_t Fingerprint(const reference::Alignment& a) {
 }
 
 struct Timed {
-    double seconds;
-    double peakMB;
-    uint64_t fingerprint;
+    double seconds = 0;
+    double peakMB = 0;
+    uint64_t fingerprint = 0;
+    uint64_t results = 0;  // without the matrices
+    std::vector<double> cells;  // Cost then D at the sampled places
 };
+
+// Places whose cells are compared: every 40th column of 25 rows spread over
+// the matrix, and 2,000 places anywhere.
+std::vector<std::pair<int32_t, int32_t>> SampledCells(int32_t nTarget, int32_t nData) {
+    std::vector<std::pair<int32_t, int32_t>> at;
+    for (int32_t r = 0; r < 25; ++r) {
+        const int32_t j = static_cast<int32_t>(static_cast<int64_t>(nTarget - 1) * r / 24);
+        for (int32_t i = 0; i < nData; i += 40) at.emplace_back(j, i);
+    }
+    std::mt19937 random(99);
+    for (int k = 0; k < 2000; ++k) at.emplace_back(random() % nTarget, random() % nData);
+    return at;
+}
 
 template <typename Stages>
 Timed Measure(const BenchCase& bc, const SubModel& m, Stages stages) {
@@ -137,13 +158,58 @@ Timed Measure(const BenchCase& bc, const SubModel& m, Stages stages) {
     a.data1T1.assign(bc.nData, 0.0);
     for (int32_t i = 0; i < bc.nData; ++i) a.data1T1[i] = m.targetT[a.matched[i]];
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return {elapsed.count(), PeakMB(), Fingerprint(a)};
+    Timed t;
+    t.seconds = elapsed.count();
+    t.peakMB = PeakMB();
+    t.fingerprint = Fingerprint(a);
+    t.results = Fingerprint(a, false);
+    for (const auto& [j, i] : SampledCells(bc.nTarget, bc.nData)) t.cells.push_back(a.cost[j][i]);
+    for (const auto& [j, i] : SampledCells(bc.nTarget, bc.nData)) t.cells.push_back(a.d[j][i]);
+    return t;
 }
 
-void RunCase(benchmark::State& state, const BenchCase& bc) {
+// The engine's stages with the matrices kept lean, as the run plans them
+// for this machine.
+Timed MeasureLean(const BenchCase& bc, const SubModel& m) {
+    ResetPeak();
+    reference::Alignment a;
+    const auto start = std::chrono::steady_clock::now();
+    const RunMemoryPlan plan = PlanRunMemory(MatrixMode::Lean, bc.nTarget, bc.nData, bc.nLocal, bc.window,
+                                             bc.method, PhysicalMemoryBytes());
+    LeanMatrices lean(CostRows(m.data, m.target, bc.window, bc.method), bc.nLocal, plan.spacing, plan.cacheBytes);
+    ComputeLocalCostExtremes(lean.Costs(), a.minCost, a.maxCost, RowEvents{});
+    {
+        TraceBits bits(bc.nTarget, bc.nData);
+        a.dLocal.assign(bc.nLocal, 0.0);
+        lean.Accumulate(bits, a.minD, a.maxD, RowEvents{});
+        a.runStarts = TraceRunStarts(bits, bc.nTarget, bc.nData, bc.nLocal, bc.elasticity, bc.hiatuses);
+    }
+    a.matched = MatchWithinRunsWith(bc.nTarget, a.runStarts, [&lean](int32_t j, int32_t i) { return lean.CostCell(j, i); });
+    a.data1T1.assign(bc.nData, 0.0);
+    for (int32_t i = 0; i < bc.nData; ++i) a.data1T1[i] = m.targetT[a.matched[i]];
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    Timed t;
+    t.seconds = elapsed.count();
+    t.peakMB = PeakMB();
+    t.results = Fingerprint(a, false);
+    const auto at = SampledCells(bc.nTarget, bc.nData);
+    for (const auto& [j, i] : at) t.cells.push_back(lean.CostCell(j, i));
+    std::vector<int32_t> rows;
+    for (const auto& place : at) rows.push_back(place.first);
+    lean.PrepareDRows(rows);
+    for (const auto& [j, i] : at) t.cells.push_back(lean.DCell(j, i));
+    return t;
+}
+
+bool SameCells(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+void RunCase(benchmark::State& state, const BenchCase& bc, bool lean = false) {
     const SubModel m = Make(bc);
     const int32_t method = bc.method;
     double referenceSeconds = 0, engineSeconds = 0, referencePeak = 0, enginePeak = 0;
+    double leanSeconds = 0, leanPeak = 0;
     bool identical = true;
     for (auto _ : state) {
         const Timed ref = Measure(bc, m, [&](reference::Alignment& a) {
@@ -166,6 +232,12 @@ void RunCase(benchmark::State& state, const BenchCase& bc) {
         referencePeak = std::max(referencePeak, ref.peakMB);
         enginePeak = std::max(enginePeak, engine.peakMB);
         identical = identical && ref.fingerprint == engine.fingerprint;
+        if (lean) {
+            const Timed leanRun = MeasureLean(bc, m);
+            leanSeconds += leanRun.seconds;
+            leanPeak = std::max(leanPeak, leanRun.peakMB);
+            identical = identical && leanRun.results == ref.results && SameCells(leanRun.cells, ref.cells);
+        }
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["reference_s"] = referenceSeconds / n;
@@ -174,12 +246,16 @@ void RunCase(benchmark::State& state, const BenchCase& bc) {
     state.counters["reference_peak_MB"] = referencePeak;
     state.counters["engine_peak_MB"] = enginePeak;
     state.counters["matrices_MB"] = 2.0 * 8 * bc.nData * static_cast<double>(bc.nTarget) / 1e6;
+    if (lean) {
+        state.counters["lean_s"] = leanSeconds / n;
+        state.counters["lean_peak_MB"] = leanPeak;
+    }
     state.counters["identical"] = identical ? 1 : 0;
     if (!identical) state.SkipWithError("engine and reference differ");
 }
 
 void BM_S(benchmark::State& state) { RunCase(state, {1000, 10000, 50, 1, 0, false, 100}); }
-void BM_L(benchmark::State& state) { RunCase(state, {4000, 40000, 50, 1, 0, false, 100}); }
+void BM_L(benchmark::State& state) { RunCase(state, {4000, 40000, 50, 1, 0, false, 100}, true); }
 void BM_C(benchmark::State& state) { RunCase(state, {2000, 20000, 20, 20, 1, false, 100}); }
 void BM_H(benchmark::State& state) { RunCase(state, {1000, 10000, 50, 1, 0, true, 2}); }
 

@@ -20,9 +20,6 @@ namespace lumbo::fuzz {
 // set low, so that the fuzzer tests logic rather than the machine's memory.
 inline constexpr uint64_t kMemoryLimit = 16u << 20;
 
-// Window lengths a fuzzed run may use.
-inline constexpr int32_t kWindowLimit = 4096;
-
 // Once per process: the memory limit, and every stage on the calling thread
 // (the same bits as on workers; no thread started per input).
 inline void SetUpHarness() {

@@ -58,13 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (EncodeProject(state) != Normalised(data, size, state.N_TModel)) __builtin_trap();
 
-    // The local-cost setup still allocates per window position, whatever
-    // the grids: keep stored window lengths to what a grid this harness
-    // allows could use, so that the fuzzer explores logic, not memory.
-    for (TMyParams& record : state.MyParams) {
-        if (record.WindowLength > fuzz::kWindowLimit) record.WindowLength = fuzz::kWindowLimit;
-    }
-
     ShowSettingsRecord(state, view, state.MyParams[state.TModel_I - 1]);
     Attempt([](WorkingState& s, fuzz::FuzzView& v) { RunTuning(s, v); }, state, view);
     Attempt([](WorkingState& s, fuzz::FuzzView& v) { NextSubModel(s, v); }, state, view);

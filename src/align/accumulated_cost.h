@@ -3,6 +3,7 @@
 // pattern in which every data sample occupies 1 to nLocal consecutive target
 // samples.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "align/row_events.h"
@@ -23,6 +24,9 @@ OpenColumns BandOpenColumns(int64_t j, int64_t nTarget, int64_t nData, int32_t n
 // counted from either end.
 void CloseBand(Matrix& cost, int32_t nLocal);
 
+// The same for one row j of nData costs.
+void CloseBandRow(double* row, int32_t j, int32_t nTarget, int32_t nData, int32_t nLocal);
+
 // Boundary, then rows j = 1 ... of D: D[j][i] = min over k < nLocal (and
 // k < j) of D[j-k-1][i-1] + sum of cost[j-k..j][i] (running sum in extended).
 // dLocal is the candidate row, sized here once. minD/maxD are the extremes of
@@ -32,5 +36,19 @@ void CloseBand(Matrix& cost, int32_t nLocal);
 // methods give, and the closed band is +infinity.
 bool AccumulateCosts(const Matrix& cost, int32_t nLocal, Matrix& d, std::vector<double>& dLocal,
                      long double& minD, long double& maxD, const RowEvents& events);
+
+// D[j][0] for j < nLocal (and j < nTarget): the running sums of the first
+// column's costs, in double precision; firstColumnCost(j) is Cost[j][0].
+std::vector<double> AccumulationHead(int32_t nTarget, int32_t nData, int32_t nLocal,
+                                     const std::function<double(int32_t j)>& firstColumnCost);
+
+// MinD and MaxD from the extremes of each row's finite cells (rows >= 1).
+void AccumulatedExtremes(const std::vector<double>& rowMin, const std::vector<double>& rowMax, long double& minD,
+                         long double& maxD);
+
+// Working memory of the accumulation beside the matrices, in bytes: per
+// worker, arrays for the rows a block's candidates reach (never more than
+// the grid has) and the group of columns in hand, and two extremes per row.
+int64_t AccumulationScratchBytes(int32_t nTarget, int32_t nData, int32_t nLocal);
 
 }  // namespace lumbo

@@ -4,15 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "align/cost_rows.h"
 #include "align/row_events.h"
 #include "core/matrix.h"
 
 namespace lumbo {
 
-enum CostMethod : int32_t { kEuclide = 0, kCorrelation = 1 };
-
-// Target offset of window position k: trunc((k * nTarget) / nData), the
-// product exact in 64 bits and the quotient in double.
+// Target offset of every window position k < windowLength, as WindowOffset.
 std::vector<int64_t> WindowOffsets(int32_t windowLength, int32_t nTarget, int32_t nData);
 
 // Fills every cell of cost (nTarget rows of nData, already sized and zero)
@@ -23,5 +21,13 @@ std::vector<int64_t> WindowOffsets(int32_t windowLength, int32_t nTarget, int32_
 bool ComputeLocalCosts(const std::vector<double>& data1, const std::vector<double>& target1,
                        int32_t windowLength, const int32_t& costMethod, Matrix& cost,
                        long double& minCost, long double& maxCost, const RowEvents& events);
+
+// The same stage when Cost is not kept: every row is computed, with the same
+// row events, for its extremes only.
+bool ComputeLocalCostExtremes(const CostRows& rows, long double& minCost, long double& maxCost,
+                              const RowEvents& events);
+
+// Scratch the stage holds while it runs, in bytes.
+int64_t LocalCostScratchBytes(int32_t nData, int32_t windowLength, bool rowsKept);
 
 }  // namespace lumbo

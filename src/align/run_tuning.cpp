@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 #include "align/accumulated_cost.h"
+#include "align/lean_matrices.h"
 #include "align/local_cost.h"
 #include "align/result_assembly.h"
+#include "align/run_memory.h"
 #include "align/warping_path.h"
 #include "core/controls.h"
 #include "core/errors.h"
@@ -84,6 +87,7 @@ void EmptySubModel(WorkingState& state) {
     state.Target1_T.clear();
     state.Cost.Clear();
     state.D.Clear();
+    state.LeanCells.reset();
     state.N_Data1 = 0;
     state.N_Target1 = 0;
 }
@@ -153,10 +157,23 @@ RunOutcome RunTuning(WorkingState& state, View& view) {
         return RunOutcome::Refused;
     }
 
-    // The two matrices are allocated once the settings are known to be usable.
-    EnsureMemoryFor(2.0L * 8.0L * state.N_Target1 * state.N_Data1, "the cost matrices of this run");
-    state.Cost.Resize(state.N_Target1, state.N_Data1);
-    state.D.Resize(state.N_Target1, state.N_Data1);
+    // The matrices are allocated once the settings are known to be usable:
+    // whole, or lean when they would not fit comfortably (or as asked). The
+    // window length is read as typed; a text that is no number fails below,
+    // where the window length is read.
+    const RunMemoryPlan plan =
+        PlanRunMemory(state.Matrices, state.N_Target1, state.N_Data1, state.N_Local,
+                      ParseInt32(view.Text(Control::Edit4)).value_or(0), state.CostMethodInd, PhysicalMemoryBytes());
+    state.LeanCells.reset();
+    if (plan.lean) {
+        EnsureMemoryFor(plan.bytes, "the cost matrices of this run, kept lean,");
+        state.Cost.Clear();
+        state.D.Clear();
+    } else {
+        EnsureMemoryFor(plan.bytes, "the cost matrices of this run");
+        state.Cost.Resize(state.N_Target1, state.N_Data1);
+        state.D.Resize(state.N_Target1, state.N_Data1);
+    }
 
     BuildTargetGrid(state);
 
@@ -178,12 +195,22 @@ RunOutcome RunTuning(WorkingState& state, View& view) {
         return !state.Stop;
     };
     view.RunStageStarted(RunStage::LocalCosts);
-    if (!ComputeLocalCosts(state.Data1, state.Target1, windowLength, state.CostMethodInd, state.Cost,
-                           state.MinCost, state.MaxCost, costEvents)) {
-        view.RunStopped(RunStage::LocalCosts, rowsAsked, state.N_Target1);
-        return RunOutcome::Stopped;
+    std::shared_ptr<LeanMatrices> lean;
+    if (plan.lean) {
+        lean = std::make_shared<LeanMatrices>(CostRows(state.Data1, state.Target1, windowLength, state.CostMethodInd),
+                                              state.N_Local, plan.spacing, plan.cacheBytes);
+        if (!ComputeLocalCostExtremes(lean->Costs(), state.MinCost, state.MaxCost, costEvents)) {
+            view.RunStopped(RunStage::LocalCosts, rowsAsked, state.N_Target1);
+            return RunOutcome::Stopped;
+        }
+    } else {
+        if (!ComputeLocalCosts(state.Data1, state.Target1, windowLength, state.CostMethodInd, state.Cost,
+                               state.MinCost, state.MaxCost, costEvents)) {
+            view.RunStopped(RunStage::LocalCosts, rowsAsked, state.N_Target1);
+            return RunOutcome::Stopped;
+        }
+        CloseBand(state.Cost, state.N_Local);
     }
-    CloseBand(state.Cost, state.N_Local);
     ShowCostScale(state, view);
 
     view.SetProgressPosition(0);
@@ -197,8 +224,17 @@ RunOutcome RunTuning(WorkingState& state, View& view) {
     accumulateEvents.endRow = [&] { view.StepProgress(); };
     rowsAsked = 1;
     view.RunStageStarted(RunStage::AccumulatedCost);
-    if (!AccumulateCosts(state.Cost, state.N_Local, state.D, state.DLocal, state.MinD, state.MaxD,
-                         accumulateEvents)) {
+    TraceBits bits;
+    bool accumulated;
+    if (lean) {
+        bits = TraceBits(state.N_Target1, state.N_Data1);
+        state.DLocal.assign(state.N_Local > 0 ? state.N_Local : 0, 0.0);
+        accumulated = lean->Accumulate(bits, state.MinD, state.MaxD, accumulateEvents);
+    } else {
+        accumulated = AccumulateCosts(state.Cost, state.N_Local, state.D, state.DLocal, state.MinD, state.MaxD,
+                                      accumulateEvents);
+    }
+    if (!accumulated) {
         view.RunStopped(RunStage::AccumulatedCost, rowsAsked, state.N_Target1);
         return RunOutcome::Stopped;
     }
@@ -208,8 +244,17 @@ RunOutcome RunTuning(WorkingState& state, View& view) {
     view.RunStageStarted(RunStage::Path);
     ClearPathPlots(state, view);
     const bool allowHiatuses = view.Checked(Control::CheckBox1);
-    const std::vector<int32_t> runStarts = TraceRunStarts(state.D, state.N_Local, elasticity, allowHiatuses);
-    const std::vector<int32_t> matched = MatchWithinRuns(state.Cost, runStarts);
+    std::vector<int32_t> runStarts, matched;
+    if (lean) {
+        runStarts = TraceRunStarts(bits, state.N_Target1, state.N_Data1, state.N_Local, elasticity, allowHiatuses);
+        bits = TraceBits();
+        matched = MatchWithinRunsWith(state.N_Target1, runStarts,
+                                      [&lean](int32_t j, int32_t i) { return lean->CostCell(j, i); });
+        state.LeanCells = lean;
+    } else {
+        runStarts = TraceRunStarts(state.D, state.N_Local, elasticity, allowHiatuses);
+        matched = MatchWithinRuns(state.Cost, runStarts);
+    }
     for (int32_t i = 1; i + 1 < state.N_Data1; ++i) state.Data1_T1[i] = state.Target1_T[matched[i]];
     PlotPath(state, view, matched);
     state.Data1_T1[0] = state.Target1_T[0];

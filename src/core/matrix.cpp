@@ -1,6 +1,7 @@
 #include "core/matrix.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -38,11 +39,29 @@ void Matrix::Resize(int32_t rows, int32_t cols) {
             mapped_ = false;
         }
         capacity_ = cells;
-    } else if (cells > 0) {
-        std::memset(cells_, 0, cells * sizeof(double));
+    } else {
+        if ((capacity_ - cells) * sizeof(double) > KeptMargin(cells * sizeof(double))) Shrink(cells);
+        if (cells > 0) std::memset(cells_, 0, cells * sizeof(double));
     }
     rows_ = r;
     cols_ = c;
+}
+
+void Matrix::Shrink(size_t cells) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGE_SIZE));
+    const size_t bytes = (cells * sizeof(double) + page - 1) / page * page;
+    if (mapped_ && bytes >= kMappedBytes) {
+        // In place: the pages kept stay as they are, the rest goes back.
+        if (mremap(cells_, capacity_ * sizeof(double), bytes, 0) != MAP_FAILED) {
+            capacity_ = bytes / sizeof(double);
+            return;
+        }
+    }
+    Release();
+    if (cells == 0) return;
+    cells_ = static_cast<double*>(std::calloc(cells, sizeof(double)));
+    if (!cells_) throw std::bad_alloc();
+    capacity_ = cells;
 }
 
 void Matrix::Clear() {

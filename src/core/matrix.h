@@ -6,8 +6,9 @@
 // for as huge pages where the system has them: the cost matrices of a long
 // record reach gigabytes, and faulting them in 4 KB at a time, or filling
 // them with zeros before use, would take longer than the alignment itself.
-// A block is kept when a later size fits it, and only the cells in use are
-// zeroed again.
+// A block is kept when a later size fits it within a modest margin, and only
+// the cells in use are zeroed again; what lies beyond the margin is given
+// back, so a large run's memory does not stay with a small one.
 #include <cstddef>
 #include <cstdint>
 
@@ -39,8 +40,16 @@ public:
     double* Data() { return cells_; }
     const double* Data() const { return cells_; }
 
+    // Bytes of the block held, whatever the size in use.
+    size_t CapacityBytes() const { return capacity_ * sizeof(double); }
+    // Bytes a block may hold beyond what a size of `bytes` needs before
+    // the rest is given back: a quarter of it, at least 64 MB.
+    static size_t KeptMargin(size_t bytes) { return bytes / 4 > (size_t(64) << 20) ? bytes / 4 : size_t(64) << 20; }
+
 private:
     void Release();
+    // Gives back the block beyond `cells` cells, keeping their contents.
+    void Shrink(size_t cells);
 
     int32_t rows_ = 0;
     int32_t cols_ = 0;

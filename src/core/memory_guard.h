@@ -3,6 +3,7 @@
 // tried: zero-filling more than the physical memory would bring the whole
 // system to a halt instead of failing cleanly.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace lumbo {
@@ -18,5 +19,20 @@ void EnsureMemoryFor(long double bytes, const std::string& what);
 // (0 lifts it): a harness that feeds arbitrary files to the engine keeps the
 // grids and matrices they ask for small with the guard users get.
 void LimitMemoryGuard(uint64_t bytes);
+
+// Test seam: the memory the guard believes this machine has (0: what the
+// system says), and a listener that hears every request before it is judged.
+struct MemoryGuardSeam {
+    uint64_t physicalBytes = 0;
+    std::function<void(long double bytes, const std::string& what)> onRequest;
+};
+// Installs a seam until the returned value is destroyed; seams do not nest.
+class ScopedMemoryGuardSeam {
+public:
+    explicit ScopedMemoryGuardSeam(MemoryGuardSeam seam);
+    ~ScopedMemoryGuardSeam();
+    ScopedMemoryGuardSeam(const ScopedMemoryGuardSeam&) = delete;
+    ScopedMemoryGuardSeam& operator=(const ScopedMemoryGuardSeam&) = delete;
+};
 
 }  // namespace lumbo

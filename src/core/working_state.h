@@ -4,11 +4,13 @@
 // table, the per-sub-model settings and the steps, limits and flags.
 // Extended-precision scalars are long double (x87 80-bit), arrays double.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/linear_interpolant.h"
 #include "core/matrix.h"
+#include "core/matrix_cells.h"
 
 namespace lumbo {
 
@@ -29,6 +31,11 @@ struct TMyParams {
 
 using TReal1DArray = std::vector<double>;
 
+// How a run holds Cost and D: whole (Full), or only what its results and the
+// colour maps need, computing the rest again on demand (Lean); Auto takes
+// the whole matrices when they fit this machine comfortably.
+enum class MatrixMode { Auto, Full, Lean };
+
 struct WorkingState {
     // Series as loaded (positions, standardised values, copy as read).
     TReal1DArray Data_T, Data, Data_Original;
@@ -42,7 +49,10 @@ struct WorkingState {
     TReal1DArray DLocal;
 
     // Matrices: Cost and D are N_Target1 rows of N_Data1; Result N_Data rows of 4.
+    // After a lean run Cost and D are empty and LeanCells gives their cells.
     Matrix Cost, D, Result;
+    std::shared_ptr<MatrixCells> LeanCells;
+    MatrixMode Matrices = MatrixMode::Auto;
 
     int32_t N_Data = 0, N_Target = 0, N_TModel = 0;
     int32_t TModel_I = 1;

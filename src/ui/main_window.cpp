@@ -30,6 +30,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "align/cell_provider.h"
 #include "align/run_tuning.h"
 #include "core/controls.h"
 #include "core/navigation.h"
@@ -296,12 +297,16 @@ QWidget* TForm1::BuildDtwPage() {
     Chart5->setObjectName("Chart5");
     Chart4ColorMapSeries1 = Chart4->AddColorMap();
     Chart5ColorMapSeries1 = Chart5->AddColorMap();
-    Chart4ColorMapSeries1->SetHandler([this](double x, double y) {
-        return MatrixCellAt(state_.Cost, state_.N_Target1, state_.N_Data1, x, y);
-    });
-    Chart5ColorMapSeries1->SetHandler([this](double x, double y) {
-        return MatrixCellAt(state_.D, state_.N_Target1, state_.N_Data1, x, y);
-    });
+    Chart4ColorMapSeries1->SetHandler(
+        [this](double x, double y) { return MatrixValueAt(state_, MatrixKind::Cost, x, y); });
+    Chart5ColorMapSeries1->SetHandler(
+        [this](double x, double y) { return MatrixValueAt(state_, MatrixKind::D, x, y); });
+    // Slices of about 1e7 cells: a few hundredths of a second on a quiet machine.
+    Chart5ColorMapSeries1->SetKeySampling(
+        [this](double lo, double hi, double centre, bool& exact) {
+            return SampleCoordinate(state_, MatrixKind::D, lo, hi, centre, exact);
+        },
+        [this](const std::vector<double>& keys) { return PrepareSamples(state_, MatrixKind::D, keys, 10000000); });
     QPen white(Qt::white, 1);
     Chart4LineSeries1 = Chart4->AddLineSeries(white);
     Chart5LineSeries1 = Chart5->AddLineSeries(white);

@@ -19,6 +19,19 @@ void FillCell(QImage& image, const QRect& cell, QRgb colour) {
 
 MatrixColorMap::MatrixColorMap(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbstractPlottable(keyAxis, valueAxis) {
     setSelectable(QCP::stNone);
+    refineTimer_.setSingleShot(true);
+    connect(&refineTimer_, &QTimer::timeout, this, &MatrixColorMap::Refine);
+}
+
+void MatrixColorMap::Refine() {
+    if (!preparer_ || wanted_.empty()) return;
+    preparer_(wanted_);
+    wanted_.clear();
+    // The redraw asks again; what is still missing schedules the next slice.
+    if (mParentPlot) {
+        awaitingRedraw_ = true;
+        mParentPlot->replot(QCustomPlot::rpQueuedReplot);
+    }
 }
 
 void MatrixColorMap::SetExtent(double xMin, double xMax, double yMin, double yMax) {
@@ -44,6 +57,7 @@ QCPRange MatrixColorMap::getValueRange(bool& foundRange, QCP::SignDomain, const 
 }
 
 void MatrixColorMap::draw(QCPPainter* painter) {
+    awaitingRedraw_ = false;
     if (!active_ || !hasExtent_ || !handler_ || scale_.Empty()) return;
     QCPAxis* keyAxis = mKeyAxis.data();
     QCPAxis* valueAxis = mValueAxis.data();
@@ -61,6 +75,30 @@ void MatrixColorMap::draw(QCPPainter* painter) {
     const int top = static_cast<int>(std::floor(area.top()));
     const int right = static_cast<int>(std::ceil(area.right()));
     const int bottom = static_cast<int>(std::ceil(area.bottom()));
+    // The key each column of cells is asked at: its centre, or where the
+    // sampler finds the cells at hand.
+    std::vector<double> keys, wanted;
+    for (int px = left; px < right; px += kCell) {
+        const int w = std::min(kCell, right - px);
+        const double centre = keyAxis->pixelToCoord(px + w / 2.0);
+        if (!sampler_) {
+            keys.push_back(centre);
+            continue;
+        }
+        const double a = keyAxis->pixelToCoord(px), b = keyAxis->pixelToCoord(px + w);
+        bool exact = true;
+        keys.push_back(sampler_(std::min(a, b), std::max(a, b), centre, exact));
+        if (!exact) wanted.push_back(centre);
+    }
+    // Cells shown for now are readied after this redraw, a slice at a time
+    // (a bound on the rounds, should a preparer make no progress).
+    if (wanted.empty()) {
+        refineRounds_ = 0;
+    } else if (preparer_ && refineRounds_ < 200) {
+        ++refineRounds_;
+        wanted_ = std::move(wanted);
+        refineTimer_.start(0);
+    }
     painter->setAntialiasing(false);
     painter->setPen(Qt::NoPen);
     // The cells go into one picture drawn in one piece: an exported PDF or
@@ -69,10 +107,10 @@ void MatrixColorMap::draw(QCPPainter* painter) {
     for (int py = top; py < bottom; py += kCell) {
         const int h = std::min(kCell, bottom - py);
         const double y = valueAxis->pixelToCoord(py + h / 2.0);
-        for (int px = left; px < right; px += kCell) {
+        size_t column = 0;
+        for (int px = left; px < right; px += kCell, ++column) {
             const int w = std::min(kCell, right - px);
-            const double x = keyAxis->pixelToCoord(px + w / 2.0);
-            const Rgb c = scale_.ColourAt(handler_(x, y));
+            const Rgb c = scale_.ColourAt(handler_(keys[column], y));
             FillCell(cells, QRect(px - left, py - top, w, h), qRgb(c.r, c.g, c.b));
         }
     }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "align/accumulated_cost.h"
+#include "align/cost_rows.h"
+#include "align/equality_support.h"
 #include "align/local_cost.h"
 #include "align/row_relay.h"
 #include "align/reference_engine.h"
@@ -19,27 +21,9 @@
 namespace lumbo {
 namespace {
 
+using namespace equality;
+
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
-
-// Index of the first cell whose bits differ, or -1.
-int64_t FirstDifference(const Matrix& a, const Matrix& b) {
-    if (a.Rows() != b.Rows() || a.Cols() != b.Cols()) return 0;
-    const int64_t n = static_cast<int64_t>(a.Rows()) * a.Cols();
-    if (n == 0 || std::memcmp(a.Data(), b.Data(), n * sizeof(double)) == 0) return -1;
-    for (int64_t k = 0; k < n; ++k) {
-        if (std::memcmp(a.Data() + k, b.Data() + k, sizeof(double)) != 0) return k;
-    }
-    return -1;
-}
-
-std::string Cell(const Matrix& m, int64_t k) {
-    std::ostringstream out;
-    out.precision(17);
-    out << "cell (" << k / m.Cols() << ", " << k % m.Cols() << ") = " << m.Data()[k];
-    return out.str();
-}
 
 // Everything the engine's stages produce, in the order the run calls them.
 void EngineAlign(const std::vector<double>& data1, const std::vector<double>& target1,
@@ -75,58 +59,6 @@ void ExpectSame(const reference::Alignment& want, const reference::Alignment& go
         << what << ": Data1_T1";
 }
 
-// A sub-model: a target of a few periods on a regular grid, and the data the
-// target seen through a varying rate, with noise; or integer values, so that
-// many cells cost the same; or long flat stretches.
-enum class Series { Smooth, Integers, Flat };
-
-struct SubModel {
-    std::vector<double> data, target, targetT;
-};
-
-SubModel MakeSubModel(std::mt19937& random, int32_t nData, int32_t nTarget, Series kind) {
-    std::uniform_real_distribution<double> uniform(0.0, 1.0);
-    std::normal_distribution<double> noise(0.0, 0.3);
-    const double p1 = 10 + 40 * uniform(random), p2 = 5 + 20 * uniform(random), phase = 6 * uniform(random);
-    auto wave = [&](double t) { return std::sin(t / p1 * 6.283 + phase) + 0.6 * std::sin(t / p2 * 6.283); };
-    SubModel m;
-    const double wobble = 0.1 * uniform(random);
-    for (int32_t j = 0; j < nTarget; ++j) {
-        m.targetT.push_back(100.0 + 0.25 * j);
-        m.target.push_back(wave(j));
-    }
-    for (int32_t i = 0; i < nData; ++i) {
-        const double u = nData > 1 ? static_cast<double>(i) / (nData - 1) : 0.0;
-        const double t = (nTarget - 1) * (u + wobble * std::sin(6.283 * u));
-        m.data.push_back(wave(t) + noise(random));
-    }
-    if (kind == Series::Integers) {
-        for (double& v : m.data) v = std::round(2 * v);
-        for (double& v : m.target) v = std::round(2 * v);
-    } else if (kind == Series::Flat) {
-        for (int32_t i = 0; i < nData; ++i) {
-            if ((i / 7) % 3 == 0) m.data[i] = 0.5;
-        }
-        for (int32_t j = 0; j < nTarget; ++j) {
-            if ((j / 20) % 4 == 1) m.target[j] = -0.25;
-        }
-    }
-    return m;
-}
-
-struct Case {
-    int32_t nData, nTarget;
-    reference::Settings settings;
-    Series kind;
-    std::string Describe() const {
-        std::ostringstream out;
-        out << nData << " x " << nTarget << ", N_Local " << settings.nLocal << ", window " << settings.windowLength
-            << ", method " << settings.costMethod << ", E " << static_cast<double>(settings.elasticity)
-            << (settings.allowHiatuses ? ", hiatuses" : "") << ", series " << static_cast<int>(kind);
-        return out.str();
-    }
-};
-
 void CheckCase(std::mt19937& random, const Case& c) {
     const SubModel m = MakeSubModel(random, c.nData, c.nTarget, c.kind);
     reference::Alignment want, got;
@@ -135,34 +67,12 @@ void CheckCase(std::mt19937& random, const Case& c) {
     ExpectSame(want, got, c.Describe());
 }
 
-long double RandomElasticity(std::mt19937& random) {
-    const long double choices[] = {0.5L, 0.8L, 1, 1.5L, 2, 3, 7.5L, 100, 0, -2};
-    return choices[random() % (sizeof choices / sizeof choices[0])];
-}
-
 // Shapes from tiny to a few hundred by a few thousand, with the number of
 // local steps anywhere the run's checks let it be.
 TEST(EngineEquality, RandomSubModelsBothMethods) {
     std::mt19937 random(20240611);
-    const int32_t windows[] = {0, 1, 2, 7};
     for (int trial = 0; trial < 120; ++trial) {
-        Case c;
-        const bool big = trial % 10 == 0;
-        c.nData = big ? 150 + static_cast<int32_t>(random() % 250) : 2 + static_cast<int32_t>(random() % 60);
-        const double ratio = 1.2 + (random() % 1000) / 1000.0 * (big ? 12 : 8);
-        c.nTarget = std::max(c.nData + 2, static_cast<int32_t>(c.nData * ratio));
-        // N_Local above 1.1 x the mean ratio (or anywhere up to nTarget - 2).
-        const int32_t low = std::max<int32_t>(2, static_cast<int32_t>(1.1 * c.nTarget / c.nData) + 1);
-        const int32_t high = std::max(low, c.nTarget - 2);
-        c.settings.nLocal = trial % 7 == 3 && !big ? high
-                                                : low + static_cast<int32_t>(random() % (std::min(high, low + 60) - low + 1));
-        c.settings.costMethod = static_cast<int32_t>(trial % 2);
-        c.settings.windowLength = windows[random() % 4];
-        if (c.settings.costMethod == 1 && c.settings.windowLength < 2) c.settings.windowLength = 2 + random() % 9;
-        c.settings.elasticity = RandomElasticity(random);
-        c.settings.allowHiatuses = random() % 2 == 0;
-        c.kind = static_cast<Series>(random() % 3);
-        CheckCase(random, c);
+        CheckCase(random, RandomCase(random, trial));
         if (::testing::Test::HasFailure()) break;
     }
 }
@@ -286,6 +196,56 @@ TEST(EngineEquality, LocalCostsAtExtremeMagnitudes) {
             }
         }
     }
+}
+
+// Windows as long as the grid or far longer: the positions past the grid
+// ends are zeros that still count in every mean and deviation, without the
+// stage holding or visiting them. Every cell, row by row and one at a time.
+TEST(EngineEquality, WindowsLongerThanTheGrid) {
+    std::mt19937 random(17);
+    for (int trial = 0; trial < 12; ++trial) {
+        const int32_t nData = 3 + static_cast<int32_t>(random() % 22);
+        const int32_t nTarget = nData + 1 + static_cast<int32_t>(random() % (8 * nData));
+        const SubModel m = MakeSubModel(random, nData, nTarget, static_cast<Series>(trial % 3));
+        for (int32_t method : {0, 1}) {
+            for (int32_t window : {nData - 1, nData, nData + 1, 3 * nData + 2, 1000, 4099}) {
+                if (method == 1 && window < 2) continue;
+                Matrix want(nTarget, nData), got(nTarget, nData);
+                long double wantMin, wantMax, gotMin, gotMax;
+                reference::LocalCosts(m.data, m.target, window, method, want, wantMin, wantMax);
+                ASSERT_TRUE(ComputeLocalCosts(m.data, m.target, window, method, got, gotMin, gotMax, RowEvents{}));
+                const std::string what = "trial " + std::to_string(trial) + ", method " + std::to_string(method) +
+                                         ", window " + std::to_string(window);
+                const int64_t k = FirstDifference(want, got);
+                EXPECT_EQ(k, -1) << what << ": " << (k >= 0 ? Cell(want, k) + " vs " + Cell(got, k) : "");
+                EXPECT_TRUE(SameBits(wantMin, gotMin) && SameBits(wantMax, gotMax)) << what;
+                const CostRows rows(m.data, m.target, window, method);
+                for (int32_t j = 0; j < nTarget; ++j) {
+                    for (int32_t i = 0; i < nData; ++i) {
+                        const double cell = rows.Cell(j, i);
+                        ASSERT_EQ(std::memcmp(&cell, &want[j][i], sizeof cell), 0) << what << " at " << j << ", " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The longest window the controls accept: Euclide costs are those of a
+// window as long as the data grid, since no position beyond it is valid.
+TEST(EngineEquality, LongestWindowCostsLikeTheWholeGrid) {
+    std::mt19937 random(23);
+    const SubModel m = MakeSubModel(random, 40, 300, Series::Smooth);
+    Matrix want(300, 40), got(300, 40);
+    long double wantMin, wantMax, gotMin, gotMax;
+    reference::LocalCosts(m.data, m.target, 40, 0, want, wantMin, wantMax);
+    ASSERT_TRUE(ComputeLocalCosts(m.data, m.target, 2147483647, 0, got, gotMin, gotMax, RowEvents{}));
+    EXPECT_EQ(FirstDifference(want, got), -1);
+    EXPECT_TRUE(SameBits(wantMin, gotMin) && SameBits(wantMax, gotMax));
+    // Correlation over such a window: every cell is computed and lies in [-1, 0].
+    ASSERT_TRUE(ComputeLocalCosts(m.data, m.target, 2147483647, 1, got, gotMin, gotMax, RowEvents{}));
+    EXPECT_GE(gotMin, -1.0L);
+    EXPECT_LE(gotMax, 0.0L);
 }
 
 // Stopping at the start of a row leaves what the row-by-row stages leave,

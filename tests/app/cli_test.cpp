@@ -195,12 +195,27 @@ TEST_F(SyntheticCore, BadInputFilesNameFileLineAndText) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("Lumbo_Result.txt")));
 }
 
+// The matrices kept whole or lean: the same result file and parameter file.
+TEST_F(SyntheticCore, LeanMatricesWriteTheSameFiles) {
+    for (const char* mode : {"full", "lean", "auto"}) {
+        const CliResult r = RunCli(dir, std::string("align data.txt target.txt tmodel.txt --all --hiatuses --matrices ") +
+                                            mode + " -o " + mode + ".txt --save-params " + mode + ".p");
+        ASSERT_EQ(r.status, 0) << mode << ": " << r.err;
+    }
+    for (const char* mode : {"lean", "auto"}) {
+        EXPECT_EQ(ReadWholeFile(dir.Path() + "/full.txt"), ReadWholeFile(dir.Path() + "/" + mode + ".txt")) << mode;
+        EXPECT_EQ(ReadWholeFile(dir.Path() + "/full.p"), ReadWholeFile(dir.Path() + "/" + mode + ".p")) << mode;
+    }
+}
+
 TEST_F(SyntheticCore, CommandLineMistakesExitTwoWithUsage) {
     for (const char* words : {"align data.txt target.txt", "align a b c --method fast", "align a b c --bogus",
+                              "align a b c --matrices half", "align a b c --matrices",
                               "frobnicate", "align a b c --all --submodel 1",
                               // An option where a value belongs is not taken as the value.
                               "align a b c --taner data 0 0.1 -o out.txt", "align a b c -o --all",
                               "align a b c --params --all", "align a b c --save-project -o",
+                              "align a b c --matrices --all",
                               // Sub-models count from 1 to the last one the time model has.
                               "align a b c --submodel 0", "align data.txt target.txt tmodel.txt --submodel 3",
                               "align --project p.lmb a b c"}) {

@@ -51,7 +51,10 @@ std::string Absolute(const std::string& path) {
 
 class AlignRun {
 public:
-    explicit AlignRun(const AlignOptions& options) : options_(options) { InitialiseWorkingState(state_); }
+    explicit AlignRun(const AlignOptions& options) : options_(options) {
+        InitialiseWorkingState(state_);
+        state_.Matrices = options.matrices;
+    }
 
     int Execute();
 
@@ -257,6 +260,13 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
         else if (a == "--window") options.window = TakeValue(args, i);
         else if (a == "--elasticity") options.elasticity = TakeValue(args, i);
         else if (a == "--hiatuses") options.hiatuses = true;
+        else if (a == "--matrices") {
+            const std::string m = TakeValue(args, i);
+            if (m == "auto") options.matrices = MatrixMode::Auto;
+            else if (m == "full") options.matrices = MatrixMode::Full;
+            else if (m == "lean") options.matrices = MatrixMode::Lean;
+            else throw UsageError("--matrices takes full, lean or auto, not \"" + m + "\"");
+        }
         else if (a == "--no-hiatuses") options.hiatuses = false;
         else if (a == "--detrend") {
             AlignOptions::SeriesPrep& p = options.preprocess[TakeSeries(args, i)];

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/working_state.h"
 #include "quality/rate_band.h"
 
 namespace lumbo::cli {
@@ -23,6 +24,7 @@ struct AlignOptions {
     std::optional<std::string> interval, minRate, maxRate, window, elasticity;
     std::optional<int> method;  // 0 "Euclide", 1 "Correlation"
     std::optional<bool> hiatuses;
+    MatrixMode matrices = MatrixMode::Auto;  // --matrices full|lean|auto
     // Preprocessing of the data (0) and the target (1), applied as "Process"
     // after the time model and parameter file are read: "Remove Linear
     // Trend", "Taner Filter" and the "LF", "HF" and "Roll" texts.

@@ -58,6 +58,11 @@ Options:
   --method M           cost method: euclide or correlation
   --elasticity X       elasticity (dv/dt)
   --hiatuses           allow hiatuses (--no-hiatuses to forbid them)
+  --matrices full|lean|auto
+                       keep the cost matrices whole, or lean (only what the
+                       results need, the rest computed again: a fraction of
+                       the memory, the same results); auto (the default)
+                       keeps them whole while they fit comfortably
   --detrend data|target
                        remove the least-squares straight line from the data
                        or the target before aligning

@@ -1,0 +1,61 @@
+#include "align/cell_provider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/numbers.h"
+
+namespace lumbo {
+
+namespace {
+
+// x + 0.5 truncated, clamped to count - 1, then to size - 1, then to 0.
+int64_t ClampIndex(double coordinate, int32_t count, int32_t size) {
+    int64_t index = TruncToInt64(coordinate + 0.5);
+    if (index > static_cast<int64_t>(count) - 1) index = static_cast<int64_t>(count) - 1;
+    if (index > static_cast<int64_t>(size) - 1) index = static_cast<int64_t>(size) - 1;
+    if (index < 0) index = 0;
+    return index;
+}
+
+}  // namespace
+
+double MatrixValueAt(WorkingState& state, MatrixKind kind, double x, double y) {
+    if (MatrixCells* cells = state.LeanCells.get()) {
+        if (cells->Rows() <= 0 || cells->Cols() <= 0) return std::nan("");
+        const auto j = static_cast<int32_t>(ClampIndex(x, state.N_Target1, cells->Rows()));
+        const auto i = static_cast<int32_t>(ClampIndex(y, state.N_Data1, cells->Cols()));
+        return kind == MatrixKind::Cost ? cells->CostCell(j, i) : cells->DCell(j, i);
+    }
+    const Matrix& matrix = kind == MatrixKind::Cost ? state.Cost : state.D;
+    if (matrix.Empty()) return std::nan("");
+    const int64_t j = ClampIndex(x, state.N_Target1, matrix.Rows());
+    const int64_t i = ClampIndex(y, state.N_Data1, matrix.Cols());
+    return matrix[static_cast<size_t>(j)][i];
+}
+
+double SampleCoordinate(const WorkingState& state, MatrixKind kind, double lo, double hi, double centre,
+                        bool& exact) {
+    exact = true;
+    const MatrixCells* cells = state.LeanCells.get();
+    if (!cells || kind != MatrixKind::D || !(lo <= hi) || cells->Rows() <= 0) return centre;
+    const int32_t rows = cells->Rows();
+    const auto first = static_cast<int32_t>(ClampIndex(lo, state.N_Target1, rows));
+    const auto last = static_cast<int32_t>(ClampIndex(hi, state.N_Target1, rows));
+    const auto middle = static_cast<int32_t>(ClampIndex(centre, state.N_Target1, rows));
+    const int32_t ready = cells->ReadyDRow(first, last, middle);
+    if (ready >= 0) return static_cast<double>(ready);
+    exact = false;
+    return static_cast<double>(cells->ReadyDRow(0, rows - 1, middle));
+}
+
+bool PrepareSamples(WorkingState& state, MatrixKind kind, const std::vector<double>& xs, int64_t budgetCells) {
+    MatrixCells* cells = state.LeanCells.get();
+    if (!cells || kind != MatrixKind::D || cells->Rows() <= 0) return true;
+    std::vector<int32_t> rows;
+    rows.reserve(xs.size());
+    for (double x : xs) rows.push_back(static_cast<int32_t>(ClampIndex(x, state.N_Target1, cells->Rows())));
+    return cells->PrepareDRows(rows, std::max<int64_t>(budgetCells / std::max(cells->Cols(), 1), 1));
+}
+
+}  // namespace lumbo

@@ -1,0 +1,35 @@
+#pragma once
+// What a run needs in memory, with the matrices kept whole or lean, and
+// which of the two it takes.
+#include <cstdint>
+
+#include "align/d_checkpoints.h"
+#include "core/working_state.h"
+
+namespace lumbo {
+
+struct RunMemoryPlan {
+    bool lean = false;
+    long double bytes = 0;  // what the chosen mode holds at its peak
+    LeanSpacing spacing;    // lean only
+    int64_t cacheBytes = 0; // lean only: rows of D computed again for the colour maps
+};
+
+// Cost and D whole, the accumulation's and the local-cost stage's scratch.
+long double FullRunBytes(int32_t nTarget, int32_t nData, int32_t nLocal, int32_t windowLength, int32_t costMethod);
+
+// Trace bits, checkpoints, the lean accumulation's and the local-cost
+// stage's scratch, what is kept to compute cells again.
+long double LeanRunBytes(int32_t nTarget, int32_t nData, int32_t nLocal, int32_t windowLength, int32_t costMethod,
+                         LeanSpacing spacing);
+
+// Full when asked for, or (Auto) when the full run takes at most half of
+// physicalBytes or lean would not take less; lean otherwise. The lean
+// spacing keeps rows of D of about a sixteenth of the two matrices (between
+// 16 MB and 4 GB, at most a sixth of the machine); the cache of rows
+// computed again takes a sixty-fourth (between 8 MB and 1 GB, at most a
+// twenty-fourth of the machine, and at least 1024 rows).
+RunMemoryPlan PlanRunMemory(MatrixMode mode, int32_t nTarget, int32_t nData, int32_t nLocal, int32_t windowLength,
+                            int32_t costMethod, uint64_t physicalBytes);
+
+}  // namespace lumbo

@@ -1,0 +1,167 @@
+// What a run asks the memory guard for, and which way it keeps its
+// matrices: the window length never counts, the accumulation's scratch
+// always does, and a run whose matrices would not fit comfortably keeps them
+// lean.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "align/run_memory.h"
+#include "align/run_tuning.h"
+#include "core/controls.h"
+#include "core/errors.h"
+#include "core/memory_guard.h"
+#include "support/fixtures.h"
+
+namespace lumbo {
+namespace {
+
+using testing::LoadedState;
+using testing::SeriesText;
+
+double Wave(double t) { return std::sin(t * 0.9) + 0.5 * std::sin(t * 2.3 + 1.0); }
+
+struct Request {
+    long double bytes;
+    std::string what;
+};
+
+// Records every request the guard hears; physicalBytes 0 keeps the machine's.
+struct RecordedGuard {
+    explicit RecordedGuard(uint64_t physicalBytes = 0)
+        : seam(MemoryGuardSeam{physicalBytes, [this](long double bytes, const std::string& what) {
+                                   requests.push_back({bytes, what});
+                               }}) {}
+    long double MatricesRequest() const {
+        for (const Request& r : requests) {
+            if (r.what.rfind("the cost matrices of this run", 0) == 0) return r.bytes;
+        }
+        return -1;
+    }
+    std::vector<Request> requests;
+    ScopedMemoryGuardSeam seam;
+};
+
+// Data 0..19 against a target 0..10 (N_Data1 20, N_Target1 41, N_Local 3).
+void LoadSmall(LoadedState& s) {
+    s.Load(SeriesText(20, 0, 1, [](double x) { return Wave(x / 1.9); }), SeriesText(101, 0, 0.1, Wave),
+           "0 0\n19 10\n");
+    s.view.SetText(Control::Edit3, "1");
+    s.view.SetText(Control::Edit2, "4");
+    s.view.SetText(Control::Edit1, "1.3");
+}
+
+// The longest window the controls accept costs no memory of its own, and
+// its Euclide costs are those of a window as long as the data grid.
+TEST(RunMemory, TheWindowLengthNeverCounts) {
+    LoadedState whole;
+    LoadSmall(whole);
+    whole.view.SetText(Control::Edit4, "20");
+    ASSERT_EQ(RunTuning(whole.state, whole.view), RunOutcome::Completed);
+
+    for (int method : {0, 1}) {
+        LoadedState s;
+        LoadSmall(s);
+        SelectCostMethod(s.state, s.view, method);
+        s.view.SetText(Control::Edit4, "2147483647");
+        RecordedGuard guard;
+        ASSERT_EQ(RunTuning(s.state, s.view), RunOutcome::Completed) << method;
+        const long double matrices = 16.0L * 41 * 20;
+        EXPECT_GE(guard.MatricesRequest(), matrices) << method;
+        EXPECT_LE(guard.MatricesRequest(), matrices + 200000) << method;
+        if (method == 0) {
+            for (int k = 0; k < 20; ++k) EXPECT_EQ(s.state.Result[k][1], whole.state.Result[k][1]) << k;
+        }
+    }
+}
+
+// Few data samples and a huge N_Local: the accumulation's scratch is counted,
+// and it grows with the target grid, not with N_Local.
+TEST(RunMemory, TheAccumulationScratchCountsAndStaysWithinTheGrid) {
+    LoadedState s;
+    s.Load(SeriesText(20, 0, 1, [](double x) { return Wave(x / 1.9); }), SeriesText(101, 0, 0.1, Wave),
+           "0 0\n19 10\n");
+    s.view.SetText(Control::Edit3, "9.5");  // N_Data1 3
+    s.view.SetText(Control::Edit2, "2000");
+    s.view.SetText(Control::Edit1, "1");  // N_Local 2000
+    RecordedGuard guard;
+    ASSERT_EQ(RunTuning(s.state, s.view), RunOutcome::Completed);
+    ASSERT_EQ(s.state.N_Data1, 3);
+    ASSERT_EQ(s.state.N_Local, 2000);
+    const int64_t nTarget = s.state.N_Target1;
+    const long double matrices = 16.0L * 3 * nTarget;
+    EXPECT_GT(guard.MatricesRequest(), matrices + 40.0L * nTarget);
+    EXPECT_LE(guard.MatricesRequest(), matrices + 160.0L * nTarget + 100000);
+}
+
+// A sub-model of 400 x 4,001 cells: 25.6 MB as whole matrices.
+void LoadMedium(LoadedState& s) {
+    s.Load(SeriesText(400, 0, 1, [](double x) { return Wave(x / 9.7); }), SeriesText(4001, 0, 0.1, Wave),
+           "0 0\n399 400\n");
+    s.view.SetText(Control::Edit3, "1");
+    s.view.SetText(Control::Edit2, "10");
+    s.view.SetText(Control::Edit1, "0.5");
+}
+
+TEST(RunMemory, AutoKeepsTheMatricesLeanWhenTheyWouldNotFitComfortably) {
+    struct Case {
+        uint64_t physical;
+        MatrixMode mode;
+        bool lean;
+    } cases[] = {
+        {0, MatrixMode::Auto, false},                 // this machine: whole
+        {40000000, MatrixMode::Auto, true},           // more than half of 40 MB: lean
+        {40000000, MatrixMode::Full, false},          // as asked, and it fits
+        {0, MatrixMode::Lean, true},                  // as asked
+    };
+    for (const Case& c : cases) {
+        LoadedState s;
+        LoadMedium(s);
+        s.state.Matrices = c.mode;
+        RecordedGuard guard(c.physical);
+        ASSERT_EQ(RunTuning(s.state, s.view), RunOutcome::Completed) << c.physical;
+        EXPECT_EQ(s.state.LeanCells != nullptr, c.lean) << c.physical;
+        EXPECT_EQ(s.state.Cost.Empty(), c.lean) << c.physical;
+        EXPECT_EQ(s.state.D.Empty(), c.lean) << c.physical;
+        const long double request = guard.MatricesRequest();
+        EXPECT_EQ(request < 16.0L * 400 * 4001, c.lean) << c.physical;
+    }
+}
+
+// The refusal names what the mode taken would need.
+TEST(RunMemory, RefusalNamesWhatTheModeTakenNeeds) {
+    LoadedState whole;
+    LoadMedium(whole);
+    whole.state.Matrices = MatrixMode::Full;
+    {
+        RecordedGuard guard(20000000);
+        try {
+            RunTuning(whole.state, whole.view);
+            FAIL() << "expected a refusal";
+        } catch (const LumboError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Out of memory: the cost matrices of this run would need about 25", 0),
+                      0u)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("more than the 20 MB of this machine"), std::string::npos);
+        }
+    }
+    LoadedState lean;
+    LoadMedium(lean);
+    lean.state.Matrices = MatrixMode::Lean;
+    RecordedGuard guard(4000000);
+    try {
+        RunTuning(lean.state, lean.view);
+        FAIL() << "expected a refusal";
+    } catch (const LumboError& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text.rfind("Out of memory: the cost matrices of this run, kept lean, would need about ", 0), 0u)
+            << text;
+        EXPECT_EQ(text.find("about 25"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(lean.state.LeanCells == nullptr);
+}
+
+}  // namespace
+}  // namespace lumbo

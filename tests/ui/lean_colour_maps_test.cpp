@@ -1,0 +1,190 @@
+// The colour maps after a run that kept its matrices lean: the windows ask
+// the same cells and draw the same pictures as after a run that kept them
+// whole. A redraw never waits for rows of D to be computed: cells not at
+// hand show the nearest ones that are, and the map readies the rest slice by
+// slice while the event loop runs, until the picture is the whole one's.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "align/cell_provider.h"
+#include "core/memory_guard.h"
+#include "core/working_state.h"
+#include "support/temp_dir.h"
+#include "ui/lumbo_chart.h"
+#include "ui/main_window.h"
+#include "ui/matrix_color_map.h"
+#include "ui/plots_window.h"
+
+namespace lumbo {
+namespace {
+
+QImage Picture(LumboChart* chart) {
+    chart->replot();
+    return chart->toPixmap(chart->width(), chart->height()).toImage();
+}
+
+// Lets the maps finish readying what they show for now.
+void SettleMaps(TForm1& main) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QApplication::processEvents();
+    } while ((main.Chart5ColorMapSeries1->Refining() || main.Chart4ColorMapSeries1->Refining()) &&
+             clock.elapsed() < 30000);
+}
+
+std::string Series(int n, double step, double (*f)(double)) {
+    std::string text;
+    char line[96];
+    for (int k = 0; k < n; ++k) {
+        std::snprintf(line, sizeof line, "%.17g %.17g\n", k * step, f(k * step));
+        text += line;
+    }
+    return text;
+}
+
+double Wave(double t) { return std::sin(t * 0.9) + 0.5 * std::sin(t * 2.3 + 1.0); }
+double Data(double x) { return Wave(x / 9.7); }
+
+// A sub-model of 400 x 4,001 cells aligned in two windows, with the matrices
+// whole and lean (on a machine said to have 30 MB: only some rows of D are
+// kept, so a zoomed map computes rows again). Zoomed and panned, the cost
+// maps draw the same pictures; the accumulated-cost map of the lean run asks
+// for a row kept or computed within each cell, and every value it gets is
+// the whole run's.
+struct Window {
+    WorkingState state;
+    TForm2 plots;
+    std::unique_ptr<TForm1> main;
+    QStringList messages;
+};
+
+void OpenAndRun(Window& w, const QStringList& files, MatrixMode mode) {
+    w.main = std::make_unique<TForm1>(w.state, w.plots);
+    w.main->FormCreate(0, LUMBO_BIN_DIR);
+    w.main->showMessage = [&w](const QString& text) { w.messages << text; };
+    int next = 0;
+    w.main->openFileDialog = [files, next](const QString&) mutable { return files[next++]; };
+    w.main->resize(1200, 800);
+    w.main->Button1->click();
+    w.main->Button2->click();
+    w.main->Button3->click();
+    w.main->Edit3->setText("1");
+    w.main->Edit2->setText("10");
+    w.main->Edit1->setText("0.5");
+    w.state.Matrices = mode;
+    ScopedMemoryGuardSeam seam(MemoryGuardSeam{mode == MatrixMode::Lean ? 30000000u : 0u, nullptr});
+    w.main->Button4->click();
+}
+
+TEST(LeanColourMaps, ALeanRunShowsTheWholeRunsCells) {
+    testing::TempDir dir;
+    const QStringList files{QString::fromStdString(dir.Write("data.txt", Series(400, 1, Data))),
+                            QString::fromStdString(dir.Write("target.txt", Series(4001, 0.1, Wave))),
+                            QString::fromStdString(dir.Write("tmodel.txt", "0 0\n399 400\n"))};
+    Window whole, lean;
+    OpenAndRun(whole, files, MatrixMode::Full);
+    OpenAndRun(lean, files, MatrixMode::Lean);
+    ASSERT_TRUE(whole.messages.isEmpty() && lean.messages.isEmpty()) << lean.messages.join("; ").toStdString();
+    ASSERT_TRUE(whole.state.LeanCells == nullptr);
+    ASSERT_TRUE(lean.state.LeanCells != nullptr);
+
+    struct Asked {
+        double x, y, value;
+    };
+    std::vector<Asked> asked;
+    lean.main->Chart5ColorMapSeries1->SetHandler([&](double x, double y) {
+        asked.push_back({x, y, MatrixValueAt(lean.state, MatrixKind::D, x, y)});
+        return asked.back().value;
+    });
+    const std::pair<double, double> views[] = {{0, 4000}, {1000, 1300}, {1100, 1400}, {900, 1200}, {2500, 2530}};
+    for (const auto& [lo, hi] : views) {
+        for (Window* w : {&whole, &lean}) {
+            for (LumboChart* chart : {w->main->Chart4, w->main->Chart5}) {
+                chart->xAxis->setRange(lo, hi);
+                chart->yAxis->setRange(-2, 390);
+            }
+        }
+        asked.clear();
+        lean.main->Chart5->replot();
+        SettleMaps(*lean.main);
+        EXPECT_FALSE(lean.main->Chart5ColorMapSeries1->Refining());
+        EXPECT_TRUE(Picture(whole.main->Chart4) == Picture(lean.main->Chart4)) << "cost map, view " << lo;
+        asked.clear();
+        Picture(lean.main->Chart5);
+        ASSERT_FALSE(asked.empty());
+        for (const Asked& a : asked) {
+            const double want = MatrixValueAt(whole.state, MatrixKind::D, a.x, a.y);
+            ASSERT_EQ(std::memcmp(&want, &a.value, sizeof want), 0) << "D at " << a.x << ", " << a.y;
+        }
+    }
+    // The pictures hold the maps: without them they differ.
+    const QImage withMap = Picture(lean.main->Chart5);
+    lean.main->Chart5ColorMapSeries1->SetActive(false);
+    EXPECT_FALSE(Picture(lean.main->Chart5) == withMap);
+}
+
+// A map asks only where the sampler says, shows a key outside a cell only
+// for now, and readies the cells' centres slice by slice after the redraw.
+TEST(LeanColourMaps, CellsShownForNowAreReadiedAfterTheRedraw) {
+    LumboChart chart("", "test", 100, nullptr);
+    chart.resize(400, 200);
+    chart.show();
+    MatrixColorMap* map = chart.AddColorMap();
+    map->Scale().Append(0, kBlue);
+    map->Scale().Append(1, kYellow);
+    map->SetExtent(0, 999, 0, 9);
+    map->SetActive(true);
+    std::set<double> ready{0, 500, 999};  // keys at hand
+    std::vector<double> asked;
+    int slices = 0;
+    map->SetHandler([&](double x, double) {
+        asked.push_back(x);
+        return 0.5;
+    });
+    map->SetKeySampling(
+        [&](double lo, double hi, double centre, bool& exact) {
+            auto in = ready.lower_bound(lo);
+            exact = in != ready.end() && *in <= hi;
+            if (exact) return *in;
+            auto above = ready.lower_bound(centre);
+            if (above == ready.end()) return *ready.rbegin();
+            if (above == ready.begin()) return *above;
+            return centre - *std::prev(above) < *above - centre ? *std::prev(above) : *above;
+        },
+        [&](const std::vector<double>& keys) {
+            ++slices;
+            for (size_t k = 0; k < keys.size() && k < 20; ++k) ready.insert(std::floor(keys[k]));
+            return keys.size() <= 20;
+        });
+    chart.xAxis->setRange(0, 999);
+    chart.yAxis->setRange(0, 9);
+    chart.replot();
+    EXPECT_EQ(slices, 0);  // the redraw itself computes nothing
+    EXPECT_TRUE(map->Refining());
+    for (double x : asked) EXPECT_TRUE(ready.count(x)) << x;
+    QElapsedTimer clock;
+    clock.start();
+    while (map->Refining() && clock.elapsed() < 10000) QApplication::processEvents();
+    EXPECT_FALSE(map->Refining());
+    EXPECT_GT(slices, 2);
+    asked.clear();
+    chart.replot();
+    EXPECT_FALSE(map->Refining());  // every cell now has its own key
+    for (double x : asked) EXPECT_TRUE(ready.count(x)) << x;
+}
+
+}  // namespace
+}  // namespace lumbo

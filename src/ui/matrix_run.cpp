@@ -9,8 +9,7 @@ namespace lumbo {
 
 QString MatrixRun::Caption() const {
     if (!shown) return {};
-    QString text = QString("Sub-model %1 of %2").arg(subModel).arg(subModels);
-    if (earlier) text += " before the tie-point edit";
+    QString text = QString("%1ub-model %2 of %3").arg(earlier ? "Old s" : "S").arg(subModel).arg(subModels);
     if (!dataSet.isEmpty()) text += ", " + dataSet;
     return text;
 }

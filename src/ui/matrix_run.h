@@ -21,9 +21,8 @@ struct MatrixRun {
     double depth0 = 0, age0 = 0, depth1 = 0, age1 = 0;  // the sub-model's two tie points
     bool earlier = false;  // a tie-point edit has taken its sub-model away since
 
-    // "Sub-model 3 of 22, Ex0" ("Sub-model 3 of 22 before the tie-point
-    // edit, Ex0" once an edit has taken it away); empty when no matrices are
-    // shown.
+    // "Sub-model 3 of 22, Ex0" ("Old sub-model 3 of 22, Ex0" once a
+    // tie-point edit has taken it away); empty when no matrices are shown.
     QString Caption() const;
 };
 

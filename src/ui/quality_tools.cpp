@@ -243,9 +243,8 @@ void QualityTools::ShowBand() {
     band_->Show(sweep_->Spread());
     bandModel_ = sweepModel_;
     if (sweep_->Spread().settings > 0) {
-        main_.Status().ShowState(QString("Sweep done: the band on the time-model chart is the sensitivity to "
-                                         "settings over %1 settings")
-                                     .arg(sweep_->Spread().settings));
+        main_.Status().ShowState(
+            QString("Sweep done: sensitivity band over %1 settings").arg(sweep_->Spread().settings));
     }
 }
 

@@ -31,7 +31,7 @@ void SpreadBand::Show(const SettingsSpread& spread) {
     }
     Lower->setData(depths, lower, true);
     Upper->setData(depths, upper, true);
-    Upper->setName(QString("Sensitivity to settings (min to max age, %1 settings)").arg(spread.settings));
+    Upper->setName(QString("Sensitivity to settings (%1 settings)").arg(spread.settings));
     if (n > 0) Upper->addToLegend();
     else Upper->removeFromLegend();
     chart_.Refresh();

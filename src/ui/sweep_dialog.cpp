@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/errors.h"
 #include "io/atomic_file.h"
@@ -75,19 +76,30 @@ SweepDialog::SweepDialog(QWidget* parent, ModelSnapshot snapshot, const QString&
     layout->addWidget(Progress);
 
     const QString u = " (" + unit_ + ")";
-    const QStringList headers = {"#",           "Setting",        "LOO RMS\n(" + unit_ + ")", "Linear LOO\nRMS (" + unit_ + ")",
-                                 "Folds",       "Refused\nsub-models", "Refused\nfolds", "Warnings",
-                                 "Pile-up",     "Closed\ncells",  "At Max\nedge",   "At Min\nedge",
-                                 "Correlation\ndrop", "Flagged",  "In\nmedian"};
+    // The verdict's columns first, the diagnostics counted after them.
+    const QStringList headers = {"#",
+                                 "Setting",
+                                 "LOO RMS\n(" + unit_ + ")",
+                                 "Linear LOO\nRMS (" + unit_ + ")",
+                                 "Folds",
+                                 "In\nmedian",
+                                 "Flagged",
+                                 "Refused\nsub-models",
+                                 "Refused\nfolds",
+                                 "Warnings",
+                                 "Pile-up",
+                                 "Closed\ncells",
+                                 "At Max\nedge",
+                                 "At Min\nedge",
+                                 "Correlation\ndrop"};
     Table = new QTableWidget(0, static_cast<int>(headers.size()), this);
     Table->setObjectName("SweepTable");
     Table->setHorizontalHeaderLabels(headers);
     Table->verticalHeader()->hide();
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Table->horizontalHeader()->setStretchLastSection(true);
     Table->setWordWrap(false);
-    for (int c = 7; c < headers.size() - 2; ++c) {
+    for (int c = 9; c < headers.size(); ++c) {
         Table->horizontalHeaderItem(c)->setToolTip("Sub-models of the setting's whole-model run with this finding");
     }
     layout->addWidget(Table, 1);
@@ -107,7 +119,7 @@ SweepDialog::SweepDialog(QWidget* parent, ModelSnapshot snapshot, const QString&
     layout->addWidget(buttons);
     SetSavesEnabled(false);
     CancelButton->setEnabled(false);
-    resize(1180, 620);
+    resize(1240, 620);
 
     connect(Grid, &QLineEdit::textChanged, this, [this] { ShowPlan(); });
     connect(DefaultGridButton, &QPushButton::clicked, this, [this] { Grid->setText(QString::fromUtf8(kDefaultGridText)); });
@@ -246,6 +258,8 @@ void SweepDialog::FillTable() {
             Cell(Number(x.check.alignedRms)),
             Cell(Number(x.check.linearRms)),
             Cell(QString::number(x.check.usedFolds)),
+            Cell(member ? "yes" : "", false),
+            Cell(flag, false),
             Cell(QString::number(run.refusals.size())),
             Cell(QString::number(RefusedFolds(x.check))),
             Cell(QString::number(run.WarningCount())),
@@ -254,8 +268,6 @@ void SweepDialog::FillTable() {
             Cell(QString::number(SubModelsWith(run, RunWarning::RateAtMaxEdge))),
             Cell(QString::number(SubModelsWith(run, RunWarning::RateAtMinEdge))),
             Cell(QString::number(SubModelsWith(run, RunWarning::CorrelationDrops))),
-            Cell(flag, false),
-            Cell(member ? "yes" : "", false),
         };
         for (int c = 0; c < cells.size(); ++c) {
             QTableWidgetItem* item = cells[c];
@@ -266,9 +278,11 @@ void SweepDialog::FillTable() {
             }
             Table->setItem(r, c, item);
         }
-        Table->item(r, 13)->setToolTip(flag);
+        Table->item(r, 6)->setToolTip(flag);
     }
     Table->resizeColumnsToContents();
+    // A long list of reasons is cut short; its tooltip has it all.
+    Table->setColumnWidth(6, std::min(Table->columnWidth(6), 240));
     Table->resizeRowsToContents();
 }
 

@@ -405,7 +405,7 @@ TEST_F(TiePointMode, AnEditUpdatesWhatTheDesktopTracks) {
 
     // Its own tie point deleted: the matrices show a sub-model the edit took away.
     Editor().DeleteTiePoint(12);
-    EXPECT_EQ(main->Chart4->Caption(), "Sub-model 12 of 23 before the tie-point edit, Ex0");
+    EXPECT_EQ(main->Chart4->Caption(), "Old sub-model 12 of 23, Ex0");
     EXPECT_TRUE(main->Button4->isEnabled());
 
     // Closing asks to save the edited tie points.

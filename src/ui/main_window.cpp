@@ -48,6 +48,8 @@
 #include "ui/matrix_color_map.h"
 #include "ui/plots_window.h"
 #include "ui/qt_view.h"
+#include "ui/quality_tools.h"
+#include "ui/run_diagnostics_panel.h"
 #include "ui/tie_point_editor.h"
 #include "ui/status_line.h"
 #include "ui/window_placement.h"
@@ -112,6 +114,7 @@ TForm1::TForm1(WorkingState& state, TForm2& plots, QWidget* parent)
     : QMainWindow(parent), state_(state), plots_(plots) {
     setObjectName("Form1");
     setWindowTitle("Lumbo, v 1.0.1");
+    quality_ = std::make_unique<QualityTools>(*this);
 
     auto* central = new QWidget(this);
     auto* columns = new QHBoxLayout(central);
@@ -142,6 +145,7 @@ TForm1::TForm1(WorkingState& state, TForm2& plots, QWidget* parent)
     view_ = std::make_unique<QtView>(*this, plots_);
     showMessage = [this](const QString& text) {
         QMessageBox box(messageIcon_, "Lumbo", text, QMessageBox::Ok, this);
+        if (!messageAdvice_.isEmpty()) box.setInformativeText(messageAdvice_);
         box.exec();
     };
     openFileDialog = [this](const QString& proposed) {
@@ -173,6 +177,7 @@ TForm1::TForm1(WorkingState& state, TForm2& plots, QWidget* parent)
         status_->Follow(chart);
     }
     ConnectCommands();
+    quality_->Attach(actions_.alignment);
     tiePoints_ = std::make_unique<TiePointEditor>(*this, plots_);
     UpdateCommandStates();
 }
@@ -218,6 +223,7 @@ QWidget* TForm1::BuildDataPage() {
     ComboBox4->addItems({"Data", "Target"});
     ComboBox4->setCurrentIndex(0);
     g->addWidget(ComboBox4, 1, 0);
+    g->addWidget(quality_->BuildInvertButton(group), 1, 1);
     CheckBox2 = new QCheckBox("Remove Linear Trend", group);
     CheckBox2->setObjectName("CheckBox2");
     g->addWidget(CheckBox2, 2, 0, 1, 2);
@@ -290,6 +296,8 @@ QWidget* TForm1::BuildDtwPage() {
     buttons->addWidget(Button7);
     buttons->addStretch(1);
     layout->addLayout(buttons);
+    layout->addWidget(quality_->BuildDtwCommands(page));
+    layout->addWidget(quality_->BuildDiagnosticsPanel(page));
 
     Chart4 = new LumboChart("", "Cost matrix", 100, page);
     Chart5 = new LumboChart("", "Accumulate cost matrix", 100, page);
@@ -446,6 +454,23 @@ void TForm1::UpdateCommandStates() {
     actions_.run->setEnabled(Button4->isEnabled());
     actions_.previous->setEnabled(Button5->isEnabled());
     actions_.next->setEnabled(Button6->isEnabled());
+    quality_->Sync();
+}
+
+void TForm1::TiePointsEdited(const QString& what) {
+    resultsUnsaved_ = true;
+    FollowTiePoints(matrices_, state_);
+    status_->ShowState(what);
+    UpdateCommandStates();
+}
+
+void TForm1::ShowMessageWithAdvice(const QString& text, const QString& advice) {
+    messageAdvice_ = advice;
+    struct Forget {
+        QString& advice;
+        ~Forget() { advice.clear(); }
+    } forget{messageAdvice_};
+    showMessage(text);
 }
 
 QString TForm1::ChooseFileToOpen(const QString& filters) {
@@ -558,6 +583,7 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::AfterRun(bool completed) {
+    quality_->RunEnded(completed);
     if (completed) {
         const bool sameShape = matrices_.shown && matrices_.targetTimes.size() == state_.Target1_T.size() &&
                                matrices_.dataDepths.size() == state_.Data1_T.size();

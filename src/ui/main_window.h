@@ -31,6 +31,7 @@ namespace lumbo {
 class LumboChart;
 class MatrixColorMap;
 class QtView;
+class QualityTools;
 class StatusLine;
 class TForm2;
 class TiePointEditor;
@@ -57,6 +58,11 @@ public:
     std::function<QString(const QString& proposedName)> openFileDialog;
     std::function<QString(const QString& proposedName)> saveFileDialog;
     std::function<void(const QString& text)> showMessage;
+    // A refusal's message with its line of advice: the message goes to
+    // showMessage unchanged, the advice is there meanwhile (MessageAdvice)
+    // and the message box shows it as its informative text.
+    void ShowMessageWithAdvice(const QString& text, const QString& advice);
+    QString MessageAdvice() const { return messageAdvice_; }
     // Asked when the window closes with results no project holds: Save,
     // Discard or Cancel.
     std::function<QMessageBox::StandardButton()> askSaveBeforeClose;
@@ -84,6 +90,11 @@ public:
     bool LoadTarget(const QString& fileName, int solutionIndex = -1);
     bool LoadTimeModel(const QString& fileName);
 
+    // After a tie-point edit, its undo or redo has changed the time model:
+    // the results are in no saved project, the matrix charts name their
+    // sub-model by its new number, the status bar says what was done.
+    void TiePointsEdited(const QString& what);
+
     // Renames the data-axis or target-axis unit for this session.
     void RenameUnit(bool target);
     const AxisUnits& Units() const { return units_; }
@@ -92,6 +103,7 @@ public:
     const MatrixRun& MatrixCharts() const { return matrices_; }
     bool ResultsUnsaved() const { return resultsUnsaved_; }
     StatusLine& Status() { return *status_; }
+    QualityTools& Quality() { return *quality_; }
     const MainActions& Actions() const { return actions_; }
     // Run enabled only with everything loaded, the selectors showing what is
     // loaded, the matrix charts' captions, the menu items following their
@@ -158,11 +170,13 @@ private:
     TForm2& plots_;
     std::unique_ptr<QtView> view_;
     std::unique_ptr<TiePointEditor> tiePoints_;
+    std::unique_ptr<QualityTools> quality_;
     bool running_ = false;
     bool closeAfterRun_ = false;
     QString lastOpenName_, lastSaveName_;
     QString dialogFilters_;
     QMessageBox::Icon messageIcon_ = QMessageBox::Warning;
+    QString messageAdvice_;
     StatusLine* status_ = nullptr;
     MainActions actions_;
     AxisUnits units_;

@@ -9,7 +9,7 @@ namespace lumbo {
 
 QString MatrixRun::Caption() const {
     if (!shown) return {};
-    QString text = QString("Sub-model %1 of %2").arg(subModel).arg(subModels);
+    QString text = QString("%1ub-model %2 of %3").arg(earlier ? "Old s" : "S").arg(subModel).arg(subModels);
     if (!dataSet.isEmpty()) text += ", " + dataSet;
     return text;
 }
@@ -22,7 +22,28 @@ MatrixRun RecordMatrixRun(const WorkingState& state, const QString& dataSet) {
     run.dataSet = dataSet;
     run.targetTimes = state.Target1_T;
     run.dataDepths = state.Data1_T;
+    const size_t k = static_cast<size_t>(state.TModel_I);
+    if (k >= 1 && k < state.TModel.size() && k < state.TModel_T.size()) {
+        run.depth0 = state.TModel[k - 1];
+        run.age0 = state.TModel_T[k - 1];
+        run.depth1 = state.TModel[k];
+        run.age1 = state.TModel_T[k];
+    }
     return run;
+}
+
+void FollowTiePoints(MatrixRun& run, const WorkingState& state) {
+    if (!run.shown || run.earlier) return;
+    const size_t n = std::min(state.TModel.size(), state.TModel_T.size());
+    for (size_t k = 1; k < n; ++k) {
+        if (state.TModel[k - 1] == run.depth0 && state.TModel_T[k - 1] == run.age0 && state.TModel[k] == run.depth1 &&
+            state.TModel_T[k] == run.age1) {
+            run.subModel = static_cast<int>(k);
+            run.subModels = static_cast<int>(n - 1);
+            return;
+        }
+    }
+    run.earlier = true;
 }
 
 QString ReadoutNumber(double v) { return QString::number(v, 'g', 7); }

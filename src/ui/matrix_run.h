@@ -18,13 +18,21 @@ struct MatrixRun {
     QString dataSet;
     std::vector<double> targetTimes;  // Target1_T: target sample -> time
     std::vector<double> dataDepths;   // Data1_T: data sample -> depth
+    double depth0 = 0, age0 = 0, depth1 = 0, age1 = 0;  // the sub-model's two tie points
+    bool earlier = false;  // a tie-point edit has taken its sub-model away since
 
-    // "Sub-model 3 of 22, Ex0"; empty when no matrices are shown.
+    // "Sub-model 3 of 22, Ex0" ("Old sub-model 3 of 22, Ex0" once a
+    // tie-point edit has taken it away); empty when no matrices are shown.
     QString Caption() const;
 };
 
 // The run that has just filled the matrices of the working state.
 MatrixRun RecordMatrixRun(const WorkingState& state, const QString& dataSet);
+
+// After a tie-point edit: the run's sub-model by its number among the new
+// sub-models (the one between the same two tie points), or marked as one
+// the edit took away.
+void FollowTiePoints(MatrixRun& run, const WorkingState& state);
 
 // Units of the two axes, "m" and "ka" until the user renames them.
 struct AxisUnits {

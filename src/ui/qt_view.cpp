@@ -188,6 +188,10 @@ void QtView::RunStopped(RunStage stage, int32_t row, int32_t rows) {
 
 void QtView::ShowMessage(const std::string& text) { main_.showMessage(QString::fromStdString(text)); }
 
+void QtView::ShowMessageWithAdvice(const std::string& text, const std::string& advice) {
+    main_.ShowMessageWithAdvice(QString::fromStdString(text), QString::fromStdString(advice));
+}
+
 void QtView::WriteConsoleLine(const std::string& text) { std::cout << text << std::endl; }
 
 void QtView::RefreshCharts() {

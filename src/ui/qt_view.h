@@ -42,6 +42,7 @@ public:
     void RunStageStarted(RunStage stage) override;
     void RunStopped(RunStage stage, int32_t row, int32_t rows) override;
     void ShowMessage(const std::string& text) override;
+    void ShowMessageWithAdvice(const std::string& text, const std::string& advice) override;
     void WriteConsoleLine(const std::string& text) override;
 
     // Brings every chart changed since the last call up to date.

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 
 #include "core/errors.h"
@@ -21,6 +22,7 @@
 #include "ui/tie_point_marks.h"
 #include "ui/tie_point_panel.h"
 #include "ui/tie_point_table.h"
+#include "ui/window_placement.h"
 
 namespace lumbo {
 namespace {
@@ -142,14 +144,14 @@ void TiePointEditor::SetMode(bool on) {
     }
     const bool resizable = !main_.isMaximized() && !main_.isFullScreen();
     if (on) {
-        widthAdded_ = resizable ? panel_->sizeHint().width() : 0;
-        main_.resize(main_.width() + widthAdded_, main_.height());
-        panel_->show();
         if (plots_.isHidden()) plots_.show();
+        // The panel's room, as far as the plots window can stay beside the main window.
+        widening_ = resizable ? WidenMainWindow(main_, plots_, panel_->sizeHint().width()) : Widening();
+        panel_->show();
     } else {
         panel_->hide();
-        if (resizable) main_.resize(main_.width() - widthAdded_, main_.height());
-        widthAdded_ = 0;
+        if (resizable) UndoWidening(main_, plots_, widening_);
+        widening_ = Widening();
         picked_.reset();
         selected_ = -1;
         dragged_ = -1;
@@ -163,12 +165,19 @@ void TiePointEditor::SetMode(bool on) {
     Sync();
 }
 
-void TiePointEditor::Edit(const std::function<void()>& edit) {
+void TiePointEditor::Edit(const std::function<void()>& edit, Step step) {
     if (Locked()) return;
     const KeptRanges kept{{plots_.Chart1, true}, {plots_.Chart2, true}, {plots_.Chart3, false}, {main_.Chart3, true}};
+    const TiePoints before = CurrentTiePoints(main_.State());
     main_.Guarded(edit);
     kept.Restore();
     Sync();
+    const TiePoints after = CurrentTiePoints(main_.State());
+    if (after == before) return;
+    const QString label = QString::fromStdString(step == Step::Undo ? history_.RedoLabel() : history_.UndoLabel());
+    const QString done = step == Step::Undo ? "Undone" : step == Step::Redo ? "Redone" : "Edited";
+    const QString counts = QString("%1 tie points, %2 sub-models").arg(after.Count()).arg(std::max<size_t>(after.Count(), 1) - 1);
+    main_.TiePointsEdited(label.isEmpty() ? "Tie points edited: " + counts : done + ": " + label + "; " + counts);
 }
 
 void TiePointEditor::AddTiePoint(double depth, double age) {
@@ -219,12 +228,12 @@ void TiePointEditor::DeleteSelected() {
 }
 
 void TiePointEditor::Undo() {
-    Edit([this] { history_.Undo(main_.State(), main_.EngineView()); });
+    Edit([this] { history_.Undo(main_.State(), main_.EngineView()); }, Step::Undo);
     Select(-1);
 }
 
 void TiePointEditor::Redo() {
-    Edit([this] { history_.Redo(main_.State(), main_.EngineView()); });
+    Edit([this] { history_.Redo(main_.State(), main_.EngineView()); }, Step::Redo);
     Select(-1);
 }
 

@@ -19,6 +19,7 @@
 
 #include "core/tie_point_edit.h"
 #include "core/tie_point_history.h"
+#include "ui/window_placement.h"
 
 class QAction;
 class QMenu;
@@ -78,9 +79,11 @@ protected:
 
 private:
     void BuildCommands();
-    // Runs an edit as a command of the main window (errors shown), keeping
-    // the charts' visible ranges as the user had them.
-    void Edit(const std::function<void()>& edit);
+    // Runs an edit, an undo or a redo as a command of the main window
+    // (errors shown), keeping the charts' visible ranges as the user had
+    // them; when it changed the tie points the main window is told so.
+    enum class Step { Edit, Undo, Redo };
+    void Edit(const std::function<void()>& edit, Step step = Step::Edit);
     bool Busy() const;
     // No edits: during a run, and when an outside driver started the program
     // with its three files (its time model is the driver's).
@@ -105,7 +108,7 @@ private:
     QPointF pressPos_;
     int dragged_ = -1;
     bool dragMoved_ = false;
-    int widthAdded_ = 0;
+    Widening widening_;  // what turning the mode on did to the two windows
 };
 
 }  // namespace lumbo

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "support/temp_dir.h"
 #include "ui/lumbo_chart.h"
 #include "ui/main_window.h"
+#include "ui/status_line.h"
 #include "ui/plots_window.h"
 #include "ui/tie_point_editor.h"
 #include "ui/tie_point_marks.h"
@@ -362,6 +364,59 @@ TEST_F(TiePointMode, SavedTimeModelLoadsBackTheSameTiePoints) {
     EXPECT_EQ(state.TModel, depths);
     EXPECT_EQ(state.TModel_T, ages);
     EXPECT_EQ(Table().rowCount(), 24);
+}
+
+
+TEST_F(TiePointMode, TheModeKeepsThePlotsWindowBesideTheMainWindow) {
+    ASSERT_FALSE(main->frameGeometry().intersects(plots->frameGeometry()));
+    const QRect mainBefore = main->geometry(), plotsBefore = plots->geometry();
+    ModeOn();
+    QApplication::processEvents();
+    EXPECT_FALSE(main->frameGeometry().intersects(plots->frameGeometry()))
+        << main->frameGeometry().right() << " over " << plots->frameGeometry().left();
+    EXPECT_GE(main->width(), mainBefore.width());
+    Editor().SetMode(false);
+    QApplication::processEvents();
+    EXPECT_EQ(main->width(), mainBefore.width());
+    EXPECT_EQ(plots->geometry(), plotsBefore);
+}
+
+TEST_F(TiePointMode, AnEditUpdatesWhatTheDesktopTracks) {
+    testing::TempDir dir;
+    for (int k = 1; k < 11; ++k) main->Button6->click();
+    main->Button4->click();  // sub-model 11, tie points 11 and 12 (from 1)
+    nextFile = QString::fromStdString(dir.File("saved.lumbo"));
+    main->MenuItem3->trigger();
+    ASSERT_FALSE(main->ResultsUnsaved());
+    ASSERT_EQ(main->Chart4->Caption(), "Sub-model 11 of 22, Ex0");
+
+    // An edit below it: the run's sub-model by its new number; the edit is in no saved project.
+    Editor().AddTiePoint(25, 620);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    EXPECT_TRUE(main->ResultsUnsaved());
+    EXPECT_EQ(main->Chart4->Caption(), "Sub-model 12 of 23, Ex0");
+    EXPECT_EQ(main->Chart5->Caption(), "Sub-model 12 of 23, Ex0");
+    EXPECT_EQ(main->Status().Message(), "Edited: add tie point; 24 tie points, 23 sub-models");
+    Key(main.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(main->Chart4->Caption(), "Sub-model 11 of 22, Ex0");
+    EXPECT_EQ(main->Status().Message(), "Undone: add tie point; 23 tie points, 22 sub-models");
+    Key(main.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(main->Status().Message(), "Redone: add tie point; 24 tie points, 23 sub-models");
+
+    // Its own tie point deleted: the matrices show a sub-model the edit took away.
+    Editor().DeleteTiePoint(12);
+    EXPECT_EQ(main->Chart4->Caption(), "Old sub-model 12 of 23, Ex0");
+    EXPECT_TRUE(main->Button4->isEnabled());
+
+    // Closing asks to save the edited tie points.
+    int asked = 0;
+    main->askSaveBeforeClose = [&] {
+        ++asked;
+        return QMessageBox::Cancel;
+    };
+    main->close();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(main->isVisible());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/cli/align_command.h"
 #include "quality/leave_one_out.h"
+#include "quality/quality_report.h"
 
 namespace lumbo::cli {
 
@@ -53,13 +54,12 @@ int RunCheck(const CheckOptions& options) {
     const LeaveOneOut check = RunLeaveOneOut(*snapshot, options.settings,
                                              options.inputs.workers);
     const std::string& unit = options.inputs.unit;
-    std::printf("%-5s %14s %12s %12s %12s %12s %12s\n", "Tie", "Depth", "Age", "Lumbo_Age", "Lumbo_Error",
-                "Linear_Age", "Linear_Error");
+    const auto& c = kFoldColumns;
+    std::printf("%-5s %14s %12s %12s %12s %12s %12s\n", c[0], c[1], c[2], c[3], c[4], c[5], c[6]);
     for (const Fold& f : check.folds) {
-        std::printf("%-5d %14s %12s %12s %12s %12s %12s", f.tiePoint + 1, Figure(f.depth).c_str(),
-                    Figure(f.age).c_str(), f.aligned ? Figure(f.alignedAge).c_str() : "refused",
-                    f.aligned ? Figure(f.AlignedError()).c_str() : "-", Figure(f.linearAge).c_str(),
-                    Figure(f.LinearError()).c_str());
+        const std::vector<std::string> r = FoldRow(f);
+        std::printf("%-5s %14s %12s %12s %12s %12s %12s", r[0].c_str(), r[1].c_str(), r[2].c_str(), r[3].c_str(),
+                    r[4].c_str(), r[5].c_str(), r[6].c_str());
         if (!f.aligned) std::printf("  %s", f.refusal.c_str());
         std::printf("\n");
     }
@@ -74,8 +74,7 @@ int RunCheck(const CheckOptions& options) {
         std::cerr << "No fold could be aligned with these settings.\n";
         return 1;
     }
-    std::printf("Leave-one-out: Lumbo RMS %s %s, linear RMS %s %s over %d folds\n", Figure(check.alignedRms).c_str(),
-                unit.c_str(), Figure(check.linearRms).c_str(), unit.c_str(), check.usedFolds);
+    std::printf("%s\n", LeaveOneOutLine(check, unit).c_str());
     return 0;
 }
 

@@ -115,15 +115,4 @@ std::optional<ModelSnapshot> LoadModel(const ModelInputs& inputs) {
     return TakeSnapshot(state, view);
 }
 
-std::string Figure(double value) {
-    if (std::isnan(value)) return "n/a";
-    char buf[48];
-    if (std::fabs(value) >= 1000 && std::fabs(value) < 1e6) {
-        std::snprintf(buf, sizeof buf, "%.0f", value);
-    } else {
-        std::snprintf(buf, sizeof buf, "%.4g", value);
-    }
-    return buf;
-}
-
 }  // namespace lumbo::cli

@@ -49,7 +49,4 @@ void TakeModelFiles(const std::vector<std::string>& positional, const std::strin
 // error; nothing when a step was refused. File errors are thrown.
 std::optional<ModelSnapshot> LoadModel(const ModelInputs& inputs);
 
-// A figure for a report: four significant digits, no exponent below 10^6.
-std::string Figure(double value);
-
 }  // namespace lumbo::cli

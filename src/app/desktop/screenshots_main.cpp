@@ -1,8 +1,10 @@
 // lumbo-screenshots: opens both windows, aligns every sub-model of an example
 // set as a user would ("Run", "Next>>", "Run", ...), runs a sub-model in the
 // middle again, presses "Show Full Extent", and saves the result file and PNG
-// pictures of both windows and of every chart into a folder; then turns the
-// "Tie points" mode on and saves a picture of both windows in it.
+// pictures of both windows and of every chart into a folder; then runs the
+// default settings sweep and saves a picture of its dialog beside the main
+// window with the sensitivity band; then turns the "Tie points" mode on and
+// saves a picture of both windows in it.
 //
 //   lumbo-screenshots [OUTPUT_FOLDER [EXAMPLE_INDEX]]
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QPixmap>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QThread>
 #include <algorithm>
@@ -25,9 +28,57 @@
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
 #include "ui/qt_view.h"
+#include "ui/quality_tools.h"
+#include "ui/status_line.h"
+#include "ui/sweep_dialog.h"
 #include "ui/tie_point_editor.h"
 
 namespace {
+
+// Two pictures side by side on white.
+QPixmap SideBySide(const QPixmap& left, const QPixmap& right) {
+    constexpr int gap = 16;
+    QPixmap both(left.width() + gap + right.width(), std::max(left.height(), right.height()));
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawPixmap(0, 0, left);
+    painter.drawPixmap(left.width() + gap, 0, right);
+    painter.end();
+    return both;
+}
+
+void Settle() {
+    for (int k = 0; k < 20; ++k) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
+// The default sweep run in its dialog, then the dialog beside the main
+// window, whose time-model chart is zoomed in on the middle of the record so
+// that the sensitivity band can be seen.
+void SaveSweepShot(lumbo::TForm1& main, const QString& file) {
+    main.Guarded([&] { main.Quality().SweepClick(); });
+    lumbo::SweepDialog* dialog = main.Quality().LastSweep();
+    if (!dialog) return;
+    dialog->resize(1240, 560);
+    dialog->StartSweep();
+    while (dialog->Running()) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    Settle();
+    const QPixmap table = dialog->grab();
+    dialog->CloseButton->click();
+    const lumbo::WorkingState& state = main.State();
+    const int middle = state.N_TModel / 2;
+    main.Chart3->xAxis->setRange(state.TModel[middle - 1], state.TModel[middle + 1]);
+    main.Chart3->yAxis->setRange(state.TModel_T[middle - 1], state.TModel_T[middle + 1]);
+    main.Chart3->replot(QCustomPlot::rpImmediateRefresh);
+    Settle();
+    SideBySide(table, main.grab()).save(file);
+    main.Chart3->ResetZoom();
+}
 
 // Both windows side by side in the "Tie points" mode, zoomed in on a few
 // sub-models, with a tie point selected and a depth picked on the data chart.
@@ -49,19 +100,9 @@ void SaveTiePointModeShot(lumbo::TForm1& main, lumbo::TForm2& plots, const QStri
     editor.AddTiePoint(between(middle - 1, 0.5), age);
     editor.Select(middle + 1);
     editor.PickDepth(between(middle + 1, 0.4));
-    for (int k = 0; k < 20; ++k) {
-        QApplication::processEvents();
-        QThread::msleep(20);
-    }
-    const QPixmap left = main.grab(), right = plots.grab();
-    constexpr int gap = 16;
-    QPixmap both(left.width() + gap + right.width(), std::max(left.height(), right.height()));
-    both.fill(Qt::white);
-    QPainter painter(&both);
-    painter.drawPixmap(0, 0, left);
-    painter.drawPixmap(left.width() + gap, 0, right);
-    painter.end();
-    both.save(file);
+    plots.Status().Bar()->clearMessage();  // the chart files saved before
+    Settle();
+    SideBySide(main.grab(), plots.grab()).save(file);
 }
 
 }  // namespace
@@ -125,6 +166,8 @@ int main(int argc, char** argv) {
     main.grab().save(QDir(output).filePath("main_window_data_page.png"));
     main.PageControl1->setCurrentIndex(1);
     const QStringList charts = main.SaveAllCharts(output, true);
+    const QString sweepShot = QDir(output).filePath("sweep.png");
+    SaveSweepShot(main, sweepShot);
     const QString tiePointShot = QDir(output).filePath("tie_point_mode.png");
     SaveTiePointModeShot(main, plots, tiePointShot);
 
@@ -132,6 +175,7 @@ int main(int argc, char** argv) {
               << "Result:            " << result.toStdString() << "\n"
               << "Main window:       " << mainShot.toStdString() << "\n"
               << "Plots window:      " << plotsShot.toStdString() << "\n"
+              << "Sweep:             " << sweepShot.toStdString() << "\n"
               << "Tie-point mode:    " << tiePointShot.toStdString() << "\n"
               << "Charts:            " << charts.size() << " chart files (PNG, PDF, SVG) in " << output.toStdString() << "\n";
     return messages.isEmpty() ? 0 : 1;

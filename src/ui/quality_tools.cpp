@@ -1,0 +1,251 @@
+#include "ui/quality_tools.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <cstring>
+
+#include "core/numbers.h"
+#include "prep/preprocessing.h"
+#include "quality/rate_band.h"
+#include "ui/check_dialog.h"
+#include "ui/file_dialogs.h"
+#include "ui/job_snapshot.h"
+#include "ui/lumbo_chart.h"
+#include "ui/main_window.h"
+#include "ui/qt_view.h"
+#include "ui/run_diagnostics_panel.h"
+#include "ui/spread_band.h"
+#include "ui/status_line.h"
+#include "ui/sweep_dialog.h"
+
+namespace lumbo {
+namespace {
+
+QPushButton* Command(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    return b;
+}
+
+QString Figure(double value) { return QString::fromStdString(FormatGeneral(value)); }
+
+}  // namespace
+
+QualityTools::QualityTools(TForm1& main) : main_(main) {
+    askRateBand = [this](const RateBandChoice& last, int current, int count) {
+        return AskRateBand(&main_, last, current, count);
+    };
+}
+
+QualityTools::~QualityTools() = default;
+
+QWidget* QualityTools::BuildDtwCommands(QWidget* page) {
+    auto* row = new QWidget(page);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    RateBandButton = Command("RateBandButton", "Rates from tie points...",
+                             "Min and Max Sed. Rate as multiples of the mean rate between the tie points, "
+                             "for this sub-model or all of them",
+                             row);
+    CheckButton = Command("CheckButton", "Check settings...",
+                          "Leave-one-out check of the settings above: drop each interior tie point in turn and "
+                          "compare the age given there with its own, and with linear interpolation",
+                          row);
+    SweepButton = Command("SweepButton", "Sweep...",
+                          "Align the whole model with every setting of a grid, judge each by the leave-one-out "
+                          "check, and recommend ages",
+                          row);
+    for (QPushButton* b : {RateBandButton, CheckButton, SweepButton}) layout->addWidget(b);
+    layout->addStretch(1);
+    auto on = [this](QPushButton* b, void (QualityTools::*command)()) {
+        connect(b, &QPushButton::clicked, this, [this, command] { main_.Guarded([this, command] { (this->*command)(); }); });
+    };
+    on(RateBandButton, &QualityTools::RateBandClick);
+    on(CheckButton, &QualityTools::CheckClick);
+    on(SweepButton, &QualityTools::SweepClick);
+    return row;
+}
+
+RunDiagnosticsPanel* QualityTools::BuildDiagnosticsPanel(QWidget* page) {
+    panel_ = new RunDiagnosticsPanel(page);
+    return panel_;
+}
+
+QPushButton* QualityTools::BuildInvertButton(QWidget* group) {
+    InvertButton = Command("InvertButton", "Invert",
+                           "Flip the sign of the chosen series (a proxy that falls when the target rises); "
+                           "BackToOriginal undoes it",
+                           group);
+    connect(InvertButton, &QPushButton::clicked, this, [this] { main_.Guarded([this] { InvertClick(); }); });
+    return InvertButton;
+}
+
+void QualityTools::Attach(QMenu* alignment) {
+    band_ = std::make_unique<SpreadBand>(*main_.Chart3);
+    alignment->addSeparator();
+    auto press = [alignment](const QString& text, QPushButton* button) {
+        QAction* action = alignment->addAction(text);
+        connect(action, &QAction::triggered, button, [button] { button->click(); });
+        return action;
+    };
+    RateBandAction = press("Rates from &tie points...", RateBandButton);
+    CheckAction = press("&Check settings...", CheckButton);
+    SweepAction = press("S&weep...", SweepButton);
+}
+
+void QualityTools::RunEnded(bool completed) {
+    if (completed && panel_) panel_->RunCompleted(main_.State());
+}
+
+uint64_t QualityTools::ModelFingerprint() const {
+    const WorkingState& state = main_.State();
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](const std::vector<double>& values) {
+        hash = (hash ^ values.size()) * 1099511628211ull;
+        for (double v : values) {
+            uint64_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+    };
+    for (const auto* values : {&state.Data_T, &state.Data, &state.Target_T, &state.Target, &state.TModel,
+                               &state.TModel_T}) {
+        mix(*values);
+    }
+    for (QChar c : main_.Edit3->text()) hash = (hash ^ c.unicode()) * 1099511628211ull;
+    return hash;
+}
+
+void QualityTools::Sync() {
+    const WorkingState& state = main_.State();
+    if (panel_) panel_->ShowCurrent(state);
+    if (band_ && band_->Shown() && ModelFingerprint() != bandModel_) band_->Clear();
+    const bool checkable = state.AllLoaded() && state.N_TModel >= 3;
+    RateBandButton->setEnabled(state.AllLoaded());
+    CheckButton->setEnabled(checkable);
+    SweepButton->setEnabled(checkable);
+    if (RateBandAction) {
+        RateBandAction->setEnabled(RateBandButton->isEnabled());
+        CheckAction->setEnabled(checkable);
+        SweepAction->setEnabled(checkable);
+    }
+}
+
+void QualityTools::RateBandClick() {
+    WorkingState& state = main_.State();
+    if (!state.AllLoaded()) {
+        main_.showMessage("Import Data, Target and Time Model first!");
+        return;
+    }
+    const int count = state.N_TModel - 1;
+    const std::optional<RateBandChoice> choice = askRateBand(lastBand_, state.TModel_I, count);
+    if (!choice) return;
+    lastBand_ = *choice;
+    SetRateBand(state, main_.EngineView(), RateBand{choice->lo, choice->hi, choice->wholeModel},
+                choice->allSubModels ? 0 : state.TModel_I);
+    const TMyParams& current = state.MyParams[static_cast<size_t>(state.TModel_I - 1)];
+    main_.Status().Confirm(
+        QString("Min/Max Sed. Rate = %1x and %2x the mean rate of %3, in %4: sub-model %5 now %6 to %7")
+            .arg(Figure(choice->lo), Figure(choice->hi),
+                 choice->wholeModel ? "the whole model" : "each sub-model's own tie points",
+                 choice->allSubModels ? QString("all %1 sub-models").arg(count)
+                                      : QString("sub-model %1").arg(state.TModel_I))
+            .arg(state.TModel_I)
+            .arg(Figure(current.MinRate), Figure(current.MaxRate)));
+}
+
+void QualityTools::InvertClick() {
+    const QString series = main_.ComboBox4->currentText();
+    if (InvertSeries(main_.State(), main_.EngineView()) && !series.isEmpty()) {
+        main_.Status().Confirm(series + " inverted (sign flipped, both series standardised again); "
+                                        "BackToOriginal undoes it");
+    }
+}
+
+void QualityTools::CheckClick() {
+    WorkingState& state = main_.State();
+    if (!state.AllLoaded()) {
+        main_.showMessage("Import Data, Target and Time Model first!");
+        return;
+    }
+    if (state.N_TModel < 3) {
+        main_.showMessage(QString("The leave-one-out check needs at least three tie points; the time model has %1")
+                              .arg(state.N_TModel));
+        return;
+    }
+    // The settings typed on the "DTW" page, as the next run would take them.
+    AlignSettings settings;
+    settings.interval = main_.Edit3->text().toStdString();
+    settings.minRate = main_.Edit1->text().toStdString();
+    settings.maxRate = main_.Edit2->text().toStdString();
+    settings.window = main_.Edit4->text().toStdString();
+    settings.method = main_.ComboBox3->currentIndex() == 1 ? 1 : 0;
+    settings.elasticity = main_.Edit5->text().toStdString();
+    settings.hiatuses = main_.CheckBox1->isChecked();
+    const QString text =
+        QString("the settings of sub-model %1 on the \"DTW\" page: Min Sed. Rate %2, Max Sed. Rate %3, "
+                "Window length %4, Cost method %5, Elasticity (dv/dt) %6, Allow Hiatuses %7; Data resampling "
+                "interval %8")
+            .arg(state.TModel_I)
+            .arg(main_.Edit1->text(), main_.Edit2->text(), main_.Edit4->text(), main_.ComboBox3->currentText(),
+                 main_.Edit5->text(), main_.CheckBox1->isChecked() ? "on" : "off", main_.Edit3->text());
+    check_ = std::make_unique<CheckDialog>(&main_, SnapshotForJob(state, main_.EngineView()), settings, text,
+                                           main_.Units().target);
+    check_->show();
+    check_->Start();
+}
+
+void QualityTools::SweepClick() {
+    WorkingState& state = main_.State();
+    if (!state.AllLoaded()) {
+        main_.showMessage("Import Data, Target and Time Model first!");
+        return;
+    }
+    if (state.N_TModel < 3) {
+        main_.showMessage(QString("A sweep needs at least three tie points for its leave-one-out check; the time "
+                                  "model has %1")
+                              .arg(state.N_TModel));
+        return;
+    }
+    // The last sweep's dialog again while the model is the one it was made of.
+    const uint64_t model = ModelFingerprint();
+    if (!sweep_ || sweep_->Running() || sweepModel_ != model) {
+        ModelSnapshot snapshot = SnapshotForJob(state, main_.EngineView());
+        // A "default" band stands for the time model's own default rates, and
+        // linear ages for the tie points' own, whatever was run since.
+        ResetToTimeModelLoad(snapshot.state);
+        SweepDialogHooks hooks;
+        hooks.saveFileName = [this](const QString& proposed) {
+            const QString name = main_.saveFileDialog(proposed);
+            if (!name.isEmpty()) FileDialogs::Remember(name);
+            return name;
+        };
+        hooks.guarded = [this](const std::function<void()>& command) { main_.Guarded(command); };
+        hooks.confirm = [this](const QString& text) { main_.Status().Confirm(text); };
+        sweep_ = std::make_unique<SweepDialog>(&main_, std::move(snapshot), main_.Units().target, std::move(hooks));
+        sweepModel_ = model;
+        connect(sweep_.get(), &SweepDialog::Done, this, [this] { ShowBand(); });
+    }
+    sweep_->show();
+    sweep_->raise();
+}
+
+void QualityTools::ShowBand() {
+    if (!sweep_ || !sweep_->HasResult()) return;
+    // A sweep of a model that is no longer loaded draws nothing.
+    if (sweepModel_ != ModelFingerprint()) return;
+    band_->Show(sweep_->Spread());
+    bandModel_ = sweepModel_;
+    if (sweep_->Spread().settings > 0) {
+        main_.Status().ShowState(
+            QString("Sweep done: sensitivity band over %1 settings").arg(sweep_->Spread().settings));
+    }
+}
+
+}  // namespace lumbo

@@ -1,0 +1,197 @@
+#include "ui/run_diagnostics_panel.h"
+
+#include <QLabel>
+#include <QTextDocumentFragment>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
+
+#include "core/numbers.h"
+
+namespace lumbo {
+namespace {
+
+constexpr uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+void Mix(uint64_t& hash, double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    hash = (hash ^ bits) * kFnvPrime;
+}
+
+void Mix(uint64_t& hash, const std::vector<double>& values) {
+    hash = (hash ^ values.size()) * kFnvPrime;
+    for (double v : values) Mix(hash, v);
+}
+
+// The data and target values a run aligns (as preprocessed), with their positions.
+uint64_t SeriesHash(const WorkingState& state) {
+    uint64_t hash = kFnvOffset;
+    Mix(hash, state.Data_T);
+    Mix(hash, state.Data);
+    Mix(hash, state.Target_T);
+    Mix(hash, state.Target);
+    return hash;
+}
+
+// The times of the result rows strictly between two depths: what a run of the
+// sub-model between them wrote (the rows at the tie points are shared with
+// the neighbours).
+uint64_t RowsHash(const WorkingState& state, double depth0, double depth1) {
+    uint64_t hash = kFnvOffset;
+    const int32_t rows = std::min(state.N_Data, state.Result.Rows());
+    if (rows <= 0 || state.Result.Cols() < 2 || state.Data_T.size() < static_cast<size_t>(rows)) return hash;
+    const auto end = state.Data_T.begin() + rows;
+    for (auto it = std::upper_bound(state.Data_T.begin(), end, depth0); it != end && *it < depth1; ++it) {
+        Mix(hash, state.Result[static_cast<size_t>(it - state.Data_T.begin())][1]);
+    }
+    return hash;
+}
+
+QString SettingsText(const TMyParams& p) {
+    return QString("Min Sed. Rate %1, Max Sed. Rate %2, window %3, %4, elasticity %5, hiatuses %6")
+        .arg(QString::fromStdString(FormatGeneral(p.MinRate)), QString::fromStdString(FormatGeneral(p.MaxRate)))
+        .arg(p.WindowLength)
+        .arg(p.CostMethod == 1 ? "Correlation" : "Euclide", QString::fromStdString(FormatGeneral(p.Elasticity)),
+             p.AllowHiatuses ? "on" : "off");
+}
+
+}  // namespace
+
+QString WithoutSubModelNumber(const std::string& line) {
+    const QString text = QString::fromStdString(line);
+    if (!text.startsWith("Sub-model ")) return text;
+    const int colon = text.indexOf(": ");
+    return colon < 0 ? text : text.mid(colon + 2);
+}
+
+RunDiagnosticsPanel::RunDiagnosticsPanel(QWidget* parent) : QFrame(parent) {
+    setObjectName("RunDiagnosticsPanel");
+    setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(2);
+    heading_ = new QLabel(this);
+    heading_->setObjectName("DiagnosticsHeading");
+    heading_->setWordWrap(true);
+    figures_ = new QLabel(this);
+    figures_->setObjectName("DiagnosticsFigures");
+    figures_->setWordWrap(true);
+    warningsLabel_ = new QLabel(this);
+    warningsLabel_->setObjectName("DiagnosticsWarnings");
+    warningsLabel_->setWordWrap(true);
+    warningsLabel_->setTextFormat(Qt::RichText);
+    others_ = new QLabel(this);
+    others_->setObjectName("DiagnosticsOthers");
+    others_->setWordWrap(true);
+    for (QLabel* label : {heading_, figures_, warningsLabel_, others_}) {
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(label);
+    }
+    heading_->setText("Run diagnostics: shown here after a run");
+    figures_->hide();
+    warningsLabel_->hide();
+    others_->hide();
+}
+
+void RunDiagnosticsPanel::RunCompleted(const WorkingState& state) {
+    const int32_t k = state.TModel_I;
+    Record record{DiagnoseRun(state),
+                  state.TModel[k - 1],
+                  state.TModel_T[k - 1],
+                  state.TModel[k],
+                  state.TModel_T[k],
+                  SeriesHash(state),
+                  RowsHash(state, state.TModel[k - 1], state.TModel[k])};
+    for (Record& r : records_) {
+        if (r.depth0 == record.depth0 && r.age0 == record.age0 && r.depth1 == record.depth1 && r.age1 == record.age1) {
+            r = std::move(record);
+            return;
+        }
+    }
+    records_.push_back(std::move(record));
+}
+
+void RunDiagnosticsPanel::Clear() { records_.clear(); }
+
+const RunDiagnosticsPanel::Record* RunDiagnosticsPanel::Find(const WorkingState& state, int32_t k) const {
+    if (k < 1 || k >= state.N_TModel || static_cast<size_t>(k) >= state.TModel.size() ||
+        state.TModel_T.size() != state.TModel.size()) {
+        return nullptr;
+    }
+    for (const Record& r : records_) {
+        if (r.depth0 == state.TModel[k - 1] && r.age0 == state.TModel_T[k - 1] && r.depth1 == state.TModel[k] &&
+            r.age1 == state.TModel_T[k]) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+bool RunDiagnosticsPanel::Current(const Record& r, const WorkingState& state, uint64_t series) const {
+    return r.series == series && r.rows == RowsHash(state, r.depth0, r.depth1);
+}
+
+void RunDiagnosticsPanel::ShowCurrent(const WorkingState& state) {
+    warnings_.clear();
+    othersWarned_.clear();
+    stale_ = false;
+    figures_->hide();
+    warningsLabel_->hide();
+    others_->hide();
+    if (!state.AllLoaded() || state.N_TModel < 2) {
+        heading_->setText("Run diagnostics: shown here after a run");
+        return;
+    }
+    const int32_t k = state.TModel_I;
+    const int32_t count = state.N_TModel - 1;
+    const uint64_t series = SeriesHash(state);
+    const QString which = QString("Sub-model %1 of %2").arg(k).arg(count);
+    const Record* record = Find(state, k);
+    if (!record) {
+        heading_->setText("<b>" + which + "</b>: not run in this session; its run diagnostics appear here after a run");
+    } else {
+        const RunDiagnostics& d = record->diagnostics;
+        stale_ = !Current(*record, state, series);
+        QString heading = "<b>" + which + "</b>, last run with " + SettingsText(d.settings).toHtmlEscaped();
+        if (stale_) {
+            heading += "<br><i>Stale: the data, the target or this sub-model's ages have changed since that run; "
+                       "run it again for diagnostics of what is shown</i>";
+        }
+        heading_->setText(heading);
+        figures_->setText(WithoutSubModelNumber(FormatDiagnostics(d)));
+        figures_->setStyleSheet(stale_ ? "color: gray;" : "");
+        figures_->show();
+        for (const std::string& w : FormatWarnings(d)) warnings_ << WithoutSubModelNumber(w);
+        QString html;
+        if (warnings_.isEmpty()) {
+            html = stale_ ? QString() : "<span style='color:#1b6e20;'>&#10003; No warnings</span>";
+        } else {
+            const QString style = stale_ ? "color:gray;" : "color:#8a1c00; background:#fff0c8; font-weight:bold;";
+            for (const QString& w : warnings_) {
+                html += "<div style='" + style + "'>&#9888; Warning: " + w.toHtmlEscaped() + "</div>";
+            }
+        }
+        warningsLabel_->setText(html);
+        warningsLabel_->setVisible(!html.isEmpty());
+    }
+    for (int32_t j = 1; j <= count; ++j) {
+        if (j == k) continue;
+        const Record* other = Find(state, j);
+        if (other && other->diagnostics.Warned() && Current(*other, state, series)) othersWarned_.push_back(j);
+    }
+    if (!othersWarned_.empty()) {
+        QStringList numbers;
+        for (int32_t j : othersWarned_) numbers << QString::number(j);
+        others_->setText(QString("Warnings also in sub-model%1 %2 (Page Up, Page Down)")
+                             .arg(othersWarned_.size() > 1 ? "s" : "", numbers.join(", ")));
+        others_->show();
+    }
+}
+
+QString RunDiagnosticsPanel::Heading() const { return QTextDocumentFragment::fromHtml(heading_->text()).toPlainText(); }
+
+QString RunDiagnosticsPanel::Figures() const { return figures_->isHidden() ? QString() : figures_->text(); }
+
+}  // namespace lumbo

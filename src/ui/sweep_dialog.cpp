@@ -1,0 +1,332 @@
+#include "ui/sweep_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/errors.h"
+#include "io/atomic_file.h"
+#include "quality/quality_report.h"
+#include "quality/recommended_result.h"
+#include "quality/sweep_grid.h"
+#include "ui/file_dialogs.h"
+
+namespace lumbo {
+namespace {
+
+QTableWidgetItem* Cell(const QString& text, bool right = true) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return item;
+}
+
+QString Number(double value) { return QString::fromStdString(ReportFigure(value)); }
+
+}  // namespace
+
+SweepDialog::SweepDialog(QWidget* parent, ModelSnapshot snapshot, const QString& unit, SweepDialogHooks hooks)
+    : QDialog(parent),
+      snapshot_(std::make_shared<const ModelSnapshot>(std::move(snapshot))),
+      unit_(unit),
+      hooks_(std::move(hooks)),
+      result_(std::make_shared<SweepResult>()) {
+    setObjectName("SweepDialog");
+    setWindowTitle("Sweep settings");
+    setWindowModality(Qt::ApplicationModal);
+    folds_ = std::max(0, snapshot_->state.N_TModel - 2);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* intro = new QLabel(
+        "Every setting of the grid aligns the whole model, and the leave-one-out check judges it against the tie "
+        "points' linear ages. Grid: fields key=value,value,... separated by \";\": band (LO-HI times each "
+        "sub-model's own mean rate, whole:LO-HI times the whole model's, default), window, method (euclide, "
+        "correlation), elasticity, hiatuses (off, on).",
+        this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    auto* gridRow = new QHBoxLayout;
+    Grid = new QLineEdit(QString::fromUtf8(kDefaultGridText), this);
+    Grid->setObjectName("SweepGrid");
+    DefaultGridButton = new QPushButton("Default grid", this);
+    RunButton = new QPushButton("Run sweep", this);
+    RunButton->setObjectName("RunSweep");
+    gridRow->addWidget(new QLabel("Grid:", this));
+    gridRow->addWidget(Grid, 1);
+    gridRow->addWidget(DefaultGridButton);
+    gridRow->addWidget(RunButton);
+    layout->addLayout(gridRow);
+
+    Plan = new QLabel(this);
+    Plan->setObjectName("SweepPlan");
+    Plan->setWordWrap(true);
+    layout->addWidget(Plan);
+
+    Progress = new QProgressBar(this);
+    Progress->setRange(0, 1);
+    Progress->setValue(0);
+    Progress->setFormat("%v of %m alignments");
+    layout->addWidget(Progress);
+
+    const QString u = " (" + unit_ + ")";
+    // The verdict's columns first, the diagnostics counted after them.
+    const QStringList headers = {"#",
+                                 "Setting",
+                                 "LOO RMS\n(" + unit_ + ")",
+                                 "Linear LOO\nRMS (" + unit_ + ")",
+                                 "Folds",
+                                 "In\nmedian",
+                                 "Flagged",
+                                 "Refused\nsub-models",
+                                 "Refused\nfolds",
+                                 "Warnings",
+                                 "Pile-up",
+                                 "Closed\ncells",
+                                 "At Max\nedge",
+                                 "At Min\nedge",
+                                 "Correlation\ndrop"};
+    Table = new QTableWidget(0, static_cast<int>(headers.size()), this);
+    Table->setObjectName("SweepTable");
+    Table->setHorizontalHeaderLabels(headers);
+    Table->verticalHeader()->hide();
+    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setWordWrap(false);
+    for (int c = 9; c < headers.size(); ++c) {
+        Table->horizontalHeaderItem(c)->setToolTip("Sub-models of the setting's whole-model run with this finding");
+    }
+    layout->addWidget(Table, 1);
+
+    Verdict = new QLabel(this);
+    Verdict->setObjectName("SweepVerdict");
+    Verdict->setWordWrap(true);
+    Verdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(Verdict);
+
+    auto* buttons = new QDialogButtonBox(this);
+    SaveAgesButton = buttons->addButton("Save recommended ages...", QDialogButtonBox::ActionRole);
+    SaveTableButton = buttons->addButton("Save table as CSV...", QDialogButtonBox::ActionRole);
+    SaveSpreadButton = buttons->addButton("Save spread...", QDialogButtonBox::ActionRole);
+    CancelButton = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+    CloseButton = buttons->addButton("Close", QDialogButtonBox::AcceptRole);
+    layout->addWidget(buttons);
+    SetSavesEnabled(false);
+    CancelButton->setEnabled(false);
+    resize(1240, 620);
+
+    connect(Grid, &QLineEdit::textChanged, this, [this] { ShowPlan(); });
+    connect(DefaultGridButton, &QPushButton::clicked, this, [this] { Grid->setText(QString::fromUtf8(kDefaultGridText)); });
+    connect(RunButton, &QPushButton::clicked, this, [this] { StartSweep(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        job_.Cancel();
+        CancelButton->setEnabled(false);
+        Verdict->setText("Cancelling: the alignments under way finish first...");
+    });
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(SaveAgesButton, &QPushButton::clicked, this, [this] { SaveRecommendedAges(); });
+    connect(SaveTableButton, &QPushButton::clicked, this, [this] { SaveTable(); });
+    connect(SaveSpreadButton, &QPushButton::clicked, this, [this] { SaveSpread(); });
+    connect(&job_, &BackgroundJob::Progressed, this, [this](int done, int total) {
+        Progress->setMaximum(total);
+        Progress->setValue(done);
+    });
+    connect(&job_, &BackgroundJob::Finished, this, &SweepDialog::ShowResult);
+    ShowPlan();
+}
+
+void SweepDialog::ShowPlan() {
+    try {
+        int32_t leftOut = 0;
+        const size_t count = ExpandGrid(ParseGrid(Grid->text().toStdString()), &leftOut).size();
+        QString text = QString("%1 settings").arg(count);
+        if (leftOut > 0) text += QString(" (%1 left out: correlation needs a window above 1)").arg(leftOut);
+        text += QString(", each the whole model and %1 leave-one-out folds: %2 alignments")
+                    .arg(folds_)
+                    .arg(static_cast<qlonglong>(count) * (folds_ + 1));
+        Plan->setStyleSheet("");
+        Plan->setText(text);
+        RunButton->setEnabled(!job_.Running() && count > 0 && folds_ > 0);
+    } catch (const LumboError& e) {
+        Plan->setStyleSheet("color: #a00000;");
+        Plan->setText(QString::fromStdString(e.what()));
+        RunButton->setEnabled(false);
+    }
+}
+
+void SweepDialog::SetSavesEnabled(bool enabled) {
+    SaveAgesButton->setEnabled(enabled);
+    SaveTableButton->setEnabled(enabled);
+    SaveSpreadButton->setEnabled(enabled && spread_.settings > 0);
+}
+
+void SweepDialog::StartSweep() {
+    if (job_.Running()) return;
+    std::vector<AlignSettings> settings;
+    try {
+        settings = ExpandGrid(ParseGrid(Grid->text().toStdString()));
+    } catch (const LumboError& e) {
+        Plan->setText(QString::fromStdString(e.what()));
+        return;
+    }
+    // The sweep keeps the data resampling interval the window holds.
+    const std::string interval = snapshot_->controls.Text(Control::Edit3);
+    for (AlignSettings& s : settings) s.interval = interval;
+    finished_ = false;
+    spread_ = SettingsSpread();
+    recommendation_ = Recommendation();
+    Table->setRowCount(0);
+    SetSavesEnabled(false);
+    Progress->setRange(0, static_cast<int>(settings.size()) * (folds_ + 1));
+    Progress->setValue(0);
+    Verdict->setText("Running...");
+    RunButton->setEnabled(false);
+    Grid->setEnabled(false);
+    DefaultGridButton->setEnabled(false);
+    CancelButton->setEnabled(true);
+    CloseButton->setEnabled(false);
+    try {
+        job_.Start([snapshot = snapshot_, settings, result = result_](const lumbo::Progress& progress) {
+            *result = RunSweep(*snapshot, settings, 0, progress);
+        });
+    } catch (const std::exception& e) {  // no thread for the job
+        ShowResult(e.what());
+    }
+}
+
+void SweepDialog::ShowResult(const QString& error) {
+    CancelButton->setEnabled(false);
+    CloseButton->setEnabled(true);
+    Grid->setEnabled(true);
+    DefaultGridButton->setEnabled(true);
+    ShowPlan();
+    const SweepResult& sweep = *result_;
+    if (!error.isEmpty()) {
+        Verdict->setText(error);
+    } else if (sweep.cancelled) {
+        recommendation_ = Recommendation();
+        FillTable();
+        Verdict->setText(QString("Cancelled: %1 settings finished; no recommendation from a sweep cut short.")
+                             .arg(sweep.settings.size()));
+    } else {
+        recommendation_ = Recommend(sweep);
+        spread_ = ComputeSpread(sweep);
+        finished_ = true;
+        FillTable();
+        QString text = "<b>" + QString::fromStdString(recommendation_.explanation).toHtmlEscaped() + "</b>";
+        if (!recommendation_.members.empty()) {
+            const size_t best = recommendation_.members.front();
+            text += QString("<br>Best single setting by leave-one-out: #%1, %2")
+                        .arg(best + 1)
+                        .arg(QString::fromStdString(SweepSettingLabel(sweep.settings[best].settings)));
+        }
+        text += "<br>RMS in " + unit_.toHtmlEscaped() + ". ";
+        if (spread_.settings > 0) {
+            text += QString("The band on the time-model chart is the sensitivity to settings: the smallest to the "
+                            "largest age over the %1 unflagged settings. It is not a confidence interval.")
+                        .arg(spread_.settings);
+        } else {
+            text += "Every setting was flagged: no sensitivity band.";
+        }
+        Verdict->setText(text);
+        SetSavesEnabled(true);
+    }
+    emit Done();
+    if (closeWhenDone_) QDialog::reject();
+}
+
+void SweepDialog::FillTable() {
+    const SweepResult& sweep = *result_;
+    Table->setRowCount(static_cast<int>(sweep.settings.size()));
+    QFont bold = Table->font();
+    bold.setBold(true);
+    for (int r = 0; r < Table->rowCount(); ++r) {
+        const size_t s = static_cast<size_t>(r);
+        const SettingResult& x = sweep.settings[s];
+        const ModelRun& run = x.run;
+        const bool member = InMedian(recommendation_, s);
+        const QString flag = x.flagged ? "yes: " + QString::fromStdString(FlagText(x)) : QString("no");
+        const QList<QTableWidgetItem*> cells = {
+            Cell(QString::number(r + 1)),
+            Cell(QString::fromStdString(SweepSettingLabel(x.settings)), false),
+            Cell(Number(x.check.alignedRms)),
+            Cell(Number(x.check.linearRms)),
+            Cell(QString::number(x.check.usedFolds)),
+            Cell(member ? "yes" : "", false),
+            Cell(flag, false),
+            Cell(QString::number(run.refusals.size())),
+            Cell(QString::number(RefusedFolds(x.check))),
+            Cell(QString::number(run.WarningCount())),
+            Cell(QString::number(SubModelsWith(run, RunWarning::PileUp))),
+            Cell(QString::number(SubModelsWith(run, RunWarning::ClosedCells))),
+            Cell(QString::number(SubModelsWith(run, RunWarning::RateAtMaxEdge))),
+            Cell(QString::number(SubModelsWith(run, RunWarning::RateAtMinEdge))),
+            Cell(QString::number(SubModelsWith(run, RunWarning::CorrelationDrops))),
+        };
+        for (int c = 0; c < cells.size(); ++c) {
+            QTableWidgetItem* item = cells[c];
+            if (x.flagged) item->setForeground(Qt::gray);
+            if (member) {
+                item->setFont(bold);
+                item->setBackground(QColor(226, 242, 222));
+            }
+            Table->setItem(r, c, item);
+        }
+        Table->item(r, 6)->setToolTip(flag);
+    }
+    Table->resizeColumnsToContents();
+    // A long list of reasons is cut short; its tooltip has it all.
+    Table->setColumnWidth(6, std::min(Table->columnWidth(6), 240));
+    Table->resizeRowsToContents();
+}
+
+void SweepDialog::SaveRecommendedAges() {
+    if (!finished_) return;
+    const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_recommended_ages.txt"));
+    if (name.isEmpty()) return;
+    hooks_.guarded([&] {
+        SaveRecommendedResult(*snapshot_, recommendation_, name.toStdString());
+        hooks_.confirm(QString("Recommended ages (%1) saved to %2")
+                           .arg(recommendation_.linear ? "the tie points' linear ages" : "the median ages", name));
+    });
+}
+
+void SweepDialog::SaveTable() {
+    if (!finished_) return;
+    const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_sweep.csv"));
+    if (name.isEmpty()) return;
+    hooks_.guarded([&] {
+        WriteFileAtomically(name.toStdString(), SweepTableCsv(*result_, recommendation_));
+        hooks_.confirm("Sweep table saved to " + name);
+    });
+}
+
+void SweepDialog::SaveSpread() {
+    if (!finished_ || spread_.settings == 0) return;
+    const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_spread.txt"));
+    if (name.isEmpty()) return;
+    hooks_.guarded([&] {
+        WriteFileAtomically(name.toStdString(), FormatSpread(spread_));
+        hooks_.confirm(QString("Sensitivity to settings (min, median, max age over %1 settings) saved to %2")
+                           .arg(spread_.settings)
+                           .arg(name));
+    });
+}
+
+void SweepDialog::reject() {
+    if (job_.Running()) {
+        job_.Cancel();
+        closeWhenDone_ = true;
+        CancelButton->setEnabled(false);
+        return;
+    }
+    QDialog::reject();
+}
+
+}  // namespace lumbo

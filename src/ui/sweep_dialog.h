@@ -1,0 +1,94 @@
+#pragma once
+// "Sweep...": the whole model aligned with every setting of a grid and each
+// setting judged by the leave-one-out check, off the interface thread. The
+// grid is the default one until edited (the grid text of "lumbo-cli sweep
+// --grid"); the dialog shows the progress with Cancel, then one row per
+// setting (its leave-one-out RMS, linear's on the same folds, the
+// diagnostics counted over its sub-models, whether it was flagged and why,
+// whether it is in the recommendation's median), the recommendation and
+// why, and saves the recommended ages as a result file, the table as CSV
+// and the spread of the ages over the settings.
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "quality/model_snapshot.h"
+#include "quality/recommendation.h"
+#include "quality/settings_spread.h"
+#include "quality/sweep.h"
+#include "ui/background_job.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+namespace lumbo {
+
+// What the dialog asks of the window it belongs to.
+struct SweepDialogHooks {
+    // A file name to save into, `proposed` offered; empty is a cancel.
+    std::function<QString(const QString& proposed)> saveFileName;
+    // Runs a command, showing an error that escapes it.
+    std::function<void(const std::function<void()>&)> guarded;
+    // Confirms a saved file (the status bar).
+    std::function<void(const QString&)> confirm;
+};
+
+class SweepDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `unit` is the time axis'.
+    SweepDialog(QWidget* parent, ModelSnapshot snapshot, const QString& unit, SweepDialogHooks hooks);
+
+    // Runs the grid in the grid field; a grid that cannot be read is shown
+    // and nothing runs.
+    void StartSweep();
+    bool Running() const { return job_.Running(); }
+    // The last finished sweep (not cancelled) and what it gave; null before.
+    bool HasResult() const { return finished_; }
+    const SweepResult& Result() const { return *result_; }
+    const Recommendation& Recommended() const { return recommendation_; }
+    const SettingsSpread& Spread() const { return spread_; }
+
+    void SaveRecommendedAges();
+    void SaveTable();
+    void SaveSpread();
+
+    QLineEdit* Grid;
+    QLabel* Plan;
+    QProgressBar* Progress;
+    QTableWidget* Table;
+    QLabel* Verdict;
+    QPushButton *RunButton, *DefaultGridButton, *CancelButton, *CloseButton;
+    QPushButton *SaveAgesButton, *SaveTableButton, *SaveSpreadButton;
+
+signals:
+    // A sweep has ended: finished (HasResult) or cancelled or failed.
+    void Done();
+
+protected:
+    // Closing while the sweep runs cancels it and closes once it has ended.
+    void reject() override;
+
+private:
+    void ShowPlan();
+    void ShowResult(const QString& error);
+    void FillTable();
+    void SetSavesEnabled(bool enabled);
+
+    std::shared_ptr<const ModelSnapshot> snapshot_;
+    QString unit_;
+    SweepDialogHooks hooks_;
+    int32_t folds_ = 0;
+    std::shared_ptr<SweepResult> result_;
+    Recommendation recommendation_;
+    SettingsSpread spread_;
+    bool finished_ = false;
+    bool closeWhenDone_ = false;
+    BackgroundJob job_;  // last: ends (and waits for its thread) before the rest goes
+};
+
+}  // namespace lumbo

@@ -63,7 +63,9 @@ TEST(WindowPlacement, AGrowingMainWindowKeepsThePlotsWindowBesideIt) {
         EXPECT_EQ(plan.main, c.main.adjusted(0, 0, c.grown, 0));
         EXPECT_EQ(plan.plots, c.plotsAfter);
         EXPECT_TRUE(c.screen.contains(plan.main));
-        if (!c.plots.isEmpty() && !c.main.intersects(c.plots)) EXPECT_FALSE(plan.main.intersects(plan.plots));
+        if (!c.plots.isEmpty() && !c.main.intersects(c.plots)) {
+            EXPECT_FALSE(plan.main.intersects(plan.plots));
+        }
     }
 }
 

@@ -24,7 +24,7 @@ const char* const kUsage = R"(Usage:
   lumbo-cli align --project FILE [options]
   lumbo-cli prep FILE [--detrend] [--taner LF HF ROLL] [-o OUT]
   lumbo-cli check DATA TARGET TMODEL [settings]
-  lumbo-cli sweep DATA TARGET TMODEL [--grid SPEC] [-o RESULT] [--table FILE.csv]
+  lumbo-cli sweep DATA TARGET TMODEL [--grid GRID] [-o RESULT] [--table FILE.csv]
                   [--spread FILE]
   lumbo-cli --help | --version
 
@@ -118,7 +118,7 @@ by a margin that widens as the folds get fewer (below exp(-1.5/sqrt(folds))
 times linear's), otherwise the tie points' linear ages. A setting is flagged
 when a sub-model or fold was refused, or a run piled samples up, crossed
 closed cells or had settings that cannot work.
-  --grid SPEC          fields "key=v,v,..." separated by ";":
+  --grid GRID          fields "key=v,v,..." separated by ";":
                          band=LO-HI (x each sub-model's own mean rate),
                               whole:LO-HI (x the whole model's), default
                          window=N   method=euclide|correlation

@@ -20,6 +20,13 @@ int64_t ClampIndex(double coordinate, int32_t count, int32_t size) {
 
 }  // namespace
 
+double MatrixCellAt(const Matrix& matrix, int32_t nTarget1, int32_t nData1, double x, double y) {
+    if (matrix.Empty()) return std::nan("");
+    const int64_t j = ClampIndex(x, nTarget1, matrix.Rows());
+    const int64_t i = ClampIndex(y, nData1, matrix.Cols());
+    return matrix[static_cast<size_t>(j)][i];
+}
+
 double MatrixValueAt(WorkingState& state, MatrixKind kind, double x, double y) {
     if (MatrixCells* cells = state.LeanCells.get()) {
         if (cells->Rows() <= 0 || cells->Cols() <= 0) return std::nan("");
@@ -27,11 +34,7 @@ double MatrixValueAt(WorkingState& state, MatrixKind kind, double x, double y) {
         const auto i = static_cast<int32_t>(ClampIndex(y, state.N_Data1, cells->Cols()));
         return kind == MatrixKind::Cost ? cells->CostCell(j, i) : cells->DCell(j, i);
     }
-    const Matrix& matrix = kind == MatrixKind::Cost ? state.Cost : state.D;
-    if (matrix.Empty()) return std::nan("");
-    const int64_t j = ClampIndex(x, state.N_Target1, matrix.Rows());
-    const int64_t i = ClampIndex(y, state.N_Data1, matrix.Cols());
-    return matrix[static_cast<size_t>(j)][i];
+    return MatrixCellAt(kind == MatrixKind::Cost ? state.Cost : state.D, state.N_Target1, state.N_Data1, x, y);
 }
 
 double SampleCoordinate(const WorkingState& state, MatrixKind kind, double lo, double hi, double centre,

@@ -11,6 +11,12 @@ namespace lumbo {
 
 enum class MatrixKind { Cost, D };
 
+// The cell of a whole matrix under (x, y): x the target index (row), y the
+// data index (column), each x + 0.5 (y + 0.5) truncated, clamped to the
+// counts given, then to the matrix itself, then to 0. Not-a-number for an
+// empty matrix.
+double MatrixCellAt(const Matrix& matrix, int32_t nTarget1, int32_t nData1, double x, double y);
+
 // The value handlers (MyColorCalc for Cost, MyColorCalc1 for D): x is the
 // target index, y the data index, each x + 0.5 (y + 0.5) truncated, clamped
 // to N_Target1 - 1 (N_Data1 - 1), then to the run's matrix, then to 0.

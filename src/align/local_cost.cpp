@@ -21,23 +21,23 @@ int32_t ChunkRows(const CostRows& rows) {
     return static_cast<int32_t>(std::clamp<int64_t>(4000000 / rowWork, 1, 1024));
 }
 
-// Every row of costs on the workers, written where rowAt says; the extremes
-// of the rows computed, taken in row order.
-bool ComputeRows(const CostRows& rows, const std::function<double*(int32_t worker, int32_t j)>& rowAt,
-                 long double& minCost, long double& maxCost, const RowEvents& events) {
+// Every row of costs on the workers, each row handed to rowWork with the
+// extremes of its chunk and scratchSize doubles of its worker's own; the
+// extremes of the rows computed, taken in row order.
+using RowWork = std::function<void(int32_t j, CostExtremes& extremes, double* scratch)>;
+bool ComputeRows(const CostRows& rows, size_t scratchSize, const RowWork& rowWork, long double& minCost,
+                 long double& maxCost, const RowEvents& events) {
     const int32_t nTarget = rows.Rows();
     const int32_t chunkRows = ChunkRows(rows);
     const int32_t workers = WorkerCount();
     std::vector<CostExtremes> chunkExtremes((nTarget + chunkRows - 1) / chunkRows + 1);
-    std::vector<std::vector<double>> scratch(workers, std::vector<double>(rows.ScratchSize()));
+    std::vector<std::vector<double>> scratch(workers, std::vector<double>(scratchSize));
 
     const bool finished = RelayRows(
         0, nTarget, chunkRows, workers,
         [&](const RowChunk& chunk) {
             CostExtremes extremes;
-            for (int32_t j = chunk.begin; j < chunk.end; ++j) {
-                rows.Row(j, rowAt(chunk.worker, j), extremes, scratch[chunk.worker].data());
-            }
+            for (int32_t j = chunk.begin; j < chunk.end; ++j) rowWork(j, extremes, scratch[chunk.worker].data());
             chunkExtremes[chunk.index] = extremes;
         },
         events);
@@ -61,35 +61,17 @@ bool ComputeLocalCosts(const std::vector<double>& data1, const std::vector<doubl
     // The method cannot change while a run is in progress: read it once.
     const CostRows rows(data1, target1, windowLength, costMethod);
     return ComputeRows(
-        rows, [&cost](int32_t, int32_t j) { return cost[j]; }, minCost, maxCost, events);
+        rows, rows.ScratchSize(),
+        [&](int32_t j, CostExtremes& extremes, double* scratch) { rows.Row(j, cost[j], extremes, scratch); },
+        minCost, maxCost, events);
 }
 
 bool ComputeLocalCostExtremes(const CostRows& rows, long double& minCost, long double& maxCost,
                               const RowEvents& events) {
-    const int32_t nTarget = rows.Rows();
-    const int32_t chunkRows = ChunkRows(rows);
-    const int32_t workers = WorkerCount();
-    std::vector<CostExtremes> chunkExtremes((nTarget + chunkRows - 1) / chunkRows + 1);
-    std::vector<std::vector<double>> scratch(workers, std::vector<double>(rows.Cols() + rows.ScratchSize()));
-    const bool finished = RelayRows(
-        0, nTarget, chunkRows, workers,
-        [&](const RowChunk& chunk) {
-            CostExtremes extremes;
-            for (int32_t j = chunk.begin; j < chunk.end; ++j) {
-                rows.RowExtremes(j, extremes, scratch[chunk.worker].data());
-            }
-            chunkExtremes[chunk.index] = extremes;
-        },
-        events);
-    CostExtremes all;
-    int32_t done = 0;
-    for (size_t c = 0; c < chunkExtremes.size() && done < nTarget; ++c) {
-        all.Add(chunkExtremes[c]);
-        done += chunkRows;
-    }
-    minCost = all.min;
-    maxCost = all.max;
-    return finished;
+    return ComputeRows(
+        rows, rows.Cols() + rows.ScratchSize(),
+        [&rows](int32_t j, CostExtremes& extremes, double* scratch) { rows.RowExtremes(j, extremes, scratch); },
+        minCost, maxCost, events);
 }
 
 int64_t LocalCostScratchBytes(int32_t nData, int32_t windowLength, bool rowsKept) {

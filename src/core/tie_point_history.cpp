@@ -1,6 +1,6 @@
 #include "core/tie_point_history.h"
 
-#include <cstring>
+#include "core/fingerprint.h"
 
 namespace lumbo {
 namespace {
@@ -8,20 +8,11 @@ namespace {
 // A fingerprint of the data and the target as loaded (positions and values
 // as read): preprocessing leaves it, loading a series or a project changes it.
 uint64_t SeriesFingerprint(const WorkingState& state) {
-    uint64_t hash = 14695981039346656037ull;
-    auto mix = [&hash](const std::vector<double>& values) {
-        hash = (hash ^ values.size()) * 1099511628211ull;
-        for (double v : values) {
-            uint64_t bits;
-            std::memcpy(&bits, &v, sizeof bits);
-            hash = (hash ^ bits) * 1099511628211ull;
-        }
-    };
-    mix(state.Data_T);
-    mix(state.Data_Original);
-    mix(state.Target_T);
-    mix(state.Target_Original);
-    return hash;
+    Fingerprint fingerprint;
+    for (const auto* values : {&state.Data_T, &state.Data_Original, &state.Target_T, &state.Target_Original}) {
+        fingerprint.Add(*values);
+    }
+    return fingerprint.Value();
 }
 
 }  // namespace

@@ -24,23 +24,5 @@ Rgb ColourScale::ColourAt(double v) const {
     return k == 0 ? stops_.front().second : stops_.back().second;
 }
 
-namespace {
-
-int64_t ClampIndex(double coordinate, int32_t count, int32_t size) {
-    int64_t index = TruncToInt64(coordinate + 0.5);
-    if (index > static_cast<int64_t>(count) - 1) index = static_cast<int64_t>(count) - 1;
-    if (index > static_cast<int64_t>(size) - 1) index = static_cast<int64_t>(size) - 1;
-    if (index < 0) index = 0;
-    return index;
-}
-
-}  // namespace
-
-double MatrixCellAt(const Matrix& matrix, int32_t nTarget1, int32_t nData1, double x, double y) {
-    if (matrix.Empty()) return std::nan("");
-    const int64_t i = ClampIndex(x, nTarget1, matrix.Rows());
-    const int64_t j = ClampIndex(y, nData1, matrix.Cols());
-    return matrix[static_cast<size_t>(i)][j];
-}
 
 }  // namespace lumbo

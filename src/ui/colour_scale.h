@@ -29,10 +29,4 @@ private:
     std::vector<std::pair<double, Rgb>> stops_;
 };
 
-// The cell of a matrix under the chart point (x, y): x is the target index
-// (row), y the data index (column), each rounded half up and clamped to the
-// counts given and then to the matrix itself. Not-a-number for an empty
-// matrix.
-double MatrixCellAt(const Matrix& matrix, int32_t nTarget1, int32_t nData1, double x, double y);
-
 }  // namespace lumbo

@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <cstring>
 
+#include "core/fingerprint.h"
 #include "core/numbers.h"
 #include "prep/preprocessing.h"
 #include "quality/rate_band.h"
@@ -105,21 +105,13 @@ void QualityTools::RunEnded(bool completed) {
 
 uint64_t QualityTools::ModelFingerprint() const {
     const WorkingState& state = main_.State();
-    uint64_t hash = 14695981039346656037ull;
-    auto mix = [&hash](const std::vector<double>& values) {
-        hash = (hash ^ values.size()) * 1099511628211ull;
-        for (double v : values) {
-            uint64_t bits;
-            std::memcpy(&bits, &v, sizeof bits);
-            hash = (hash ^ bits) * 1099511628211ull;
-        }
-    };
+    Fingerprint fingerprint;
     for (const auto* values : {&state.Data_T, &state.Data, &state.Target_T, &state.Target, &state.TModel,
                                &state.TModel_T}) {
-        mix(*values);
+        fingerprint.Add(*values);
     }
-    for (QChar c : main_.Edit3->text()) hash = (hash ^ c.unicode()) * 1099511628211ull;
-    return hash;
+    for (QChar c : main_.Edit3->text()) fingerprint.Add(c.unicode());
+    return fingerprint.Value();
 }
 
 void QualityTools::Sync() {

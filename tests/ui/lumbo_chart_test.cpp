@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 
+#include "align/cell_provider.h"
 #include "ui/colour_scale.h"
 #include "ui/lumbo_chart.h"
 #include "ui/matrix_color_map.h"

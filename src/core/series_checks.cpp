@@ -21,6 +21,17 @@ bool StrictlyIncreasing(const std::vector<double>& positions) {
     return true;
 }
 
+std::string PositionsOutOfOrder(const std::vector<double>& positions) {
+    for (size_t i = 1; i < positions.size(); ++i) {
+        if (!(positions[i] - positions[i - 1] > 0)) {
+            return "The positions (first column) must increase from line to line, but lines " + std::to_string(i) +
+                   " and " + std::to_string(i + 1) + " hold " + FormatGeneral(positions[i - 1]) + " and " +
+                   FormatGeneral(positions[i]) + ": sort the file by its first column and merge repeated positions";
+        }
+    }
+    return {};
+}
+
 std::string RepeatedPosition(const std::vector<double>& positions) {
     std::vector<double> sorted = positions;
     std::sort(sorted.begin(), sorted.end());

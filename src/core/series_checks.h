@@ -15,6 +15,10 @@ std::string TooFewSamples(size_t count, const std::string& unit);
 // formed in double).
 bool StrictlyIncreasing(const std::vector<double>& positions);
 
+// Advice for positions that do not strictly increase: the first two lines
+// (counted from 1) out of order and what to do; empty when they increase.
+std::string PositionsOutOfOrder(const std::vector<double>& positions);
+
 // A position that appears more than once.
 std::string RepeatedPosition(const std::vector<double>& positions);
 

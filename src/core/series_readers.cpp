@@ -48,7 +48,7 @@ bool ReadData(WorkingState& state, View& view, const std::string& fileName) {
     if (!LoadSeriesFile(view, fileName, file)) return false;
     RequireTwoLines(fileName, file);
     if (!StrictlyIncreasing(file.positions)) {
-        view.ShowMessage("Wrong data sampling!");
+        view.ShowMessageWithAdvice("Wrong data sampling!", PositionsOutOfOrder(file.positions));
         return false;
     }
     const SeriesStatistics stats = MeasureForStandardising(fileName, file);

@@ -76,7 +76,8 @@ TEST(PrepCommand, RefusalsExitOneWithTheReasonAndWriteNothing) {
         const char* reason;
     } cases[] = {
         {"none.txt", "File handling error occurred. Details: "},
-        {"unsorted.txt", "Wrong data sampling!"},
+        {"unsorted.txt", "Wrong data sampling!\nThe positions (first column) must increase from line to line, but "
+                         "lines 2 and 3 hold 0.2 and 0.1"},
         {"one.txt", "at least two samples"},
         {"flat.txt", "all values are equal"},
         {"two.txt --detrend", "at least 3 samples"},

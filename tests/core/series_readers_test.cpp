@@ -176,18 +176,25 @@ TEST_F(SeriesReadersTest, MeanStepSetsIntervalEditAndNyquistBand) {
 
 TEST_F(SeriesReadersTest, DataPositionsThatDoNotIncreaseAreRefusedWithNothingChanged) {
     ASSERT_TRUE(LoadData({0, 1, 2, 3}, {1, 4, 2, 8}));
-    const std::vector<std::vector<double>> badPositions = {
-        {0.1, 0.2, 0.2},
-        {0.3, 0.2, 0.1},
-        {0, 1, 0.5, 2},
-        {0, 1, 2, 2},
+    const struct {
+        std::vector<double> positions;
+        const char* advice;  // the first pair out of order, by line
+    } cases[] = {
+        {{0.1, 0.2, 0.2}, "lines 2 and 3 hold 0.2 and 0.2"},
+        {{0.3, 0.2, 0.1}, "lines 1 and 2 hold 0.3 and 0.2"},
+        {{0, 1, 0.5, 2}, "lines 2 and 3 hold 1 and 0.5"},
+        {{0, 1, 2, 2}, "lines 3 and 4 hold 2 and 2"},
     };
-    for (const auto& positions : badPositions) {
+    for (const auto& c : cases) {
+        const std::vector<double>& positions = c.positions;
         view.messages.clear();
+        view.advice.clear();
         const Snapshot before = Take();
         EXPECT_FALSE(LoadData(positions, std::vector<double>(positions.size(), 0.0)));
         // All-zero values would be refused too: the sampling check comes first.
         EXPECT_EQ(view.messages, std::vector<std::string>{"Wrong data sampling!"});
+        ASSERT_EQ(view.advice.size(), 1u);
+        EXPECT_NE(view.advice[0].find(c.advice), std::string::npos) << view.advice[0];
         ExpectSame(before, Take(), "positions starting " + std::to_string(positions[0]));
     }
 }

@@ -15,6 +15,7 @@
 #include "core/controls.h"
 #include "core/errors.h"
 #include "core/numbers.h"
+#include "core/series_checks.h"
 #include "core/series_file.h"
 #include "core/series_readers.h"
 #include "core/standardise.h"
@@ -38,11 +39,10 @@ bool ReadSeries(const std::string& fileName, SeriesFile& file) {
         throw InputError("File \"" + fileName + "\" holds " + std::to_string(n) + (n == 1 ? " line" : " lines") +
                          ": a series needs at least two samples");
     }
-    for (size_t i = 1; i < n; ++i) {
-        if (!(file.positions[i] - file.positions[i - 1] > 0)) {
-            std::cerr << "Wrong data sampling!\n";
-            return false;
-        }
+    const std::string outOfOrder = PositionsOutOfOrder(file.positions);
+    if (!outOfOrder.empty()) {
+        std::cerr << "Wrong data sampling!\n" << outOfOrder << '\n';
+        return false;
     }
     const SeriesStatistics stats = MeasureSeries(file.values);
     if (!CanStandardise(stats)) {

@@ -18,33 +18,17 @@ namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == ':' || c == ';'; }
 
-// Next field of a line, skipping the separators before it; empty at the end.
-std::string NextField(const std::string& line, size_t& pos) {
-    while (pos < line.size() && IsSeparator(line[pos])) ++pos;
-    const size_t start = pos;
-    while (pos < line.size() && !IsSeparator(line[pos])) ++pos;
-    return line.substr(start, pos - start);
-}
-
-std::string Quote(const std::string& text) {
-    std::string shown = text.size() > 60 ? text.substr(0, 60) + "..." : text;
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 32) c = '?';
-    }
-    return "\"" + shown + "\"";
-}
-
 double ConvertField(const std::string& fileName, size_t lineNo, const std::string& line,
                     const std::string& field, const char* what) {
     const std::string where = "File \"" + fileName + "\", line " + std::to_string(lineNo) + ": ";
     if (field.empty()) {
-        throw InputError(where + "the " + what + " is missing in " + Quote(line) +
+        throw InputError(where + "the " + what + " is missing in " + QuoteForMessage(line) +
                          " (two numbers are expected: position and value)");
     }
     const auto value = ParseDecimal(field);
-    if (!value) throw InputError(where + Quote(field) + " is not a number");
+    if (!value) throw InputError(where + QuoteForMessage(field) + " is not a number");
     const double d = static_cast<double>(*value);
-    if (!std::isfinite(d)) throw InputError(where + Quote(field) + " is beyond the range of numbers");
+    if (!std::isfinite(d)) throw InputError(where + QuoteForMessage(field) + " is beyond the range of numbers");
     return d;
 }
 
@@ -80,6 +64,21 @@ private:
 
 }  // namespace
 
+std::string NextField(const std::string& line, size_t& pos) {
+    while (pos < line.size() && IsSeparator(line[pos])) ++pos;
+    const size_t start = pos;
+    while (pos < line.size() && !IsSeparator(line[pos])) ++pos;
+    return line.substr(start, pos - start);
+}
+
+std::string QuoteForMessage(const std::string& text) {
+    std::string shown = text.size() > 60 ? text.substr(0, 60) + "..." : text;
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 32) c = '?';
+    }
+    return "\"" + shown + "\"";
+}
+
 std::vector<std::string> SplitRecords(const std::string& text) {
     size_t offset = 0;
     RecordReader reader(
@@ -104,7 +103,7 @@ SeriesFile ReadSeriesFile(const std::string& fileName) {
     for (size_t lineNo = 1; reader.Next(line); ++lineNo) {
         if (reader.TooLong()) {
             throw InputError("File \"" + fileName + "\", line " + std::to_string(lineNo) + " is longer than " +
-                             std::to_string(kMaxLineLength) + " characters: " + Quote(line));
+                             std::to_string(kMaxLineLength) + " characters: " + QuoteForMessage(line));
         }
         size_t pos = 0;
         const std::string first = NextField(line, pos);

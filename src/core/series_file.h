@@ -26,6 +26,14 @@ inline constexpr size_t kMaxLineLength = size_t{1} << 20;
 // range, or is longer than kMaxLineLength.
 SeriesFile ReadSeriesFile(const std::string& fileName);
 
+// The next field of a line from pos on, skipping the separators before it;
+// empty at the end. pos moves past the field.
+std::string NextField(const std::string& line, size_t& pos);
+
+// A line or field as a message shows it: quoted, cut after 60 characters,
+// control characters as '?'.
+std::string QuoteForMessage(const std::string& text);
+
 // Splits text into its records as the reader counts them.
 std::vector<std::string> SplitRecords(const std::string& text);
 

@@ -7,26 +7,6 @@
 #include "core/series_file.h"
 
 namespace lumbo {
-namespace {
-
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == ':' || c == ';'; }
-
-std::string NextField(const std::string& line, size_t& pos) {
-    while (pos < line.size() && IsSeparator(line[pos])) ++pos;
-    const size_t start = pos;
-    while (pos < line.size() && !IsSeparator(line[pos])) ++pos;
-    return line.substr(start, pos - start);
-}
-
-std::string Shown(const std::string& text) {
-    std::string shown = text.size() > 60 ? text.substr(0, 60) + "..." : text;
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 32) c = '?';
-    }
-    return "\"" + shown + "\"";
-}
-
-}  // namespace
 
 TiePoints ParseTiePoints(const std::string& text) {
     TiePoints points;
@@ -41,7 +21,7 @@ TiePoints ParseTiePoints(const std::string& text) {
         const auto a = ParseDecimal(age);
         const bool finite = d && a && std::isfinite(static_cast<double>(*d)) && std::isfinite(static_cast<double>(*a));
         if (!finite) {
-            throw InputError("Pasted line " + std::to_string(k + 1) + ", " + Shown(line) +
+            throw InputError("Pasted line " + std::to_string(k + 1) + ", " + QuoteForMessage(line) +
                              ": a tie point needs two numbers, its depth and its age");
         }
         points.depths.push_back(static_cast<double>(*d));

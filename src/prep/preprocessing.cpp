@@ -99,6 +99,24 @@ SeriesStatistics StandardiseSeries(TReal1DArray& values, const std::string& seri
     return stats;
 }
 
+namespace {
+
+// Standardises both series (throwing before anything changes when one cannot
+// be), then gives them to the state, draws them and resamples.
+void TakeStandardised(WorkingState& state, View& view, TReal1DArray data, TReal1DArray target) {
+    StandardiseSeries(data, "Data");
+    const SeriesStatistics targetStats = StandardiseSeries(target, "Target");
+    state.Data = std::move(data);
+    state.Target = std::move(target);
+    state.MeanV = targetStats.mean;
+    state.StdV = targetStats.deviation;
+    DrawData(state, view);
+    DrawTarget(state, view);
+    ResampleTM(state, view);
+}
+
+}  // namespace
+
 bool Process(WorkingState& state, View& view) {
     if (!state.AllLoaded()) {
         view.ShowMessage(kNotLoaded);
@@ -133,18 +151,7 @@ bool Process(WorkingState& state, View& view) {
         }
     }
 
-    StandardiseSeries(data, "Data");
-    const SeriesStatistics targetStats = StandardiseSeries(target, "Target");
-
-    // Every step succeeded: the series take their new values.
-    state.Data = std::move(data);
-    state.Target = std::move(target);
-    state.MeanV = targetStats.mean;
-    state.StdV = targetStats.deviation;
-
-    DrawData(state, view);
-    DrawTarget(state, view);
-    ResampleTM(state, view);
+    TakeStandardised(state, view, std::move(data), std::move(target));
     return true;
 }
 
@@ -158,15 +165,7 @@ bool InvertSeries(WorkingState& state, View& view) {
     TReal1DArray data = state.Data;
     TReal1DArray target = state.Target;
     for (double& v : chosen == Series::Data ? data : target) v = -v;
-    StandardiseSeries(data, "Data");
-    const SeriesStatistics targetStats = StandardiseSeries(target, "Target");
-    state.Data = std::move(data);
-    state.Target = std::move(target);
-    state.MeanV = targetStats.mean;
-    state.StdV = targetStats.deviation;
-    DrawData(state, view);
-    DrawTarget(state, view);
-    ResampleTM(state, view);
+    TakeStandardised(state, view, std::move(data), std::move(target));
     return true;
 }
 

@@ -94,7 +94,11 @@ TEST_F(QualityCli, BadQualityOptionsAreUsageErrors) {
                              "check data.txt target.txt tmodel.txt --unit --window",
                              "sweep data.txt target.txt tmodel.txt --grid window=-1",
                              "sweep data.txt target.txt tmodel.txt --grid colour=red",
-                             "sweep data.txt target.txt tmodel.txt --grid band=2-1"}) {
+                             "sweep data.txt target.txt tmodel.txt --grid band=2-1",
+                             // Values that look like options, and preprocessing given twice, as align refuses them.
+                             "check data.txt target.txt tmodel.txt --taner data 0 0.1 -o",
+                             "sweep data.txt target.txt tmodel.txt --spread -o",
+                             "check data.txt target.txt tmodel.txt --detrend data --detrend data"}) {
         EXPECT_EQ(RunCli(dir, args).status, 2) << args;
     }
 }

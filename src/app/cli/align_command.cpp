@@ -34,15 +34,6 @@ int TakeInt(const std::vector<std::string>& args, size_t& i) {
     return *value;
 }
 
-// "data" or "target" after --detrend or --taner: the "Data"/"Target" item.
-int TakeSeries(const std::vector<std::string>& args, size_t& i) {
-    const std::string option = args[i];
-    const std::string series = TakeValue(args, i);
-    if (series == "data") return 0;
-    if (series == "target") return 1;
-    throw UsageError(option + " takes data or target, not \"" + series + "\"");
-}
-
 std::string Absolute(const std::string& path) {
     std::error_code ec;
     const auto absolute = std::filesystem::absolute(path, ec);
@@ -106,19 +97,11 @@ bool AlignRun::Preprocess() {
     }
     if (options_.rateBand) SetRateBand(state_, view_, *options_.rateBand);
     for (int series = 0; series < 2; ++series) {
-        const AlignOptions::SeriesPrep& p = options_.preprocess[series];
+        const SeriesPrep& p = options_.preprocess[series];
         if (!p.detrend && !p.taner) continue;
         // Process ends by resampling the current sub-model at this interval.
         if (options_.interval) view_.SetText(Control::Edit3, *options_.interval);
-        view_.SetSelectedIndex(Control::ComboBox4, series);
-        view_.SetChecked(Control::CheckBox2, p.detrend);
-        view_.SetChecked(Control::CheckBox3, p.taner);
-        if (p.taner) {
-            view_.SetText(Control::LabeledEdit1, p.lf);
-            view_.SetText(Control::LabeledEdit2, p.hf);
-            view_.SetText(Control::LabeledEdit3, p.roll);
-        }
-        if (!Process(state_, view_)) {
+        if (!ApplySeriesPrep(state_, view_, series, p)) {
             std::cerr << "Preprocessing of the " << kNames[series] << " refused; nothing written.\n";
             return false;
         }
@@ -241,6 +224,7 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
     AlignOptions options;
     std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i) {
+        if (TakeSeriesPrep(args, i, options.preprocess)) continue;
         const std::string& a = args[i];
         if (a == "--params") options.paramsFile = TakeValue(args, i);
         else if (a == "-o" || a == "--output") options.resultFile = TakeValue(args, i);
@@ -268,19 +252,6 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
             else throw UsageError("--matrices takes full, lean or auto, not \"" + m + "\"");
         }
         else if (a == "--no-hiatuses") options.hiatuses = false;
-        else if (a == "--detrend") {
-            AlignOptions::SeriesPrep& p = options.preprocess[TakeSeries(args, i)];
-            if (p.detrend) throw UsageError("--detrend " + args[i] + " given twice");
-            p.detrend = true;
-        } else if (a == "--taner") {
-            AlignOptions::SeriesPrep& p = options.preprocess[TakeSeries(args, i)];
-            if (p.taner) throw UsageError("--taner " + args[i] + " given twice");
-            const std::vector<std::string> band = TakeValues(args, i, 3, "--taner " + args[i], "LF HF ROLL");
-            p.taner = true;
-            p.lf = band[0];
-            p.hf = band[1];
-            p.roll = band[2];
-        }
         else if (a == "--invert") options.invert[TakeSeries(args, i)] = true;
         else if (a == "--strict") options.strict = true;
         else if (a == "--report") options.reportFile = TakeValue(args, i);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/series_prep.h"
 #include "core/working_state.h"
 #include "quality/rate_band.h"
 
@@ -28,11 +29,6 @@ struct AlignOptions {
     // Preprocessing of the data (0) and the target (1), applied as "Process"
     // after the time model and parameter file are read: "Remove Linear
     // Trend", "Taner Filter" and the "LF", "HF" and "Roll" texts.
-    struct SeriesPrep {
-        bool detrend = false;
-        bool taner = false;
-        std::string lf, hf, roll;
-    };
     SeriesPrep preprocess[2];
     // Quality: flip a series' sign before preprocessing; every sub-model's
     // rates from its own mean rate; warnings as exit status 3; a CSV report.

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/cli/align_command.h"
+#include "app/cli/arguments.h"
 #include "quality/leave_one_out.h"
 #include "quality/quality_report.h"
 
@@ -11,14 +12,14 @@ namespace lumbo::cli {
 
 bool TakeSettingsOption(const std::vector<std::string>& args, size_t& i, AlignSettings& settings) {
     const std::string& a = args[i];
-    if (a == "--min-rate") settings.minRate = TakeOptionValue(args, i);
-    else if (a == "--max-rate") settings.maxRate = TakeOptionValue(args, i);
-    else if (a == "--window") settings.window = TakeOptionValue(args, i);
-    else if (a == "--elasticity") settings.elasticity = TakeOptionValue(args, i);
+    if (a == "--min-rate") settings.minRate = TakeValue(args, i);
+    else if (a == "--max-rate") settings.maxRate = TakeValue(args, i);
+    else if (a == "--window") settings.window = TakeValue(args, i);
+    else if (a == "--elasticity") settings.elasticity = TakeValue(args, i);
     else if (a == "--hiatuses") settings.hiatuses = true;
     else if (a == "--no-hiatuses") settings.hiatuses = false;
     else if (a == "--method") {
-        const std::string m = TakeOptionValue(args, i);
+        const std::string m = TakeValue(args, i);
         if (m == "euclide" || m == "Euclide") settings.method = 0;
         else if (m == "correlation" || m == "Correlation") settings.method = 1;
         else throw UsageError("--method takes euclide or correlation, not \"" + m + "\"");

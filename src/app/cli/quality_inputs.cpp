@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/cli/align_command.h"
+#include "app/cli/arguments.h"
 #include "app/console_view.h"
 #include "core/numbers.h"
 #include "core/series_readers.h"
@@ -12,15 +13,6 @@
 #include "prep/preprocessing.h"
 
 namespace lumbo::cli {
-
-std::string TakeOptionValue(const std::vector<std::string>& args, size_t& i) {
-    if (i + 1 >= args.size()) throw UsageError("option " + args[i] + " needs a value");
-    const std::string& value = args[i + 1];
-    if (value.size() > 2 && value[0] == '-' && value[1] == '-') {
-        throw UsageError("option " + args[i] + " needs a value, not the option " + value);
-    }
-    return args[++i];
-}
 
 RateBand TakeRateBand(const std::vector<std::string>& args, size_t& i) {
     if (i + 2 >= args.size()) throw UsageError("--rate-band needs two values: LO HI");
@@ -33,37 +25,17 @@ RateBand TakeRateBand(const std::vector<std::string>& args, size_t& i) {
     return RateBand{static_cast<double>(*lo), static_cast<double>(*hi), false};
 }
 
-namespace {
-
-int TakeSeries(const std::vector<std::string>& args, size_t& i) {
-    const std::string option = args[i];
-    const std::string series = TakeOptionValue(args, i);
-    if (series == "data") return 0;
-    if (series == "target") return 1;
-    throw UsageError(option + " takes data or target, not \"" + series + "\"");
-}
-
-}  // namespace
-
 bool TakeModelOption(const std::vector<std::string>& args, size_t& i, ModelInputs& inputs) {
+    if (TakeSeriesPrep(args, i, inputs.preprocess)) return true;
     const std::string& a = args[i];
     if (a == "--interval") {
-        inputs.interval = TakeOptionValue(args, i);
+        inputs.interval = TakeValue(args, i);
     } else if (a == "--invert") {
         inputs.invert[TakeSeries(args, i)] = true;
-    } else if (a == "--detrend") {
-        inputs.preprocess[TakeSeries(args, i)].detrend = true;
-    } else if (a == "--taner") {
-        ModelInputs::SeriesPrep& p = inputs.preprocess[TakeSeries(args, i)];
-        if (i + 3 >= args.size()) throw UsageError("--taner needs three values after the series: LF HF ROLL");
-        p.taner = true;
-        p.lf = args[++i];
-        p.hf = args[++i];
-        p.roll = args[++i];
     } else if (a == "--unit") {
-        inputs.unit = TakeOptionValue(args, i);
+        inputs.unit = TakeValue(args, i);
     } else if (a == "--workers") {
-        const std::string text = TakeOptionValue(args, i);
+        const std::string text = TakeValue(args, i);
         const auto n = ParseInt32(text);
         if (!n || *n < 1 || *n > 256) throw UsageError("--workers needs a whole number from 1 to 256, not \"" + text + "\"");
         inputs.workers = *n;
@@ -97,17 +69,9 @@ std::optional<ModelSnapshot> LoadModel(const ModelInputs& inputs) {
         InvertSeries(state, view);
     }
     for (int series = 0; series < 2; ++series) {
-        const ModelInputs::SeriesPrep& p = inputs.preprocess[series];
+        const SeriesPrep& p = inputs.preprocess[series];
         if (!p.detrend && !p.taner) continue;
-        view.SetSelectedIndex(Control::ComboBox4, series);
-        view.SetChecked(Control::CheckBox2, p.detrend);
-        view.SetChecked(Control::CheckBox3, p.taner);
-        if (p.taner) {
-            view.SetText(Control::LabeledEdit1, p.lf);
-            view.SetText(Control::LabeledEdit2, p.hf);
-            view.SetText(Control::LabeledEdit3, p.roll);
-        }
-        if (!Process(state, view)) {
+        if (!ApplySeriesPrep(state, view, series, p)) {
             std::cerr << "Preprocessing of the " << (series == 0 ? "data" : "target") << " refused.\n";
             return std::nullopt;
         }

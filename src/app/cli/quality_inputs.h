@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/series_prep.h"
 #include "quality/model_snapshot.h"
 #include "quality/rate_band.h"
 
@@ -17,19 +18,11 @@ struct ModelInputs {
     std::string dataFile, targetFile, timeModelFile;
     std::optional<std::string> interval;  // "Data resampling interval"
     bool invert[2] = {false, false};      // data, target
-    struct SeriesPrep {
-        bool detrend = false;
-        bool taner = false;
-        std::string lf, hf, roll;
-    };
     SeriesPrep preprocess[2];
     std::string unit = "kyr";  // the target axis' unit, for the reports
     int32_t workers = 0;       // 0: every core
 };
 
-// The value after option args[i]; UsageError when it is missing or is
-// itself an option.
-std::string TakeOptionValue(const std::vector<std::string>& args, size_t& i);
 
 // "--rate-band LO HI" at args[i]: two numbers with 0 < LO < HI, relative to
 // each sub-model's own mean rate; UsageError otherwise.

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/cli/align_command.h"
+#include "app/cli/arguments.h"
 #include "core/errors.h"
 #include "io/atomic_file.h"
 #include "quality/quality_report.h"
@@ -22,10 +23,10 @@ SweepOptions ParseSweepOptions(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (TakeModelOption(args, i, options.inputs)) continue;
-        if (a == "--grid") options.grid = TakeOptionValue(args, i);
-        else if (a == "-o" || a == "--output") options.resultFile = TakeOptionValue(args, i);
-        else if (a == "--table") options.tableFile = TakeOptionValue(args, i);
-        else if (a == "--spread") options.spreadFile = TakeOptionValue(args, i);
+        if (a == "--grid") options.grid = TakeValue(args, i);
+        else if (a == "-o" || a == "--output") options.resultFile = TakeValue(args, i);
+        else if (a == "--table") options.tableFile = TakeValue(args, i);
+        else if (a == "--spread") options.spreadFile = TakeValue(args, i);
         else if (a.size() > 1 && a[0] == '-') throw UsageError("unknown option " + a);
         else positional.push_back(a);
     }

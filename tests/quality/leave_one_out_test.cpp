@@ -17,13 +17,9 @@ namespace {
 using testing::LoadedState;
 using testing::SeriesText;
 
-double Signal(double t) { return std::sin(2 * M_PI * t / 9) + 0.6 * std::sin(2 * M_PI * t / 4.3 + 1); }
-double Depth(double t) { return 0.5 * t + 0.4 * std::sin(2 * M_PI * t / 50); }
-double Age(double z) {
-    double lo = 0, hi = 150;
-    for (int k = 0; k < 100; ++k) (Depth(0.5 * (lo + hi)) < z ? lo : hi) = 0.5 * (lo + hi);
-    return 0.5 * (lo + hi);
-}
+double Signal(double t) { return testing::CoreSignal(t); }
+double Depth(double t) { return testing::CoreDepth(t); }
+double Age(double z) { return testing::CoreAge(z, 150); }
 
 // Four tie points on the true depth-age curve: two interior ones to leave out.
 class LeaveOneOutTest : public ::testing::Test {

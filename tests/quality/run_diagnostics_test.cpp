@@ -19,14 +19,8 @@ namespace {
 using testing::LoadedState;
 using testing::SeriesText;
 
-double Signal(double t) { return std::sin(2 * M_PI * t / 9) + 0.6 * std::sin(2 * M_PI * t / 4.3 + 1); }
-// Depth reached at time t: the rate swings around 0.5.
-double Depth(double t) { return 0.5 * t + 0.4 * std::sin(2 * M_PI * t / 50); }
-double Age(double z) {
-    double lo = 0, hi = 100;
-    for (int k = 0; k < 100; ++k) (Depth(0.5 * (lo + hi)) < z ? lo : hi) = 0.5 * (lo + hi);
-    return 0.5 * (lo + hi);
-}
+double Signal(double t) { return testing::CoreSignal(t); }
+double Age(double z) { return testing::CoreAge(z, 100); }
 
 bool Has(const RunDiagnostics& d, RunWarning w) {
     return std::find(d.warnings.begin(), d.warnings.end(), w) != d.warnings.end();

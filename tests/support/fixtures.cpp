@@ -2,12 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/series_readers.h"
 #include "core/time_model.h"
 
 namespace lumbo::testing {
+
+double CoreSignal(double t) { return std::sin(2 * M_PI * t / 9) + 0.6 * std::sin(2 * M_PI * t / 4.3 + 1); }
+
+double CoreDepth(double t) { return 0.5 * t + 0.4 * std::sin(2 * M_PI * t / 50); }
+
+double CoreAge(double z, double maxTime) {
+    double lo = 0, hi = maxTime;
+    for (int k = 0; k < 100; ++k) (CoreDepth(0.5 * (lo + hi)) < z ? lo : hi) = 0.5 * (lo + hi);
+    return 0.5 * (lo + hi);
+}
 
 std::string SeriesText(int n, double start, double step, const std::function<double(double)>& f) {
     std::string text;

@@ -14,6 +14,14 @@ namespace lumbo::testing {
 // value f(position).
 std::string SeriesText(int n, double start, double step, const std::function<double(double)>& f);
 
+// A synthetic core: a target signal of periods 9 and 4.3 time units, laid
+// down at a sedimentation rate swinging around 0.5 depth units per time unit.
+double CoreSignal(double t);
+// Depth reached at time t.
+double CoreDepth(double t);
+// Time at depth z, by bisection on [0, maxTime].
+double CoreAge(double z, double maxTime);
+
 // A loaded working state over files in its own folder.
 struct LoadedState {
     TempDir dir;

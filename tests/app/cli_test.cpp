@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/cli_runner.h"
+#include "support/synthetic_record.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -39,40 +40,12 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// A target of astronomical-like periods and data deposited at a rate that
-// varies along the record, so the true age of every depth is known.
+// The synthetic record with tie points at 0, 200 and 400 kyr.
 class SyntheticCore : public ::testing::Test {
 protected:
-    static double Target(double t) {
-        return std::sin(2 * M_PI * t / 41) + 0.7 * std::sin(2 * M_PI * t / 23) + 0.5 * std::sin(2 * M_PI * t / 19);
-    }
-    // Depth reached at time t: the rate swings between 0.01 and 0.03.
-    static double Depth(double t) { return 0.02 * t + 0.01 * 400 / (2 * M_PI) * (1 - std::cos(2 * M_PI * t / 400)); }
-    static double Age(double depth) {
-        double lo = 0, hi = 400;
-        for (int k = 0; k < 200; ++k) {
-            const double mid = 0.5 * (lo + hi);
-            (Depth(mid) < depth ? lo : hi) = mid;
-        }
-        return 0.5 * (lo + hi);
-    }
-
-    void SetUp() override {
-        std::string target, data;
-        char line[96];
-        for (int t = 0; t <= 400; ++t) {
-            std::snprintf(line, sizeof line, "%d %.10f\n", t, Target(t));
-            target += line;
-        }
-        for (double z = 0; z <= Depth(400) + 1e-9; z += 0.02) {
-            std::snprintf(line, sizeof line, "%.4f %.10f\n", z, Target(Age(z)));
-            data += line;
-        }
-        dir.Write("data.txt", data);
-        dir.Write("target.txt", target);
-        std::snprintf(line, sizeof line, "0 0\n%.6f 200\n%.6f 400\n", Depth(200), Depth(400));
-        dir.Write("tmodel.txt", line);
-    }
+    static double Depth(double t) { return lumbo::testing::RecordDepth(t); }
+    static double Age(double depth) { return lumbo::testing::RecordAge(depth); }
+    void SetUp() override { lumbo::testing::WriteSyntheticRecord(dir, 0.02, {0, 200, 400}); }
     TempDir dir;
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/cli_runner.h"
+#include "support/synthetic_record.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -22,38 +23,11 @@ using lumbo::testing::TempDir;
 
 size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
-// A target of astronomical-like periods over 400 kyr, data deposited at a
-// swinging rate, tie points every 100 kyr (three interior ones).
+// The synthetic record with tie points every 100 kyr (three interior ones).
 class QualityCli : public ::testing::Test {
 protected:
-    static double Target(double t) {
-        return std::sin(2 * M_PI * t / 41) + 0.7 * std::sin(2 * M_PI * t / 23) + 0.5 * std::sin(2 * M_PI * t / 19);
-    }
-    static double Depth(double t) { return 0.02 * t + 0.01 * 400 / (2 * M_PI) * (1 - std::cos(2 * M_PI * t / 400)); }
-    static double Age(double depth) {
-        double lo = 0, hi = 400;
-        for (int k = 0; k < 200; ++k) (Depth(0.5 * (lo + hi)) < depth ? lo : hi) = 0.5 * (lo + hi);
-        return 0.5 * (lo + hi);
-    }
-    void SetUp() override {
-        std::string target, data, tmodel;
-        char line[96];
-        for (int t = 0; t <= 400; ++t) {
-            std::snprintf(line, sizeof line, "%d %.10f\n", t, Target(t));
-            target += line;
-        }
-        for (double z = 0; z <= Depth(400) + 1e-9; z += 0.04) {
-            std::snprintf(line, sizeof line, "%.4f %.10f\n", z, Target(Age(z)));
-            data += line;
-        }
-        for (int t = 0; t <= 400; t += 100) {
-            std::snprintf(line, sizeof line, "%.6f %d\n", Depth(t), t);
-            tmodel += line;
-        }
-        dir.Write("data.txt", data);
-        dir.Write("target.txt", target);
-        dir.Write("tmodel.txt", tmodel);
-    }
+    static double Depth(double t) { return lumbo::testing::RecordDepth(t); }
+    void SetUp() override { lumbo::testing::WriteSyntheticRecord(dir, 0.04, {0, 100, 200, 300, 400}); }
     TempDir dir;
 };
 

@@ -5,9 +5,9 @@
 // between, and reports both times, their ratio, each one's peak memory and
 // whether their results are the same bit for bit.
 //
-// S  1,000 data x 10,000 target samples, N_Local 50, window 1, Euclide
-// L  4,000 x 40,000, N_Local 50, window 1, Euclide (two 1.28 GB matrices)
-// C  2,000 x 20,000, N_Local 20, window 20, Correlation
+// S  1,000 data x 10,000 target samples, maxRunLength 50, window 1, Euclide
+// L  4,000 x 40,000, maxRunLength 50, window 1, Euclide (two 1.28 GB matrices)
+// C  2,000 x 20,000, maxRunLength 20, window 20, Correlation
 // H  S with hiatuses allowed and elasticity 2
 #include <benchmark/benchmark.h>
 

@@ -62,11 +62,11 @@ RealRecord LoadRealRecord(const std::string& root, const std::string& name, doub
     MemoryView view;
     const bool loaded = ReadData(state, view, res + (dsdp ? "data_ex0.txt" : "data_ex1.txt")) &&
                         ReadTarget(state, view, res + (dsdp ? "target_ex0.txt" : "target_ex1.txt")) &&
-                        ReadTM(state, view, tieFile);
+                        ReadTimeModel(state, view, tieFile);
     std::remove(tieFile.c_str());
     if (!loaded) throw std::runtime_error("cannot load " + record.name);
     if (!dsdp) {
-        view.SetSelectedIndex(Control::ComboBox4, 0);
+        view.SetSelectedIndex(Control::SeriesChoice, 0);
         InvertSeries(state, view);
     }
     record.snapshot = TakeSnapshot(state, view);
@@ -78,7 +78,7 @@ double TrueRms(const RealRecord& record, const std::vector<double>& ages) {
     long double sum = 0;
     int n = 0;
     for (size_t k = 0; k < ages.size(); ++k) {
-        const double z = state.Data_T[k];
+        const double z = state.dataDepths[k];
         if (z < record.firstTie || z > record.lastTie) continue;
         const double e = ages[k] - record.truth.Calc(z);
         sum += static_cast<long double>(e) * e;

@@ -28,7 +28,7 @@ void Filter(benchmark::State& state, double fl, double fh) {
     const auto n = static_cast<size_t>(state.range(0));
     const std::vector<double> x = NoisyCycles(n);
     for (auto _ : state) {
-        std::vector<double> y = lumbo::Taner_Filter(x, 0.01, fl, fh, 1e10);
+        std::vector<double> y = lumbo::TanerFilter(x, 0.01, fl, fh, 1e10);
         benchmark::DoNotOptimize(y.data());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));

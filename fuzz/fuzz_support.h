@@ -61,7 +61,7 @@ class FuzzView : public MemoryView {
 public:
     explicit FuzzView(WorkingState& state, int budget = 64) : state_(state), budget_(budget) {}
     void ProcessEvents() override {
-        if (++events_ > budget_) state_.Stop = true;
+        if (++events_ > budget_) state_.stopRequested = true;
     }
     void NewRun() { events_ = 0; }
 
@@ -76,14 +76,15 @@ private:
 // model, one settings record per sub-model and one result row per sample.
 inline void CheckInvariants(const WorkingState& s) {
     const auto n = [](int32_t count) { return static_cast<size_t>(count); };
-    const bool ok = s.Data.size() == n(s.N_Data) && s.Data_T.size() == n(s.N_Data) &&
-                    s.Data_Original.size() == n(s.N_Data) && s.Target.size() == n(s.N_Target) &&
-                    s.Target_T.size() == n(s.N_Target) && s.Target_Original.size() == n(s.N_Target) &&
-                    s.TModel.size() == n(s.N_TModel) && s.TModel_T.size() == n(s.N_TModel) &&
-                    s.Data1.size() == n(s.N_Data1) && s.Data1_T.size() == n(s.N_Data1) &&
-                    s.Target1.size() == n(s.N_Target1) && s.Target1_T.size() == n(s.N_Target1) &&
-                    s.TModel_I >= 1 && s.TModel_I <= s.N_TModel - 1 && s.MyParams.size() == n(s.N_TModel - 1) &&
-                    s.Result.Rows() == s.N_Data && s.Result.Cols() == 4;
+    const bool ok = s.dataValues.size() == n(s.dataCount) && s.dataDepths.size() == n(s.dataCount) &&
+                    s.dataAsRead.size() == n(s.dataCount) && s.targetValues.size() == n(s.targetCount) &&
+                    s.targetTimes.size() == n(s.targetCount) && s.targetAsRead.size() == n(s.targetCount) &&
+                    s.tieDepths.size() == n(s.tiePointCount) && s.tieTimes.size() == n(s.tiePointCount) &&
+                    s.gridData.size() == n(s.gridCount) && s.gridDepths.size() == n(s.gridCount) &&
+                    s.targetGrid.size() == n(s.targetGridCount) && s.targetGridTimes.size() == n(s.targetGridCount) &&
+                    s.currentSubModel >= 1 && s.currentSubModel <= s.tiePointCount - 1 &&
+                    s.subModelSettings.size() == n(s.tiePointCount - 1) && s.result.Rows() == s.dataCount &&
+                    s.result.Cols() == 4;
     if (!ok) __builtin_trap();
 }
 

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <string>
 
-#include "align/run_tuning.h"
+#include "align/run_alignment.h"
 #include "core/controls.h"
 #include "core/errors.h"
 #include "core/navigation.h"
+#include "fuzz_support.h"
 #include "io/param_file.h"
 #include "io/project_file.h"
 #include "io/result_file.h"
 #include "prep/preprocessing.h"
-#include "fuzz_support.h"
 
 namespace {
 
@@ -56,29 +56,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const LumboError&) {
         return 0;
     }
-    if (EncodeProject(state) != Normalised(data, size, state.N_TModel)) __builtin_trap();
+    if (EncodeProject(state) != Normalised(data, size, state.tiePointCount)) __builtin_trap();
 
-    ShowSettingsRecord(state, view, state.MyParams[state.TModel_I - 1]);
-    Attempt([](WorkingState& s, fuzz::FuzzView& v) { RunTuning(s, v); }, state, view);
+    ShowSettingsRecord(state, view, state.subModelSettings[state.currentSubModel - 1]);
+    Attempt([](WorkingState& s, fuzz::FuzzView& v) { RunAlignment(s, v); }, state, view);
     Attempt([](WorkingState& s, fuzz::FuzzView& v) { NextSubModel(s, v); }, state, view);
-    Attempt([](WorkingState& s, fuzz::FuzzView& v) { RunTuning(s, v); }, state, view);
+    Attempt([](WorkingState& s, fuzz::FuzzView& v) { RunAlignment(s, v); }, state, view);
     Attempt([](WorkingState& s, fuzz::FuzzView& v) { PreviousSubModel(s, v); }, state, view);
     Attempt(
         [](WorkingState& s, fuzz::FuzzView& v) {
-            v.SetSelectedIndex(Control::ComboBox4, 0);
-            v.SetChecked(Control::CheckBox2, true);
+            v.SetSelectedIndex(Control::SeriesChoice, 0);
+            v.SetChecked(Control::RemoveTrend, true);
             Process(s, v);
         },
         state, view);
-    Attempt([](WorkingState& s, fuzz::FuzzView& v) { RunTuning(s, v); }, state, view);
-    Attempt([](WorkingState& s, fuzz::FuzzView& v) { SelectSubModel(s, v, s.N_TModel - 1); }, state, view);
+    Attempt([](WorkingState& s, fuzz::FuzzView& v) { RunAlignment(s, v); }, state, view);
+    Attempt([](WorkingState& s, fuzz::FuzzView& v) { SelectSubModel(s, v, s.tiePointCount - 1); }, state, view);
     try {
         (void)EncodeProject(state);
     } catch (const LumboError&) {
     }
-    for (int32_t k = 0; k < state.Result.Rows(); ++k) {
-        for (int c = 0; c < state.Result.Cols(); ++c) {
-            if (FormatResultNumber(state.Result[k][c]).size() != 24) __builtin_trap();
+    for (int32_t k = 0; k < state.result.Rows(); ++k) {
+        for (int c = 0; c < state.result.Cols(); ++c) {
+            if (FormatResultNumber(state.result[k][c]).size() != 24) __builtin_trap();
         }
     }
     return 0;

@@ -23,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WorkingState state;
     InitialiseWorkingState(state);
     for (int32_t k = 0; k < tiePoints; ++k) {
-        state.TModel.push_back(k);
-        state.TModel_T.push_back(10.0 * k);
+        state.tieDepths.push_back(k);
+        state.tieTimes.push_back(10.0 * k);
     }
-    state.N_TModel = tiePoints;
-    state.MyParams.assign(static_cast<size_t>(tiePoints - 1), TMyParams{});
+    state.tiePointCount = tiePoints;
+    state.subModelSettings.assign(static_cast<size_t>(tiePoints - 1), SubModelSettings{});
     fuzz::FuzzView view(state);
     try {
         ReadParams(state, view, file.Path());

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "align/run_tuning.h"
+#include "align/run_alignment.h"
 #include "core/errors.h"
 #include "core/series_file.h"
 #include "core/series_readers.h"
@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FuzzView view(state);
     try {
         if (ReadData(state, view, file.Path()) && ReadTarget(state, view, file.Path()) &&
-            ReadTM(state, view, file.Path())) {
-            RunTuning(state, view);
+            ReadTimeModel(state, view, file.Path())) {
+            RunAlignment(state, view);
         }
     } catch (const LumboError&) {
     }

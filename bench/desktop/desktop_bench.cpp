@@ -31,7 +31,7 @@
 
 namespace {
 
-using lumbo::TForm1;
+using lumbo::MainWindow;
 
 struct RunFigures {
     double seconds = 0;       // from "Run" to the end of the run
@@ -44,7 +44,7 @@ struct RunFigures {
 
 // Presses "Run" with a timer ticking every 10 ms; "Stop" after stopAfter
 // seconds when that is positive.
-RunFigures TimedRun(TForm1& main, double stopAfter) {
+RunFigures TimedRun(MainWindow& main, double stopAfter) {
     RunFigures f;
     std::vector<qint64> ticks;
     QElapsedTimer clock;
@@ -56,12 +56,12 @@ RunFigures TimedRun(TForm1& main, double stopAfter) {
     stopper.setSingleShot(true);
     QObject::connect(&stopper, &QTimer::timeout, [&] {
         stopAt = clock.nsecsElapsed();
-        main.Button8->click();
+        main.stopButton->click();
     });
     clock.start();
     ticker.start();
     if (stopAfter > 0) stopper.start(static_cast<int>(stopAfter * 1000));
-    main.Button4->click();
+    main.runButton->click();
     const qint64 end = clock.nsecsElapsed();
     ticker.stop();
     stopper.stop();
@@ -159,9 +159,9 @@ int main(int argc, char** argv) {
     const double stopAfter = argc > 8 ? std::stod(argv[8]) : 5.0;
 
     lumbo::WorkingState state;
-    lumbo::TForm2 plots;
-    TForm1 main(state, plots);
-    main.FormCreate(0, QString::fromStdString(folder));
+    lumbo::PlotsWindow plots;
+    MainWindow main(state, plots);
+    main.Initialise(0, QString::fromStdString(folder));
     int failures = 0;
     main.showMessage = [&failures](const QString& text) {
         ++failures;
@@ -173,22 +173,24 @@ int main(int argc, char** argv) {
 
     int next = 0;
     main.openFileDialog = [&](const QString&) { return files[next++]; };
-    main.Guarded([&] { main.Button1Click(); });
-    main.Guarded([&] { main.Button2Click(); });
-    main.Guarded([&] { main.Button3Click(); });
-    main.PageControl1->setCurrentIndex(1);
-    main.Edit3->setText(argv[4]);
-    main.Edit2->setText(argv[5]);
-    main.Edit1->setText(argv[6]);
-    state.Matrices = mode == "full" ? lumbo::MatrixMode::Full
-                                    : mode == "lean" ? lumbo::MatrixMode::Lean : lumbo::MatrixMode::Auto;
+    main.Guarded([&] { main.DataClicked(); });
+    main.Guarded([&] { main.TargetClicked(); });
+    main.Guarded([&] { main.TimeModelClicked(); });
+    main.pages->setCurrentIndex(1);
+    main.intervalEdit->setText(argv[4]);
+    main.maxRateEdit->setText(argv[5]);
+    main.minRateEdit->setText(argv[6]);
+    state.matrixMode = mode == "full"   ? lumbo::MatrixMode::Full
+                       : mode == "lean" ? lumbo::MatrixMode::Lean
+                                        : lumbo::MatrixMode::Auto;
     if (failures > 0) return 1;
 
     if (stopAfter > 0) Print("stopped", TimedRun(main, stopAfter));
     Print("complete", TimedRun(main, 0));
     if (failures > 0) return 1;
-    std::printf("matrices kept %s\n", state.LeanCells ? "lean" : "whole");
-    TimeRedraws("cost map", main.Chart4, main.Chart4ColorMapSeries1, state.N_Target1, state.N_Data1);
-    TimeRedraws("accumulated-cost map", main.Chart5, main.Chart5ColorMapSeries1, state.N_Target1, state.N_Data1);
+    std::printf("matrices kept %s\n", state.leanCells ? "lean" : "whole");
+    TimeRedraws("cost map", main.costChart, main.costMap, state.targetGridCount, state.gridCount);
+    TimeRedraws("accumulated-cost map", main.accumulatedCostChart, main.accumulatedCostMap, state.targetGridCount,
+                state.gridCount);
     return 0;
 }

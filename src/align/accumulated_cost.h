@@ -42,7 +42,7 @@ bool AccumulateCosts(const Matrix& cost, int32_t nLocal, Matrix& d, std::vector<
 std::vector<double> AccumulationHead(int32_t nTarget, int32_t nData, int32_t nLocal,
                                      const std::function<double(int32_t j)>& firstColumnCost);
 
-// MinD and MaxD from the extremes of each row's finite cells (rows >= 1).
+// minAccumulated and maxAccumulated from the extremes of each row's finite cells (rows >= 1).
 void AccumulatedExtremes(const std::vector<double>& rowMin, const std::vector<double>& rowMax, long double& minD,
                          long double& maxD);
 

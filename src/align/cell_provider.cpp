@@ -28,24 +28,25 @@ double MatrixCellAt(const Matrix& matrix, int32_t nTarget1, int32_t nData1, doub
 }
 
 double MatrixValueAt(WorkingState& state, MatrixKind kind, double x, double y) {
-    if (MatrixCells* cells = state.LeanCells.get()) {
+    if (MatrixCells* cells = state.leanCells.get()) {
         if (cells->Rows() <= 0 || cells->Cols() <= 0) return std::nan("");
-        const auto j = static_cast<int32_t>(ClampIndex(x, state.N_Target1, cells->Rows()));
-        const auto i = static_cast<int32_t>(ClampIndex(y, state.N_Data1, cells->Cols()));
+        const auto j = static_cast<int32_t>(ClampIndex(x, state.targetGridCount, cells->Rows()));
+        const auto i = static_cast<int32_t>(ClampIndex(y, state.gridCount, cells->Cols()));
         return kind == MatrixKind::Cost ? cells->CostCell(j, i) : cells->DCell(j, i);
     }
-    return MatrixCellAt(kind == MatrixKind::Cost ? state.Cost : state.D, state.N_Target1, state.N_Data1, x, y);
+    return MatrixCellAt(kind == MatrixKind::Cost ? state.cost : state.accumulated, state.targetGridCount,
+                        state.gridCount, x, y);
 }
 
 double SampleCoordinate(const WorkingState& state, MatrixKind kind, double lo, double hi, double centre,
                         bool& exact) {
     exact = true;
-    const MatrixCells* cells = state.LeanCells.get();
+    const MatrixCells* cells = state.leanCells.get();
     if (!cells || kind != MatrixKind::D || !(lo <= hi) || cells->Rows() <= 0) return centre;
     const int32_t rows = cells->Rows();
-    const auto first = static_cast<int32_t>(ClampIndex(lo, state.N_Target1, rows));
-    const auto last = static_cast<int32_t>(ClampIndex(hi, state.N_Target1, rows));
-    const auto middle = static_cast<int32_t>(ClampIndex(centre, state.N_Target1, rows));
+    const auto first = static_cast<int32_t>(ClampIndex(lo, state.targetGridCount, rows));
+    const auto last = static_cast<int32_t>(ClampIndex(hi, state.targetGridCount, rows));
+    const auto middle = static_cast<int32_t>(ClampIndex(centre, state.targetGridCount, rows));
     const int32_t ready = cells->ReadyDRow(first, last, middle);
     if (ready >= 0) return static_cast<double>(ready);
     exact = false;
@@ -53,11 +54,11 @@ double SampleCoordinate(const WorkingState& state, MatrixKind kind, double lo, d
 }
 
 bool PrepareSamples(WorkingState& state, MatrixKind kind, const std::vector<double>& xs, int64_t budgetCells) {
-    MatrixCells* cells = state.LeanCells.get();
+    MatrixCells* cells = state.leanCells.get();
     if (!cells || kind != MatrixKind::D || cells->Rows() <= 0) return true;
     std::vector<int32_t> rows;
     rows.reserve(xs.size());
-    for (double x : xs) rows.push_back(static_cast<int32_t>(ClampIndex(x, state.N_Target1, cells->Rows())));
+    for (double x : xs) rows.push_back(static_cast<int32_t>(ClampIndex(x, state.targetGridCount, cells->Rows())));
     return cells->PrepareDRows(rows, std::max<int64_t>(budgetCells / std::max(cells->Cols(), 1), 1));
 }
 

@@ -17,9 +17,9 @@ enum class MatrixKind { Cost, D };
 // empty matrix.
 double MatrixCellAt(const Matrix& matrix, int32_t nTarget1, int32_t nData1, double x, double y);
 
-// The value handlers (MyColorCalc for Cost, MyColorCalc1 for D): x is the
-// target index, y the data index, each x + 0.5 (y + 0.5) truncated, clamped
-// to N_Target1 - 1 (N_Data1 - 1), then to the run's matrix, then to 0.
+// The colour maps' value handlers (Cost for the cost map, D for the
+// accumulated-cost map): x is the target index, y the data index, each x + 0.5 (y + 0.5) truncated, clamped
+// to targetGridCount - 1 (gridCount - 1), then to the run's matrix, then to 0.
 // Not-a-number when the last run left no cells.
 double MatrixValueAt(WorkingState& state, MatrixKind kind, double x, double y);
 

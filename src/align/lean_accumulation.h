@@ -34,8 +34,8 @@ struct LeanScratch {
 
 // Rows 1 ... nTarget - 1 of D with the row events of AccumulateCosts (row 0
 // and the first column are written here too): every row's trace bits, the
-// kept rows of checkpoints, and MinD and MaxD. head is D[j][0] for j <
-// nLocal. Returns false when startRow asked to stop; MinD and MaxD then
+// kept rows of checkpoints, and minAccumulated and maxAccumulated. head is D[j][0] for j <
+// nLocal. Returns false when startRow asked to stop; minAccumulated and maxAccumulated then
 // cover the rows computed, as for AccumulateCosts.
 bool AccumulateLean(const CostRows& costs, int32_t nLocal, const std::vector<double>& head, TraceBits& bits,
                     DCheckpoints& checkpoints, long double& minD, long double& maxD, const RowEvents& events);

@@ -7,24 +7,24 @@
 namespace lumbo {
 
 void ShowSubModelRanges(const WorkingState& state, View& view) {
-    const int32_t s = state.TModel_I;
-    view.FixRange(ChartId::Chart1, state.TModel[s - 1], state.TModel[s]);
-    view.FixRange(ChartId::Chart2, state.TModel_T[s - 1], state.TModel_T[s]);
+    const int32_t s = state.currentSubModel;
+    view.FixRange(ChartId::DataChart, state.tieDepths[s - 1], state.tieDepths[s]);
+    view.FixRange(ChartId::DataTargetChart, state.tieTimes[s - 1], state.tieTimes[s]);
     ShowSubModelTiePoints(state, view);
-    view.FixRange(ChartId::PlotsChart3, state.TModel_T[s - 1], state.TModel_T[s]);
+    view.FixRange(ChartId::RateChart, state.tieTimes[s - 1], state.tieTimes[s]);
 }
 
 namespace {
 
 void ShowMatrixExtent(const WorkingState& state, View& view, ColorMapId map) {
-    view.SetColorMapExtent(map, 0, state.N_Target1 - 1, 0, state.N_Data1 - 1);
+    view.SetColorMapExtent(map, 0, state.targetGridCount - 1, 0, state.gridCount - 1);
 }
 
 }  // namespace
 
 void ShowCostScale(const WorkingState& state, View& view) {
-    const ColorMapId map = ColorMapId::Chart4ColorMapSeries1;
-    const long double lo = state.MinCost, hi = state.MaxCost;
+    const ColorMapId map = ColorMapId::CostMap;
+    const long double lo = state.minCost, hi = state.maxCost;
     view.ClearColorScale(map);
     view.AddColorStop(map, static_cast<double>(lo), kBlue);
     view.AddColorStop(map, static_cast<double>(lo + (hi - lo) * 0.5L), kRed);
@@ -33,8 +33,8 @@ void ShowCostScale(const WorkingState& state, View& view) {
 }
 
 void ShowAccumulatedCostScale(const WorkingState& state, View& view) {
-    const ColorMapId map = ColorMapId::Chart5ColorMapSeries1;
-    const long double lo = state.MinD, hi = state.MaxD;
+    const ColorMapId map = ColorMapId::AccumulatedCostMap;
+    const long double lo = state.minAccumulated, hi = state.maxAccumulated;
     ShowMatrixExtent(state, view, map);
     view.ClearColorScale(map);
     view.AddColorStop(map, static_cast<double>(lo), kBlue);
@@ -44,49 +44,50 @@ void ShowAccumulatedCostScale(const WorkingState& state, View& view) {
 }
 
 void ClearPathPlots(const WorkingState& state, View& view) {
-    view.ClearSeries(SeriesId::Chart5LineSeries1);
-    view.ClearSeries(SeriesId::MainChart3LineSeries2);
-    view.ClearSeries(SeriesId::Chart2LineSeries2);
-    view.ClearSeries(SeriesId::Chart4LineSeries1);
+    view.ClearSeries(SeriesId::AccumulatedCostPath);
+    view.ClearSeries(SeriesId::SubModelTiePoints);
+    view.ClearSeries(SeriesId::DataOnTargetAxis);
+    view.ClearSeries(SeriesId::CostPath);
     ShowSubModelTiePoints(state, view);
 }
 
 void PlotPath(const WorkingState& state, View& view, const std::vector<int32_t>& matched) {
-    const int32_t nData = state.N_Data1;
-    view.AddPoint(SeriesId::Chart5LineSeries1, 0, 0);
-    view.AddPoint(SeriesId::Chart4LineSeries1, 0, 0);
+    const int32_t nData = state.gridCount;
+    view.AddPoint(SeriesId::AccumulatedCostPath, 0, 0);
+    view.AddPoint(SeriesId::CostPath, 0, 0);
     for (int32_t i = 1; i + 1 < nData; ++i) {
-        view.AddPoint(SeriesId::Chart5LineSeries1, matched[i], i);
-        view.AddPoint(SeriesId::Chart4LineSeries1, matched[i], i);
+        view.AddPoint(SeriesId::AccumulatedCostPath, matched[i], i);
+        view.AddPoint(SeriesId::CostPath, matched[i], i);
     }
-    view.AddPoint(SeriesId::Chart5LineSeries1, state.N_Target1 - 1, nData - 1);
-    view.AddPoint(SeriesId::Chart4LineSeries1, state.N_Target1 - 1, nData - 1);
+    view.AddPoint(SeriesId::AccumulatedCostPath, state.targetGridCount - 1, nData - 1);
+    view.AddPoint(SeriesId::CostPath, state.targetGridCount - 1, nData - 1);
 }
 
 void PlotSedimentationRate(const WorkingState& state, View& view) {
-    view.ClearSeries(SeriesId::PlotsChart3LineSeries1);
-    for (int32_t i = 1; i < state.N_Data1; ++i) {
-        const double rate = (state.Data1_T[i] - state.Data1_T[i - 1]) / (state.Data1_T1[i] - state.Data1_T1[i - 1]);
-        view.AddPoint(SeriesId::PlotsChart3LineSeries1, state.Data1_T1[i - 1], rate);
+    view.ClearSeries(SeriesId::SedimentationRate);
+    for (int32_t i = 1; i < state.gridCount; ++i) {
+        const double rate =
+            (state.gridDepths[i] - state.gridDepths[i - 1]) / (state.gridTimes[i] - state.gridTimes[i - 1]);
+        view.AddPoint(SeriesId::SedimentationRate, state.gridTimes[i - 1], rate);
     }
 }
 
 void AssembleResultRows(WorkingState& state, View& view) {
-    state.MySpline_D1.Build(state.Data1_T, state.Data1_T1);
-    state.MySpline_T.Build(state.Target1_T, state.Target1);
-    view.ClearSeries(SeriesId::MainChart3LineSeries1);
-    const double first = state.Data1_T.front();
-    const double last = state.Data1_T.back();
-    const int32_t rows = std::min(state.N_Data, state.Result.Rows());
+    state.gridTimeInterpolant.Build(state.gridDepths, state.gridTimes);
+    state.targetInterpolant.Build(state.targetGridTimes, state.targetGrid);
+    view.ClearSeries(SeriesId::AgeDepthPoints);
+    const double first = state.gridDepths.front();
+    const double last = state.gridDepths.back();
+    const int32_t rows = std::min(state.dataCount, state.result.Rows());
     for (int32_t k = 0; k < rows; ++k) {
-        double* row = state.Result[k];
-        const double depth = state.Data_T[k];
+        double* row = state.result[k];
+        const double depth = state.dataDepths[k];
         if (first <= depth && depth <= last) {
-            row[1] = state.MySpline_D1.Calc(depth);
-            row[3] = state.MySpline_T.Calc(row[1]);
+            row[1] = state.gridTimeInterpolant.Calc(depth);
+            row[3] = state.targetInterpolant.Calc(row[1]);
         }
-        view.AddPoint(SeriesId::MainChart3LineSeries1, row[0], row[1]);
-        view.AddPoint(SeriesId::Chart2LineSeries2, row[1], state.Data[k]);
+        view.AddPoint(SeriesId::AgeDepthPoints, row[0], row[1]);
+        view.AddPoint(SeriesId::DataOnTargetAxis, row[1], state.dataValues[k]);
     }
 }
 

@@ -11,7 +11,7 @@ ConsoleView::ConsoleView() : terminal_(isatty(STDERR_FILENO) == 1) {}
 
 void ConsoleView::SetText(Control control, const std::string& text) {
     MemoryView::SetText(control, text);
-    if (control == Control::Label8) {
+    if (control == Control::RunInfo) {
         FinishProgress();
         // The label first holds the memory estimate, then the elapsed time.
         const bool estimate = text.rfind("Appr.", 0) == 0;

@@ -9,14 +9,22 @@ namespace lumbo {
 
 std::string ControlCaption(Control control) {
     switch (control) {
-        case Control::Edit1: return "Min Sed. Rate";
-        case Control::Edit2: return "Max Sed. Rate";
-        case Control::Edit3: return "Data resampling interval";
-        case Control::Edit4: return "Window length";
-        case Control::Edit5: return "Elasticity (dv/dt)";
-        case Control::LabeledEdit1: return "LF";
-        case Control::LabeledEdit2: return "HF";
-        case Control::LabeledEdit3: return "Roll";
+        case Control::MinRate:
+            return "Min Sed. Rate";
+        case Control::MaxRate:
+            return "Max Sed. Rate";
+        case Control::DataInterval:
+            return "Data resampling interval";
+        case Control::WindowLength:
+            return "Window length";
+        case Control::Elasticity:
+            return "Elasticity (dv/dt)";
+        case Control::FilterLow:
+            return "LF";
+        case Control::FilterHigh:
+            return "HF";
+        case Control::FilterRoll:
+            return "Roll";
         default: return "Setting";
     }
 }
@@ -104,25 +112,25 @@ void RefuseOutOfRange(const View& view, std::initializer_list<Control> numbers, 
 }
 
 void SelectCostMethod(WorkingState& state, View& view, int index) {
-    view.SetSelectedIndex(Control::ComboBox3, index);
-    state.CostMethodInd = index;
+    view.SetSelectedIndex(Control::CostMethod, index);
+    state.costMethod = index;
 }
 
-void ShowSettingsRecord(WorkingState& state, View& view, const TMyParams& record) {
-    view.SetText(Control::Edit1, FormatGeneral(record.MinRate));
-    view.SetText(Control::Edit2, FormatGeneral(record.MaxRate));
-    view.SetText(Control::Edit4, std::to_string(record.WindowLength));
-    view.SetChecked(Control::CheckBox1, record.AllowHiatuses);
+void ShowSettingsRecord(WorkingState& state, View& view, const SubModelSettings& record) {
+    view.SetText(Control::MinRate, FormatGeneral(record.MinRate));
+    view.SetText(Control::MaxRate, FormatGeneral(record.MaxRate));
+    view.SetText(Control::WindowLength, std::to_string(record.WindowLength));
+    view.SetChecked(Control::AllowHiatuses, record.AllowHiatuses);
     SelectCostMethod(state, view, record.CostMethod);
-    view.SetText(Control::Edit5, FormatGeneral(record.Elasticity));
+    view.SetText(Control::Elasticity, FormatGeneral(record.Elasticity));
 }
 
 void ShowSubModelDisplay(const WorkingState& state, View& view) {
-    const int32_t subModels = state.N_TModel >= 2 ? state.N_TModel - 1 : 1;
-    view.SetText(Control::Label10, std::to_string(state.TModel_I));
-    view.SetText(Control::Label12, std::to_string(subModels));
-    view.SetEnabled(Control::Button5, state.TModel_I > 1);
-    view.SetEnabled(Control::Button6, state.TModel_I < state.N_TModel - 1);
+    const int32_t subModels = state.tiePointCount >= 2 ? state.tiePointCount - 1 : 1;
+    view.SetText(Control::SubModelNumber, std::to_string(state.currentSubModel));
+    view.SetText(Control::SubModelCount, std::to_string(subModels));
+    view.SetEnabled(Control::PreviousButton, state.currentSubModel > 1);
+    view.SetEnabled(Control::NextButton, state.currentSubModel < state.tiePointCount - 1);
 }
 
 }  // namespace lumbo

@@ -31,12 +31,12 @@ void RefuseOutOfRange(const View& view, std::initializer_list<Control> numbers,
 // Caption of a control, for messages.
 std::string ControlCaption(Control control);
 
-// Selects a cost method in "Cost method:"; CostMethodInd follows.
+// Selects a cost method in "Cost method:"; costMethod follows.
 void SelectCostMethod(WorkingState& state, View& view, int index);
 
 // Puts a settings record into the "DTW" controls: "Min Sed. Rate", "Max Sed.
 // Rate ", "Window length:", "Allow Hiatuses", "Cost method:", "Elasticity".
-void ShowSettingsRecord(WorkingState& state, View& view, const TMyParams& record);
+void ShowSettingsRecord(WorkingState& state, View& view, const SubModelSettings& record);
 
 // Sub-model counter, count label and the enabling of "<<Previous"/"Next>>".
 void ShowSubModelDisplay(const WorkingState& state, View& view);

@@ -4,13 +4,13 @@ namespace lumbo {
 
 MemoryView::MemoryView() {
     text_ = {
-        {Control::Edit1, "1"},        {Control::Edit2, "20"},          {Control::Edit3, "0.01"},
-        {Control::Edit4, "1"},        {Control::Edit5, "100"},         {Control::LabeledEdit1, "0"},
-        {Control::LabeledEdit2, "0.5"}, {Control::LabeledEdit3, "10"}, {Control::Label8, "Time elapsed"},
-        {Control::Label10, "1"},      {Control::Label12, "1"},
+        {Control::MinRate, "1"},        {Control::MaxRate, "20"},      {Control::DataInterval, "0.01"},
+        {Control::WindowLength, "1"},   {Control::Elasticity, "100"},  {Control::FilterLow, "0"},
+        {Control::FilterHigh, "0.5"},   {Control::FilterRoll, "10"},   {Control::RunInfo, "Time elapsed"},
+        {Control::SubModelNumber, "1"}, {Control::SubModelCount, "1"},
     };
-    selected_ = {{Control::ComboBox3, 0}, {Control::ComboBox4, 0}};
-    enabled_ = {{Control::Button5, false}, {Control::Button6, false}};
+    selected_ = {{Control::CostMethod, 0}, {Control::SeriesChoice, 0}};
+    enabled_ = {{Control::PreviousButton, false}, {Control::NextButton, false}};
 }
 
 std::string MemoryView::Text(Control control) const {

@@ -13,22 +13,22 @@ bool SelectSubModel(WorkingState& state, View& view, int32_t k) {
         view.ShowMessage("Import Data, Target and Time Model first!");
         return false;
     }
-    if (k < 1 || k > state.N_TModel - 1) {
+    if (k < 1 || k > state.tiePointCount - 1) {
         throw LumboError("There is no sub-model " + std::to_string(k) + ": the time model has " +
-                         std::to_string(state.N_TModel - 1) + " sub-model(s)");
+                         std::to_string(state.tiePointCount - 1) + " sub-model(s)");
     }
     // The new sub-model's grid is planned first: an interval that gives none
     // refuses the move, and everything stays as it was.
     const DataGrid grid = PlanSubModelGrid(state, view, k);
-    state.TModel_I = k;
+    state.currentSubModel = k;
     ShowSubModelDisplay(state, view);
-    view.FixRange(ChartId::Chart1, state.TModel[k - 1], state.TModel[k]);
-    view.FixRange(ChartId::Chart2, state.TModel_T[k - 1], state.TModel_T[k]);
+    view.FixRange(ChartId::DataChart, state.tieDepths[k - 1], state.tieDepths[k]);
+    view.FixRange(ChartId::DataTargetChart, state.tieTimes[k - 1], state.tieTimes[k]);
     ShowSubModelTiePoints(state, view);
-    view.ClearSeries(SeriesId::PlotsChart3LineSeries1);
-    view.FixRange(ChartId::PlotsChart3, state.TModel_T[k - 1], state.TModel_T[k]);
+    view.ClearSeries(SeriesId::SedimentationRate);
+    view.FixRange(ChartId::RateChart, state.tieTimes[k - 1], state.tieTimes[k]);
     FillDataGrid(state, view, grid);
-    ShowSettingsRecord(state, view, state.MyParams[k - 1]);
+    ShowSettingsRecord(state, view, state.subModelSettings[k - 1]);
     return true;
 }
 
@@ -37,8 +37,8 @@ bool PreviousSubModel(WorkingState& state, View& view) {
         view.ShowMessage("Import Data, Target and Time Model first!");
         return false;
     }
-    if (state.TModel_I <= 1) return false;
-    return SelectSubModel(state, view, state.TModel_I - 1);
+    if (state.currentSubModel <= 1) return false;
+    return SelectSubModel(state, view, state.currentSubModel - 1);
 }
 
 bool NextSubModel(WorkingState& state, View& view) {
@@ -46,8 +46,8 @@ bool NextSubModel(WorkingState& state, View& view) {
         view.ShowMessage("Import Data, Target and Time Model first!");
         return false;
     }
-    if (state.TModel_I >= state.N_TModel - 1) return false;
-    return SelectSubModel(state, view, state.TModel_I + 1);
+    if (state.currentSubModel >= state.tiePointCount - 1) return false;
+    return SelectSubModel(state, view, state.currentSubModel + 1);
 }
 
 }  // namespace lumbo

@@ -53,35 +53,35 @@ bool ReadData(WorkingState& state, View& view, const std::string& fileName) {
     }
     const SeriesStatistics stats = MeasureForStandardising(fileName, file);
 
-    view.ReleaseRange(ChartId::Chart1);
-    view.ClearSeries(SeriesId::Chart1LineSeries1);
-    view.ClearSeries(SeriesId::Chart1LineSeries2);
+    view.ReleaseRange(ChartId::DataChart);
+    view.ClearSeries(SeriesId::DataSeries);
+    view.ClearSeries(SeriesId::ResampledData);
 
-    state.Data_T = std::move(file.positions);
-    state.Data = std::move(file.values);
-    state.N_Data = static_cast<int32_t>(state.Data.size());
-    state.MeanV = stats.mean;
-    state.StdV = stats.deviation;
-    ApplyStandardisation(state.Data, stats);
-    AddPoints(view, SeriesId::Chart1LineSeries1, state.Data_T, state.Data);
+    state.dataDepths = std::move(file.positions);
+    state.dataValues = std::move(file.values);
+    state.dataCount = static_cast<int32_t>(state.dataValues.size());
+    state.lastMean = stats.mean;
+    state.lastDeviation = stats.deviation;
+    ApplyStandardisation(state.dataValues, stats);
+    AddPoints(view, SeriesId::DataSeries, state.dataDepths, state.dataValues);
 
-    const double meanStep = (state.Data_T[state.N_Data - 1] - state.Data_T[0]) / (state.N_Data - 1);
-    state.XStep = meanStep;
-    state.XStep_Original = state.XStep;
-    view.SetText(Control::Edit3, FormatGeneral(RoundTo4(state.XStep)));
+    const double meanStep = (state.dataDepths[state.dataCount - 1] - state.dataDepths[0]) / (state.dataCount - 1);
+    state.dataStep = meanStep;
+    state.dataMeanStep = state.dataStep;
+    view.SetText(Control::DataInterval, FormatGeneral(RoundTo4(state.dataStep)));
 
-    state.FL = 0;
-    state.FH = RoundTo4(std::fabs(0.5L / state.XStep_Original));
-    view.SetText(Control::LabeledEdit2, FormatGeneral(state.FH));
-    view.Repaint(ChartId::Chart1);
+    state.filterLow = 0;
+    state.filterHigh = RoundTo4(std::fabs(0.5L / state.dataMeanStep));
+    view.SetText(Control::FilterHigh, FormatGeneral(state.filterHigh));
+    view.Repaint(ChartId::DataChart);
 
-    state.Data_Original = state.Data;
+    state.dataAsRead = state.dataValues;
 
     // The result table holds one row per data sample; a new series over a
     // loaded time model starts again from the tie points' mapping.
     // The current sub-model's grid is rebuilt from the new series as well.
     if (state.TimeModelLoaded()) {
-        view.ClearSeries(SeriesId::Chart2LineSeries2);
+        view.ClearSeries(SeriesId::DataOnTargetAxis);
         BuildInitialResult(state, view);
         const std::string gridProblem = ResampleOrEmpty(state, view);
         if (!gridProblem.empty()) view.ShowMessage(gridProblem);
@@ -97,22 +97,22 @@ bool ReadTarget(WorkingState& state, View& view, const std::string& fileName) {
     if (!repeated.empty()) throw InputError("File \"" + fileName + "\": " + repeated + "; a target needs distinct positions");
     const SeriesStatistics stats = MeasureForStandardising(fileName, file);
 
-    view.ReleaseRange(ChartId::Chart2);
-    view.ClearSeries(SeriesId::Chart2LineSeries1);
-    view.ClearSeries(SeriesId::Chart2LineSeries2);
+    view.ReleaseRange(ChartId::DataTargetChart);
+    view.ClearSeries(SeriesId::TargetSeries);
+    view.ClearSeries(SeriesId::DataOnTargetAxis);
 
-    state.TModel_I = 1;
+    state.currentSubModel = 1;
     ShowSubModelDisplay(state, view);
-    state.Target_T = std::move(file.positions);
-    state.Target = std::move(file.values);
-    state.N_Target = static_cast<int32_t>(state.Target.size());
-    state.MeanV = stats.mean;
-    state.StdV = stats.deviation;
-    ApplyStandardisation(state.Target, stats);
-    AddPoints(view, SeriesId::Chart2LineSeries1, state.Target_T, state.Target);
+    state.targetTimes = std::move(file.positions);
+    state.targetValues = std::move(file.values);
+    state.targetCount = static_cast<int32_t>(state.targetValues.size());
+    state.lastMean = stats.mean;
+    state.lastDeviation = stats.deviation;
+    ApplyStandardisation(state.targetValues, stats);
+    AddPoints(view, SeriesId::TargetSeries, state.targetTimes, state.targetValues);
 
-    state.Target_Original = state.Target;
-    state.TStep_Original = (state.Target_T[state.N_Target - 1] - state.Target_T[0]) / (state.N_Target - 1);
+    state.targetAsRead = state.targetValues;
+    state.targetMeanStep = (state.targetTimes[state.targetCount - 1] - state.targetTimes[0]) / (state.targetCount - 1);
 
     // Back on sub-model 1: its tie points and resampled data follow.
     if (state.TimeModelLoaded() && state.DataLoaded()) {

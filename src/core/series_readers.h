@@ -7,10 +7,10 @@
 
 namespace lumbo {
 
-// Reads the data file: positions into Data_T, standardised values into Data
-// and Data_Original, mean step into XStep and XStep_Original, the rounded
+// Reads the data file: positions into dataDepths, standardised values into Data
+// and dataAsRead, mean step into dataStep and dataMeanStep, the rounded
 // mean step into "Data resampling interval", the default filter band into
-// FL/FH and "HF"; draws the "Data" chart.
+// filterLow/filterHigh and "HF"; draws the "Data" chart.
 //
 // The file is read whole before anything changes. Returns false, with the
 // working state untouched, after a file-handling error (reported as one line
@@ -20,8 +20,8 @@ namespace lumbo {
 // tie points for the new series so that it keeps one row per data sample.
 bool ReadData(WorkingState& state, View& view, const std::string& fileName);
 
-// Reads the target file into Target_T, Target and Target_Original, its mean
-// step into TStep_Original; returns to sub-model 1; draws the "Data and
+// Reads the target file into targetTimes, Target and targetAsRead, its mean
+// step into targetMeanStep; returns to sub-model 1; draws the "Data and
 // Target" chart. Same failure rules as ReadData; repeated positions are
 // refused.
 bool ReadTarget(WorkingState& state, View& view, const std::string& fileName);

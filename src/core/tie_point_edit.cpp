@@ -40,12 +40,12 @@ RowSpan RowsWithin(const std::vector<double>& dataT, double depth0, double depth
 // The sub-model (from 1) of the previous list bounded exactly like new
 // sub-model j, or 0.
 size_t MatchingSubModel(const WorkingState& state, const Bounds& wanted) {
-    if (state.N_TModel < 2) return 0;
-    const auto end = state.TModel.end() - 1;  // a sub-model starts at any tie point but the last
-    const auto it = std::lower_bound(state.TModel.begin(), end, wanted.depth0);
+    if (state.tiePointCount < 2) return 0;
+    const auto end = state.tieDepths.end() - 1;  // a sub-model starts at any tie point but the last
+    const auto it = std::lower_bound(state.tieDepths.begin(), end, wanted.depth0);
     if (it == end || *it != wanted.depth0) return 0;
-    const size_t k = static_cast<size_t>(it - state.TModel.begin()) + 1;
-    return BoundsOf(state.TModel, state.TModel_T, k) == wanted ? k : 0;
+    const size_t k = static_cast<size_t>(it - state.tieDepths.begin()) + 1;
+    return BoundsOf(state.tieDepths, state.tieTimes, k) == wanted ? k : 0;
 }
 
 // Whether a memory's rows are still the loaded data's rows inside its bounds.
@@ -59,18 +59,18 @@ bool MemoryFits(const SubModelMemory& m, const std::vector<double>& dataT) {
 
 SubModelMemory Remember(const WorkingState& state, size_t k) {
     SubModelMemory m;
-    const Bounds b = BoundsOf(state.TModel, state.TModel_T, k);
+    const Bounds b = BoundsOf(state.tieDepths, state.tieTimes, k);
     m.depth0 = b.depth0;
     m.age0 = b.age0;
     m.depth1 = b.depth1;
     m.age1 = b.age1;
-    m.record = state.MyParams[k - 1];
-    const RowSpan rows = RowsWithin(state.Data_T, b.depth0, b.depth1);
+    m.record = state.subModelSettings[k - 1];
+    const RowSpan rows = RowsWithin(state.dataDepths, b.depth0, b.depth1);
     m.firstRow = static_cast<int32_t>(rows.first);
     for (size_t r = rows.first; r < rows.last; ++r) {
-        m.rowDepths.push_back(state.Data_T[r]);
-        m.times.push_back(state.Result[r][1]);
-        m.targetValues.push_back(state.Result[r][3]);
+        m.rowDepths.push_back(state.dataDepths[r]);
+        m.times.push_back(state.result[r][1]);
+        m.targetValues.push_back(state.result[r][3]);
     }
     return m;
 }
@@ -79,7 +79,7 @@ std::string Number(double value) { return FormatGeneral(value); }
 
 }  // namespace
 
-TiePoints CurrentTiePoints(const WorkingState& state) { return {state.TModel, state.TModel_T}; }
+TiePoints CurrentTiePoints(const WorkingState& state) { return {state.tieDepths, state.tieTimes}; }
 
 TiePoints WithTiePointAdded(const TiePoints& points, double depth, double age) {
     TiePoints out = points;
@@ -175,16 +175,16 @@ TiePointEditOutcome ApplyTiePoints(WorkingState& state, View& view, const TiePoi
 
     const size_t n = points.Count();
     const size_t subModels = n - 1;
-    const bool hadModel = state.TimeModelLoaded() && state.N_TModel >= 2 &&
-                          static_cast<size_t>(state.N_TModel) == state.TModel.size() &&
-                          state.MyParams.size() + 1 == state.TModel.size();
-    const bool haveRows = hadModel && state.Result.Rows() == state.N_Data && state.Result.Cols() == 4;
+    const bool hadModel = state.TimeModelLoaded() && state.tiePointCount >= 2 &&
+                          static_cast<size_t>(state.tiePointCount) == state.tieDepths.size() &&
+                          state.subModelSettings.size() + 1 == state.tieDepths.size();
+    const bool haveRows = hadModel && state.result.Rows() == state.dataCount && state.result.Cols() == 4;
 
     // Default limits and settings record of the new time model.
     const double meanRate = (points.depths[n - 1] - points.depths[0]) / (points.ages[n - 1] - points.ages[0]);
     const double minRate = RoundTo4(meanRate / 5);
     const double maxRate = RoundTo4(meanRate * 10);
-    TMyParams defaults;
+    SubModelSettings defaults;
     defaults.MinRate = minRate;
     defaults.MaxRate = maxRate;
 
@@ -193,8 +193,8 @@ TiePointEditOutcome ApplyTiePoints(WorkingState& state, View& view, const TiePoi
     enum class Fate { Reset, Kept, Restored };
     std::vector<Fate> fate(subModels, Fate::Reset);
     std::vector<size_t> source(subModels, 0);  // previous sub-model, or index into `restore`
-    std::vector<bool> previousKept(hadModel ? static_cast<size_t>(state.N_TModel - 1) : 0, false);
-    std::vector<TMyParams> records(subModels, defaults);
+    std::vector<bool> previousKept(hadModel ? static_cast<size_t>(state.tiePointCount - 1) : 0, false);
+    std::vector<SubModelSettings> records(subModels, defaults);
     for (size_t j = 1; j <= subModels; ++j) {
         const Bounds b = BoundsOf(points.depths, points.ages, j);
         if (hadModel) {
@@ -202,12 +202,12 @@ TiePointEditOutcome ApplyTiePoints(WorkingState& state, View& view, const TiePoi
                 fate[j - 1] = Fate::Kept;
                 source[j - 1] = k;
                 previousKept[k - 1] = true;
-                records[j - 1] = state.MyParams[k - 1];
+                records[j - 1] = state.subModelSettings[k - 1];
                 continue;
             }
         }
         for (size_t m = 0; m < restore.size(); ++m) {
-            if (BoundsOf(restore[m]) == b && MemoryFits(restore[m], state.Data_T)) {
+            if (BoundsOf(restore[m]) == b && MemoryFits(restore[m], state.dataDepths)) {
                 fate[j - 1] = Fate::Restored;
                 source[j - 1] = m;
                 records[j - 1] = restore[m].record;
@@ -220,35 +220,35 @@ TiePointEditOutcome ApplyTiePoints(WorkingState& state, View& view, const TiePoi
     // also one at a tie depth it shares with a kept sub-model, so that an
     // undo puts back exactly what was there; a kept row keeps its value
     // where it meets a reset sub-model.
-    const size_t rows = static_cast<size_t>(state.N_Data);
+    const size_t rows = static_cast<size_t>(state.dataCount);
     constexpr long kLinear = -1, kKeep = -2;
     std::vector<long> owner(rows, kLinear);
     for (size_t j = 1; j <= subModels; ++j) {
         if (fate[j - 1] != Fate::Kept || !haveRows) continue;
-        const RowSpan span = RowsWithin(state.Data_T, points.depths[j - 1], points.depths[j]);
+        const RowSpan span = RowsWithin(state.dataDepths, points.depths[j - 1], points.depths[j]);
         for (size_t r = span.first; r < span.last; ++r) owner[r] = kKeep;
     }
     for (size_t j = 1; j <= subModels; ++j) {
         if (fate[j - 1] != Fate::Restored) continue;
-        const RowSpan span = RowsWithin(state.Data_T, points.depths[j - 1], points.depths[j]);
+        const RowSpan span = RowsWithin(state.dataDepths, points.depths[j - 1], points.depths[j]);
         for (size_t r = span.first; r < span.last; ++r) owner[r] = static_cast<long>(source[j - 1]);
     }
 
     LinearInterpolant tieMapping, targetValues;
     tieMapping.Build(points.depths, points.ages);
-    targetValues.Build(state.Target_T, state.Target);
+    targetValues.Build(state.targetTimes, state.targetValues);
     std::vector<double> times(rows), values(rows);
     for (size_t r = 0; r < rows; ++r) {
         if (owner[r] == kKeep) {
-            times[r] = state.Result[r][1];
-            values[r] = state.Result[r][3];
+            times[r] = state.result[r][1];
+            values[r] = state.result[r][3];
         } else if (owner[r] >= 0) {
             const SubModelMemory& m = restore[static_cast<size_t>(owner[r])];
             const size_t i = r - static_cast<size_t>(m.firstRow);
             times[r] = m.times[i];
             values[r] = m.targetValues[i];
         } else {
-            times[r] = tieMapping.Calc(state.Data_T[r]);
+            times[r] = tieMapping.Calc(state.dataDepths[r]);
             values[r] = targetValues.Calc(times[r]);
         }
     }
@@ -260,7 +260,7 @@ TiePointEditOutcome ApplyTiePoints(WorkingState& state, View& view, const TiePoi
     const bool chosen = wanted >= 1 && static_cast<size_t>(wanted) <= subModels;
     if (chosen) current = static_cast<size_t>(wanted);
     if (hadModel) {
-        const size_t previous = static_cast<size_t>(std::clamp(state.TModel_I, 1, state.N_TModel - 1));
+        const size_t previous = static_cast<size_t>(std::clamp(state.currentSubModel, 1, state.tiePointCount - 1));
         for (size_t j = 0; j < subModels; ++j) {
             if (fate[j] == Fate::Kept && source[j] == previous && (!chosen || current == j + 1)) {
                 current = j + 1;
@@ -268,14 +268,15 @@ TiePointEditOutcome ApplyTiePoints(WorkingState& state, View& view, const TiePoi
             }
         }
         if (!keepControls && !chosen) {
-            const double middle = state.TModel[previous - 1] + (state.TModel[previous] - state.TModel[previous - 1]) / 2;
+            const double middle =
+                state.tieDepths[previous - 1] + (state.tieDepths[previous] - state.tieDepths[previous - 1]) / 2;
             const auto after = std::upper_bound(points.depths.begin(), points.depths.end(), middle);
             current = static_cast<size_t>(std::clamp<std::ptrdiff_t>(after - points.depths.begin(), 1,
                                                                      static_cast<std::ptrdiff_t>(subModels)));
         }
     }
 
-    for (size_t k = 1; hadModel && k < static_cast<size_t>(state.N_TModel); ++k) {
+    for (size_t k = 1; hadModel && k < static_cast<size_t>(state.tiePointCount); ++k) {
         if (!previousKept[k - 1] && haveRows) outcome.removed.push_back(Remember(state, k));
     }
     for (size_t j = 1; j <= subModels; ++j) {
@@ -285,40 +286,40 @@ TiePointEditOutcome ApplyTiePoints(WorkingState& state, View& view, const TiePoi
 
     // Everything is computed: the working state takes it.
     if (!haveRows) {
-        state.Result.Resize(state.N_Data, 4);
+        state.result.Resize(state.dataCount, 4);
         for (size_t r = 0; r < rows; ++r) {
-            state.Result[r][0] = state.Data_T[r];
-            state.Result[r][2] = state.Data[r];
+            state.result[r][0] = state.dataDepths[r];
+            state.result[r][2] = state.dataValues[r];
         }
     }
     for (size_t r = 0; r < rows; ++r) {
-        state.Result[r][1] = times[r];
-        state.Result[r][3] = values[r];
+        state.result[r][1] = times[r];
+        state.result[r][3] = values[r];
     }
-    state.TModel = points.depths;
-    state.TModel_T = points.ages;
-    state.N_TModel = static_cast<int32_t>(n);
-    state.MyParams = std::move(records);
-    state.MinV = minRate;
-    state.MaxV = maxRate;
-    state.TModel_I = static_cast<int32_t>(current);
+    state.tieDepths = points.depths;
+    state.tieTimes = points.ages;
+    state.tiePointCount = static_cast<int32_t>(n);
+    state.subModelSettings = std::move(records);
+    state.minRate = minRate;
+    state.maxRate = maxRate;
+    state.currentSubModel = static_cast<int32_t>(current);
     outcome.applied = true;
 
     ShowSubModelDisplay(state, view);
-    view.ClearSeries(SeriesId::MainChart3LineSeries1);
-    view.ClearSeries(SeriesId::Chart2LineSeries2);
+    view.ClearSeries(SeriesId::AgeDepthPoints);
+    view.ClearSeries(SeriesId::DataOnTargetAxis);
     for (size_t r = 0; r < rows; ++r) {
-        view.AddPoint(SeriesId::MainChart3LineSeries1, state.Result[r][0], state.Result[r][1]);
-        view.AddPoint(SeriesId::Chart2LineSeries2, state.Result[r][1], state.Data[r]);
+        view.AddPoint(SeriesId::AgeDepthPoints, state.result[r][0], state.result[r][1]);
+        view.AddPoint(SeriesId::DataOnTargetAxis, state.result[r][1], state.dataValues[r]);
     }
     ShowSubModelTiePoints(state, view);
-    view.ClearSeries(SeriesId::PlotsChart3LineSeries1);
+    view.ClearSeries(SeriesId::SedimentationRate);
     for (size_t k = 1; k < n; ++k) {
-        const double rate = (state.TModel[k] - state.TModel[k - 1]) / (state.TModel_T[k] - state.TModel_T[k - 1]);
-        view.AddPoint(SeriesId::PlotsChart3LineSeries1, state.TModel_T[k - 1], rate);
-        view.AddPoint(SeriesId::PlotsChart3LineSeries1, state.TModel_T[k], rate);
+        const double rate = (state.tieDepths[k] - state.tieDepths[k - 1]) / (state.tieTimes[k] - state.tieTimes[k - 1]);
+        view.AddPoint(SeriesId::SedimentationRate, state.tieTimes[k - 1], rate);
+        view.AddPoint(SeriesId::SedimentationRate, state.tieTimes[k], rate);
     }
-    if (!keepControls) ShowSettingsRecord(state, view, state.MyParams[current - 1]);
+    if (!keepControls) ShowSettingsRecord(state, view, state.subModelSettings[current - 1]);
     const std::string gridProblem = ResampleOrEmpty(state, view);
     if (!gridProblem.empty()) view.ShowMessage(gridProblem);
     return outcome;

@@ -48,7 +48,7 @@ std::string TiePointProblem(const TiePoints& points);
 // rows whose depths lie inside it.
 struct SubModelMemory {
     double depth0 = 0, age0 = 0, depth1 = 0, age1 = 0;
-    TMyParams record;
+    SubModelSettings record;
     int32_t firstRow = 0;              // result row of rowDepths[0]
     std::vector<double> rowDepths;     // the rows' depths, to check they still belong to the loaded data
     std::vector<double> times;         // column 1
@@ -82,7 +82,7 @@ struct TiePointEditOutcome {
 // that a memory holds gets the memory's value. Columns 0 and 2 of the result
 // table do not change.
 //
-// MinV and MaxV take the new time model's default limits. The current
+// minRate and maxRate take the new time model's default limits. The current
 // sub-model stays the same sub-model when it is kept (its number may change;
 // the "DTW" controls are left as they are); otherwise the new sub-model that
 // covers the middle of the previous current sub-model becomes current and its

@@ -9,7 +9,7 @@ namespace {
 // as read): preprocessing leaves it, loading a series or a project changes it.
 uint64_t SeriesFingerprint(const WorkingState& state) {
     Fingerprint fingerprint;
-    for (const auto* values : {&state.Data_T, &state.Data_Original, &state.Target_T, &state.Target_Original}) {
+    for (const auto* values : {&state.dataDepths, &state.dataAsRead, &state.targetTimes, &state.targetAsRead}) {
         fingerprint.Add(*values);
     }
     return fingerprint.Value();
@@ -23,10 +23,10 @@ bool TiePointHistory::Edit(WorkingState& state, View& view, const TiePoints& nex
     step.label = label;
     step.before = CurrentTiePoints(state);
     step.after = next;
-    step.currentBefore = state.TModel_I;
+    step.currentBefore = state.currentSubModel;
     TiePointEditOutcome outcome = ApplyTiePoints(state, view, next);
     if (!outcome.applied) return false;
-    step.currentAfter = state.TModel_I;
+    step.currentAfter = state.currentSubModel;
     step.takenByEdit = std::move(outcome.removed);
     steps_.resize(done_);
     if (steps_.empty()) series_ = SeriesFingerprint(state);
@@ -56,7 +56,7 @@ bool TiePointHistory::Undo(WorkingState& state, View& view) {
     if (!CanUndo()) return false;
     Step& step = steps_[done_ - 1];
     if (!Matches(state, view, step.after)) return false;
-    step.currentAfter = state.TModel_I;
+    step.currentAfter = state.currentSubModel;
     TiePointEditOutcome outcome = ApplyTiePoints(state, view, step.before, step.takenByEdit, step.currentBefore);
     if (!outcome.applied) return false;
     step.takenByUndo = std::move(outcome.removed);
@@ -68,7 +68,7 @@ bool TiePointHistory::Redo(WorkingState& state, View& view) {
     if (!CanRedo()) return false;
     Step& step = steps_[done_];
     if (!Matches(state, view, step.before)) return false;
-    step.currentBefore = state.TModel_I;
+    step.currentBefore = state.currentSubModel;
     TiePointEditOutcome outcome = ApplyTiePoints(state, view, step.after, step.takenByUndo, step.currentAfter);
     if (!outcome.applied) return false;
     step.takenByEdit = std::move(outcome.removed);

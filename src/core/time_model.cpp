@@ -16,9 +16,9 @@ namespace {
 
 DataGrid PlanDataGrid(const View& view, double start, double end) {
     DataGrid grid;
-    grid.step = ReadNumberControl(view, Control::Edit3);
+    grid.step = ReadNumberControl(view, Control::DataInterval);
     if (!(grid.step > 0)) {
-        throw InputError("Data resampling interval: \"" + view.Text(Control::Edit3) +
+        throw InputError("Data resampling interval: \"" + view.Text(Control::DataInterval) +
                          "\" must be greater than 0");
     }
     const long double quotient = static_cast<long double>(end - start) / grid.step;
@@ -29,7 +29,7 @@ DataGrid PlanDataGrid(const View& view, double start, double end) {
                          " gives no data grid: it ends before it starts");
     }
     if (!(quotient < static_cast<long double>(INT32_MAX) - 1)) {
-        throw InputError("Data resampling interval: \"" + view.Text(Control::Edit3) +
+        throw InputError("Data resampling interval: \"" + view.Text(Control::DataInterval) +
                          "\" is too small for the sub-model from " + FormatGeneral(start) + " to " +
                          FormatGeneral(end) + ": the grid would exceed 2147483647 points");
     }
@@ -46,70 +46,70 @@ void CheckTiePoints(const std::string& fileName, const SeriesFile& file) {
 }  // namespace
 
 DataGrid PlanSubModelGrid(const WorkingState& state, const View& view, int32_t k) {
-    return PlanDataGrid(view, state.TModel[k - 1], state.TModel[k]);
+    return PlanDataGrid(view, state.tieDepths[k - 1], state.tieDepths[k]);
 }
 
 void FillDataGrid(WorkingState& state, View& view, const DataGrid& grid) {
-    const int32_t i = state.TModel_I;
-    state.XStep = grid.step;
-    state.N_Data1 = grid.count;
-    state.Data1.assign(state.N_Data1, 0.0);
-    state.Data1_T.assign(state.N_Data1, 0.0);
-    state.Data1_T1.assign(state.N_Data1, 0.0);
-    const long double start = state.TModel[i - 1];
-    for (int32_t j = 0; j < state.N_Data1; ++j) {
-        state.Data1_T[j] = static_cast<double>(start + static_cast<long double>(j) * state.XStep);
+    const int32_t i = state.currentSubModel;
+    state.dataStep = grid.step;
+    state.gridCount = grid.count;
+    state.gridData.assign(state.gridCount, 0.0);
+    state.gridDepths.assign(state.gridCount, 0.0);
+    state.gridTimes.assign(state.gridCount, 0.0);
+    const long double start = state.tieDepths[i - 1];
+    for (int32_t j = 0; j < state.gridCount; ++j) {
+        state.gridDepths[j] = static_cast<double>(start + static_cast<long double>(j) * state.dataStep);
     }
-    state.Data1_T[state.N_Data1 - 1] = state.TModel[i];
+    state.gridDepths[state.gridCount - 1] = state.tieDepths[i];
 
-    state.MySpline_D.Build(state.Data_T, state.Data);
-    view.ClearSeries(SeriesId::Chart1LineSeries2);
-    for (int32_t j = 0; j < state.N_Data1; ++j) {
-        state.Data1[j] = state.MySpline_D.Calc(state.Data1_T[j]);
-        view.AddPoint(SeriesId::Chart1LineSeries2, state.Data1_T[j], state.Data1[j]);
+    state.depthInterpolant.Build(state.dataDepths, state.dataValues);
+    view.ClearSeries(SeriesId::ResampledData);
+    for (int32_t j = 0; j < state.gridCount; ++j) {
+        state.gridData[j] = state.depthInterpolant.Calc(state.gridDepths[j]);
+        view.AddPoint(SeriesId::ResampledData, state.gridDepths[j], state.gridData[j]);
     }
 }
 
 void ShowSubModelTiePoints(const WorkingState& state, View& view) {
-    const int32_t s = state.TModel_I;
-    view.ClearSeries(SeriesId::MainChart3LineSeries2);
-    view.AddPoint(SeriesId::MainChart3LineSeries2, state.TModel[s - 1], state.TModel_T[s - 1]);
-    view.AddPoint(SeriesId::MainChart3LineSeries2, state.TModel[s], state.TModel_T[s]);
+    const int32_t s = state.currentSubModel;
+    view.ClearSeries(SeriesId::SubModelTiePoints);
+    view.AddPoint(SeriesId::SubModelTiePoints, state.tieDepths[s - 1], state.tieTimes[s - 1]);
+    view.AddPoint(SeriesId::SubModelTiePoints, state.tieDepths[s], state.tieTimes[s]);
 }
 
 std::string ResampleOrEmpty(WorkingState& state, View& view) {
     try {
-        ResampleTM(state, view);
+        ResampleSubModel(state, view);
         return {};
     } catch (const LumboError& e) {
-        state.Data1.clear();
-        state.Data1_T.clear();
-        state.Data1_T1.clear();
-        state.N_Data1 = 0;
-        view.ClearSeries(SeriesId::Chart1LineSeries2);
+        state.gridData.clear();
+        state.gridDepths.clear();
+        state.gridTimes.clear();
+        state.gridCount = 0;
+        view.ClearSeries(SeriesId::ResampledData);
         return e.what();
     }
 }
 
-void ResampleTM(WorkingState& state, View& view) {
-    FillDataGrid(state, view, PlanSubModelGrid(state, view, state.TModel_I));
+void ResampleSubModel(WorkingState& state, View& view) {
+    FillDataGrid(state, view, PlanSubModelGrid(state, view, state.currentSubModel));
 }
 
 void BuildInitialResult(WorkingState& state, View& view) {
-    state.Result.Resize(state.N_Data, 4);
-    state.MySpline_D.Build(state.TModel, state.TModel_T);
-    state.MySpline_T.Build(state.Target_T, state.Target);
-    for (int32_t k = 0; k < state.N_Data; ++k) {
-        double* row = state.Result[k];
-        row[0] = state.Data_T[k];
-        row[1] = state.MySpline_D.Calc(state.Data_T[k]);
-        row[2] = state.Data[k];
-        row[3] = state.MySpline_T.Calc(row[1]);
-        view.AddPoint(SeriesId::Chart2LineSeries2, row[1], state.Data[k]);
+    state.result.Resize(state.dataCount, 4);
+    state.depthInterpolant.Build(state.tieDepths, state.tieTimes);
+    state.targetInterpolant.Build(state.targetTimes, state.targetValues);
+    for (int32_t k = 0; k < state.dataCount; ++k) {
+        double* row = state.result[k];
+        row[0] = state.dataDepths[k];
+        row[1] = state.depthInterpolant.Calc(state.dataDepths[k]);
+        row[2] = state.dataValues[k];
+        row[3] = state.targetInterpolant.Calc(row[1]);
+        view.AddPoint(SeriesId::DataOnTargetAxis, row[1], state.dataValues[k]);
     }
 }
 
-bool ReadTM(WorkingState& state, View& view, const std::string& fileName) {
+bool ReadTimeModel(WorkingState& state, View& view, const std::string& fileName) {
     if (!state.DataLoaded() || !state.TargetLoaded()) {
         view.ShowMessage("Import Data and Target first!");
         return false;
@@ -123,44 +123,44 @@ bool ReadTM(WorkingState& state, View& view, const std::string& fileName) {
     }
     CheckTiePoints(fileName, file);
 
-    view.ClearSeries(SeriesId::MainChart3LineSeries1);
-    view.ClearSeries(SeriesId::MainChart3LineSeries2);
-    state.N_TModel = static_cast<int32_t>(file.Count());
-    state.TModel = std::move(file.positions);
-    state.TModel_T = std::move(file.values);
-    view.SetEnabled(Control::Button5, false);
-    view.SetEnabled(Control::Button6, state.N_TModel > 2);
-    AddPoints(view, SeriesId::MainChart3LineSeries1, state.TModel, state.TModel_T);
+    view.ClearSeries(SeriesId::AgeDepthPoints);
+    view.ClearSeries(SeriesId::SubModelTiePoints);
+    state.tiePointCount = static_cast<int32_t>(file.Count());
+    state.tieDepths = std::move(file.positions);
+    state.tieTimes = std::move(file.values);
+    view.SetEnabled(Control::PreviousButton, false);
+    view.SetEnabled(Control::NextButton, state.tiePointCount > 2);
+    AddPoints(view, SeriesId::AgeDepthPoints, state.tieDepths, state.tieTimes);
 
-    state.MyParams.assign(state.N_TModel - 1, TMyParams{});
+    state.subModelSettings.assign(state.tiePointCount - 1, SubModelSettings{});
 
-    view.ClearSeries(SeriesId::PlotsChart3LineSeries1);
-    for (int32_t k = 1; k < state.N_TModel; ++k) {
-        const double rate = (state.TModel[k] - state.TModel[k - 1]) / (state.TModel_T[k] - state.TModel_T[k - 1]);
-        view.AddPoint(SeriesId::PlotsChart3LineSeries1, state.TModel_T[k - 1], rate);
-        view.AddPoint(SeriesId::PlotsChart3LineSeries1, state.TModel_T[k], rate);
+    view.ClearSeries(SeriesId::SedimentationRate);
+    for (int32_t k = 1; k < state.tiePointCount; ++k) {
+        const double rate = (state.tieDepths[k] - state.tieDepths[k - 1]) / (state.tieTimes[k] - state.tieTimes[k - 1]);
+        view.AddPoint(SeriesId::SedimentationRate, state.tieTimes[k - 1], rate);
+        view.AddPoint(SeriesId::SedimentationRate, state.tieTimes[k], rate);
     }
 
-    const int32_t last = state.N_TModel - 1;
-    const double meanRate = (state.TModel[last] - state.TModel[0]) / (state.TModel_T[last] - state.TModel_T[0]);
+    const int32_t last = state.tiePointCount - 1;
+    const double meanRate = (state.tieDepths[last] - state.tieDepths[0]) / (state.tieTimes[last] - state.tieTimes[0]);
     const double minRate = RoundTo4(meanRate / 5);
     const double maxRate = RoundTo4(meanRate * 10);
-    state.MinV = minRate;
-    state.MaxV = maxRate;
-    view.SetText(Control::Edit1, FormatGeneral(minRate));
-    view.SetText(Control::Edit2, FormatGeneral(maxRate));
+    state.minRate = minRate;
+    state.maxRate = maxRate;
+    view.SetText(Control::MinRate, FormatGeneral(minRate));
+    view.SetText(Control::MaxRate, FormatGeneral(maxRate));
 
-    state.TModel_I = 1;
+    state.currentSubModel = 1;
     ShowSubModelDisplay(state, view);
     const std::string gridProblem = ResampleOrEmpty(state, view);
 
-    for (TMyParams& record : state.MyParams) {
-        record = TMyParams{};
+    for (SubModelSettings& record : state.subModelSettings) {
+        record = SubModelSettings{};
         record.MinRate = minRate;
         record.MaxRate = maxRate;
     }
 
-    view.ClearSeries(SeriesId::Chart2LineSeries2);
+    view.ClearSeries(SeriesId::DataOnTargetAxis);
     BuildInitialResult(state, view);
     ShowSubModelTiePoints(state, view);
     if (!gridProblem.empty()) view.ShowMessage(gridProblem);

@@ -20,13 +20,13 @@ namespace lumbo {
 // "Data resampling interval" that gives no grid does not stop the load: the
 // sub-model's grid is left empty and the reason shown as a message. Returns
 // false after a file-handling error or the message about missing series.
-bool ReadTM(WorkingState& state, View& view, const std::string& fileName);
+bool ReadTimeModel(WorkingState& state, View& view, const std::string& fileName);
 
-// Rebuilds Data1_T, Data1 (and the size of Data1_T1) for sub-model TModel_I
+// Rebuilds gridDepths, gridData (and the size of gridTimes) for sub-model currentSubModel
 // from the "Data resampling interval" edit. Throws InputError, before any
 // array changes, when the interval is not a number, not greater than 0, or
 // so small that the grid would not fit a 32-bit count.
-void ResampleTM(WorkingState& state, View& view);
+void ResampleSubModel(WorkingState& state, View& view);
 
 // The regular data grid of one sub-model: the interval and the point count.
 struct DataGrid {
@@ -34,19 +34,19 @@ struct DataGrid {
     int32_t count = 0;
 };
 
-// ResampleTM in two halves, for a command that must know the grid can be
+// ResampleSubModel in two halves, for a command that must know the grid can be
 // built before it changes anything: the plan of sub-model k's grid from the
-// "Data resampling interval" edit (throws as ResampleTM does, changing
+// "Data resampling interval" edit (throws as ResampleSubModel does, changing
 // nothing), then the current sub-model's grid built from a plan.
 DataGrid PlanSubModelGrid(const WorkingState& state, const View& view, int32_t k);
 void FillDataGrid(WorkingState& state, View& view, const DataGrid& grid);
 
-// ResampleTM for a command that must go on when the interval gives no grid:
-// the sub-model's grid is then left empty (N_Data1 = 0) and the reason is
+// ResampleSubModel for a command that must go on when the interval gives no grid:
+// the sub-model's grid is then left empty (gridCount = 0) and the reason is
 // returned; an empty text when the grid was built.
 std::string ResampleOrEmpty(WorkingState& state, View& view);
 
-// Result table from the tie points: N_Data rows of depth, mapped time, data
+// Result table from the tie points: dataCount rows of depth, mapped time, data
 // value and target value there; draws the data on the target axis.
 void BuildInitialResult(WorkingState& state, View& view);
 

@@ -9,45 +9,46 @@
 
 namespace lumbo {
 
-// Line series, by the chart that holds them. "Plots" is the plots window,
-// "Main" the main window (both have a third chart).
+// Line series, by the chart that holds them: the plots window's "Data",
+// "Data and Target" and "Sedimentation Rate" charts, and the main window's
+// time-model and matrix charts.
 enum class SeriesId {
-    Chart1LineSeries1,        // plots, "Data": the data series
-    Chart1LineSeries2,        // plots, "Data": the current sub-model's resampled data
-    Chart2LineSeries1,        // plots, "Data and Target": the target
-    Chart2LineSeries2,        // plots, "Data and Target": the data on the target axis
-    PlotsChart3LineSeries1,   // plots, "Sedimentation Rate"
-    MainChart3LineSeries1,    // main, time model: depth-time points
-    MainChart3LineSeries2,    // main, time model: tie points
-    Chart4LineSeries1,        // main, cost matrix: warping path
-    Chart5LineSeries1,        // main, accumulated cost matrix: warping path
+    DataSeries,           // plots, "Data": the data series
+    ResampledData,        // plots, "Data": the current sub-model's resampled data
+    TargetSeries,         // plots, "Data and Target": the target
+    DataOnTargetAxis,     // plots, "Data and Target": the data on the target axis
+    SedimentationRate,    // plots, "Sedimentation Rate"
+    AgeDepthPoints,       // main, time model: depth-time points
+    SubModelTiePoints,    // main, time model: the current sub-model's two tie points
+    CostPath,             // main, cost matrix: warping path
+    AccumulatedCostPath,  // main, accumulated cost matrix: warping path
 };
 
-enum class ChartId { Chart1, Chart2, PlotsChart3, MainChart3, Chart4, Chart5 };
+enum class ChartId { DataChart, DataTargetChart, RateChart, TimeModelChart, CostChart, AccumulatedCostChart };
 
-// The two colour maps; each has its own colour scale (MyColorSource for the
-// cost chart, MyColorSource1 for the accumulated-cost chart).
-enum class ColorMapId { Chart4ColorMapSeries1, Chart5ColorMapSeries1 };
+// The two colour maps; each has its own colour scale.
+enum class ColorMapId { CostMap, AccumulatedCostMap };
 
+// The controls the engine reads and writes, by what they hold.
 enum class Control {
-    Edit1,         // "Min Sed. Rate"
-    Edit2,         // "Max Sed. Rate "
-    Edit3,         // "Data resampling interval"
-    Edit4,         // "Window length:"
-    Edit5,         // "Elasticity (dv/dt)"
-    LabeledEdit1,  // "LF"
-    LabeledEdit2,  // "HF"
-    LabeledEdit3,  // "Roll"
-    Label8,        // under the progress bar: memory estimate, then time elapsed
-    Label10,       // current sub-model number
-    Label12,       // number of sub-models
-    CheckBox1,     // "Allow Hiatuses"
-    CheckBox2,     // "Remove Linear Trend"
-    CheckBox3,     // "Taner Filter"
-    ComboBox3,     // "Cost method:" (0 "Euclide", 1 "Correlation")
-    ComboBox4,     // "Data" / "Target"
-    Button5,       // "<<Previous"
-    Button6,       // "Next>>"
+    MinRate,         // "Min Sed. Rate"
+    MaxRate,         // "Max Sed. Rate "
+    DataInterval,    // "Data resampling interval"
+    WindowLength,    // "Window length:"
+    Elasticity,      // "Elasticity (dv/dt)"
+    FilterLow,       // "LF"
+    FilterHigh,      // "HF"
+    FilterRoll,      // "Roll"
+    RunInfo,         // under the progress bar: memory estimate, then time elapsed
+    SubModelNumber,  // current sub-model number
+    SubModelCount,   // number of sub-models
+    AllowHiatuses,   // "Allow Hiatuses"
+    RemoveTrend,     // "Remove Linear Trend"
+    TanerFilter,     // "Taner Filter"
+    CostMethod,      // "Cost method:" (0 "Euclide", 1 "Correlation")
+    SeriesChoice,    // "Data" / "Target"
+    PreviousButton,  // "<<Previous"
+    NextButton,      // "Next>>"
 };
 
 // The three stages of a run, in the order they run.

@@ -3,10 +3,10 @@
 namespace lumbo {
 
 void InitialiseWorkingState(WorkingState& state) {
-    state.PathToResources = "../Resources/";
-    state.Cost.Resize(100, 100);
-    state.D.Resize(100, 100);
-    state.TModel_I = 1;
+    state.resourcesFolder = "../Resources/";
+    state.cost.Resize(100, 100);
+    state.accumulated.Resize(100, 100);
+    state.currentSubModel = 1;
 }
 
 }  // namespace lumbo

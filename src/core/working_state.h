@@ -15,7 +15,7 @@
 namespace lumbo {
 
 // Settings of one sub-model; record k belongs to sub-model k + 1.
-struct TMyParams {
+struct SubModelSettings {
     double MinRate = 0;
     double MaxRate = 0;
     int32_t WindowLength = 1;
@@ -23,13 +23,13 @@ struct TMyParams {
     int32_t CostMethod = 0;  // 0 "Euclide", 1 "Correlation"
     double Elasticity = 100;
 
-    bool operator==(const TMyParams& o) const {
+    bool operator==(const SubModelSettings& o) const {
         return MinRate == o.MinRate && MaxRate == o.MaxRate && WindowLength == o.WindowLength &&
                AllowHiatuses == o.AllowHiatuses && CostMethod == o.CostMethod && Elasticity == o.Elasticity;
     }
 };
 
-using TReal1DArray = std::vector<double>;
+using DoubleArray = std::vector<double>;
 
 // How a run holds Cost and D: whole (Full), or only what its results and the
 // colour maps need, computing the rest again on demand (Lean); Auto takes
@@ -37,44 +37,57 @@ using TReal1DArray = std::vector<double>;
 enum class MatrixMode { Auto, Full, Lean };
 
 struct WorkingState {
-    // Series as loaded (positions, standardised values, copy as read).
-    TReal1DArray Data_T, Data, Data_Original;
-    TReal1DArray Target_T, Target, Target_Original;
-    // Tie points: data-axis and target-axis positions.
-    TReal1DArray TModel, TModel_T;
+    // Series as loaded: positions (depths of the data, times of the target),
+    // standardised values, and the values as read (before any preprocessing).
+    DoubleArray dataDepths, dataValues, dataAsRead;
+    DoubleArray targetTimes, targetValues, targetAsRead;
+    // Tie points: depth (data axis) and time (target axis) of each.
+    DoubleArray tieDepths, tieTimes;
 
-    // Current sub-model.
-    TReal1DArray Data1_T, Data1, Data1_T1;
-    TReal1DArray Target1_T, Target1;
-    TReal1DArray DLocal;
+    // The current sub-model: its data resampled on a regular depth grid
+    // (gridDepths, gridData) and the time the last run gave each grid point
+    // (gridTimes); the target resampled on a regular time grid.
+    DoubleArray gridDepths, gridData, gridTimes;
+    DoubleArray targetGridTimes, targetGrid;
+    DoubleArray runCandidates;  // the candidates of one accumulated-cost cell
 
-    // Matrices: Cost and D are N_Target1 rows of N_Data1; Result N_Data rows of 4.
-    // After a lean run Cost and D are empty and LeanCells gives their cells.
-    Matrix Cost, D, Result;
-    std::shared_ptr<MatrixCells> LeanCells;
-    MatrixMode Matrices = MatrixMode::Auto;
+    // The last run's local costs and accumulated costs, targetGridCount rows
+    // of gridCount; the result table, dataCount rows of depth, time, data
+    // value and target value. After a lean run cost and accumulated are
+    // empty and leanCells gives their cells.
+    Matrix cost, accumulated, result;
+    std::shared_ptr<MatrixCells> leanCells;
+    MatrixMode matrixMode = MatrixMode::Auto;
 
-    int32_t N_Data = 0, N_Target = 0, N_TModel = 0;
-    int32_t TModel_I = 1;
-    int32_t N_Data1 = 0, N_Target1 = 0, N_Local = 0;
-    int32_t CostMethodInd = 0;
+    int32_t dataCount = 0, targetCount = 0, tiePointCount = 0;
+    int32_t currentSubModel = 1;  // 1 ... tiePointCount - 1
+    // Grid lengths of the current sub-model; maxRunLength is the most target
+    // samples one data sample may occupy in the accumulated cost.
+    int32_t gridCount = 0, targetGridCount = 0, maxRunLength = 0;
+    int32_t costMethod = 0;  // 0 Euclide, 1 Correlation
 
-    long double XStep = 0, TStep = 0, XStep_Original = 0, TStep_Original = 0;
-    long double FL = 0, FH = 0;
-    long double MinV = 0, MaxV = 0, MeanV = 0, StdV = 0;
-    long double MinCost = 0, MaxCost = 0, MinD = 0, MaxD = 0;
+    // Resampling steps (the data's, and the target's = dataStep / maxRate)
+    // and the series' mean steps as read; the filter band; the rate limits of
+    // the last run; the last standardisation's mean and deviation; the
+    // extremes of the last run's matrices.
+    long double dataStep = 0, targetStep = 0, dataMeanStep = 0, targetMeanStep = 0;
+    long double filterLow = 0, filterHigh = 0;
+    long double minRate = 0, maxRate = 0, lastMean = 0, lastDeviation = 0;
+    long double minCost = 0, maxCost = 0, minAccumulated = 0, maxAccumulated = 0;
 
-    LinearInterpolant MySpline_D, MySpline_D1, MySpline_T;
+    // Depth to time through the tie points, then (after resampling) depth to
+    // data value; grid depth to aligned time; time to target value.
+    LinearInterpolant depthInterpolant, gridTimeInterpolant, targetInterpolant;
 
-    std::vector<TMyParams> MyParams;
+    std::vector<SubModelSettings> subModelSettings;  // record k for sub-model k + 1
 
-    bool Stop = false;
-    bool ExternalRun = false;
-    std::string PathToResources;
+    bool stopRequested = false;
+    bool externalRun = false;  // started by an outside driver with four arguments
+    std::string resourcesFolder;
 
-    bool DataLoaded() const { return !Data.empty(); }
-    bool TargetLoaded() const { return !Target.empty(); }
-    bool TimeModelLoaded() const { return !TModel.empty(); }
+    bool DataLoaded() const { return !dataValues.empty(); }
+    bool TargetLoaded() const { return !targetValues.empty(); }
+    bool TimeModelLoaded() const { return !tieDepths.empty(); }
     bool AllLoaded() const { return DataLoaded() && TargetLoaded() && TimeModelLoaded(); }
 };
 

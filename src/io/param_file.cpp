@@ -10,21 +10,21 @@
 namespace lumbo {
 
 void EncodeParams(const WorkingState& state, ByteWriter& out) {
-    const size_t records = state.N_TModel >= 2 ? static_cast<size_t>(state.N_TModel - 1) : 0;
-    if (state.MyParams.size() < records) {
+    const size_t records = state.tiePointCount >= 2 ? static_cast<size_t>(state.tiePointCount - 1) : 0;
+    if (state.subModelSettings.size() < records) {
         throw LumboError("The time model has " + std::to_string(records) + " sub-models but only " +
-                         std::to_string(state.MyParams.size()) + " settings records");
+                         std::to_string(state.subModelSettings.size()) + " settings records");
     }
-    out.Extended(state.XStep);
-    out.Extended(state.TStep);
-    out.Extended(state.XStep_Original);
-    out.Extended(state.TStep_Original);
-    out.Extended(state.FL);
-    out.Extended(state.FH);
-    out.Int32(state.TModel_I);
-    out.Int32(state.N_TModel);
+    out.Extended(state.dataStep);
+    out.Extended(state.targetStep);
+    out.Extended(state.dataMeanStep);
+    out.Extended(state.targetMeanStep);
+    out.Extended(state.filterLow);
+    out.Extended(state.filterHigh);
+    out.Int32(state.currentSubModel);
+    out.Int32(state.tiePointCount);
     for (size_t k = 0; k < records; ++k) {
-        const TMyParams& p = state.MyParams[k];
+        const SubModelSettings& p = state.subModelSettings[k];
         out.Double(p.MinRate);
         out.Double(p.MaxRate);
         out.Int32(p.WindowLength);
@@ -39,33 +39,33 @@ void EncodeParams(const WorkingState& state, ByteWriter& out) {
 ParamFileContent DecodeParams(ByteReader& in, std::optional<int32_t> requiredTiePoints) {
     const std::string file = Quoted(in.FileName());
     ParamFileContent c;
-    c.XStep = in.Extended("XStep");
-    c.TStep = in.Extended("TStep");
-    c.XStep_Original = in.Extended("XStep_Original");
-    c.TStep_Original = in.Extended("TStep_Original");
-    c.FL = in.Extended("FL");
-    c.FH = in.Extended("FH");
-    c.TModel_I = in.Int32("TModel_I");
-    c.N_TModel = in.Int32("N_TModel");
+    c.dataStep = in.Extended("XStep");
+    c.targetStep = in.Extended("TStep");
+    c.dataMeanStep = in.Extended("XStep_Original");
+    c.targetMeanStep = in.Extended("TStep_Original");
+    c.filterLow = in.Extended("FL");
+    c.filterHigh = in.Extended("FH");
+    c.currentSubModel = in.Int32("TModel_I");
+    c.tiePointCount = in.Int32("N_TModel");
 
-    if (requiredTiePoints && c.N_TModel != *requiredTiePoints) {
-        throw InputError(file + " holds settings for a time model of " + std::to_string(c.N_TModel) +
+    if (requiredTiePoints && c.tiePointCount != *requiredTiePoints) {
+        throw InputError(file + " holds settings for a time model of " + std::to_string(c.tiePointCount) +
                          " tie points; the loaded time model has " + std::to_string(*requiredTiePoints));
     }
-    if (c.N_TModel < 2) {
-        throw InputError(file + " holds a time model of " + std::to_string(c.N_TModel) +
+    if (c.tiePointCount < 2) {
+        throw InputError(file + " holds a time model of " + std::to_string(c.tiePointCount) +
                          " tie points; at least 2 are needed");
     }
-    if (c.TModel_I < 1 || c.TModel_I > c.N_TModel - 1) {
-        throw InputError(file + ": current sub-model " + std::to_string(c.TModel_I) + " is outside 1 to " +
-                         std::to_string(c.N_TModel - 1));
+    if (c.currentSubModel < 1 || c.currentSubModel > c.tiePointCount - 1) {
+        throw InputError(file + ": current sub-model " + std::to_string(c.currentSubModel) + " is outside 1 to " +
+                         std::to_string(c.tiePointCount - 1));
     }
 
-    const auto records = static_cast<uint64_t>(c.N_TModel - 1);
+    const auto records = static_cast<uint64_t>(c.tiePointCount - 1);
     in.Require(records * kParamRecordSize, std::to_string(records) + " settings records");
-    c.MyParams.resize(records);
+    c.subModelSettings.resize(records);
     for (uint64_t k = 0; k < records; ++k) {
-        TMyParams& p = c.MyParams[k];
+        SubModelSettings& p = c.subModelSettings[k];
         p.MinRate = in.Double("MinRate");
         p.MaxRate = in.Double("MaxRate");
         p.WindowLength = in.Int32("WindowLength");
@@ -83,22 +83,22 @@ ParamFileContent DecodeParams(ByteReader& in, std::optional<int32_t> requiredTie
 }
 
 void ApplyParams(WorkingState& state, View& view, ParamFileContent content) {
-    state.XStep = content.XStep;
-    state.TStep = content.TStep;
-    state.XStep_Original = content.XStep_Original;
-    state.TStep_Original = content.TStep_Original;
-    state.FL = content.FL;
-    state.FH = content.FH;
-    state.TModel_I = content.TModel_I;
-    state.N_TModel = content.N_TModel;
+    state.dataStep = content.dataStep;
+    state.targetStep = content.targetStep;
+    state.dataMeanStep = content.dataMeanStep;
+    state.targetMeanStep = content.targetMeanStep;
+    state.filterLow = content.filterLow;
+    state.filterHigh = content.filterHigh;
+    state.currentSubModel = content.currentSubModel;
+    state.tiePointCount = content.tiePointCount;
 
     ShowSubModelDisplay(state, view);
-    view.SetText(Control::Edit3, FormatGeneral(state.XStep));
-    view.SetText(Control::LabeledEdit1, FormatGeneral(state.FL));
-    view.SetText(Control::LabeledEdit2, FormatGeneral(state.FH));
+    view.SetText(Control::DataInterval, FormatGeneral(state.dataStep));
+    view.SetText(Control::FilterLow, FormatGeneral(state.filterLow));
+    view.SetText(Control::FilterHigh, FormatGeneral(state.filterHigh));
 
-    state.MyParams = std::move(content.MyParams);
-    ShowSettingsRecord(state, view, state.MyParams.front());
+    state.subModelSettings = std::move(content.subModelSettings);
+    ShowSettingsRecord(state, view, state.subModelSettings.front());
 }
 
 void SaveParams(const WorkingState& state, const std::string& fileName) {
@@ -114,7 +114,7 @@ void ReadParams(WorkingState& state, View& view, const std::string& fileName) {
     }
     InputFile file(fileName);
     ByteReader in(file);
-    ApplyParams(state, view, DecodeParams(in, state.N_TModel));
+    ApplyParams(state, view, DecodeParams(in, state.tiePointCount));
 }
 
 }  // namespace lumbo

@@ -18,26 +18,26 @@ inline constexpr size_t kParamRecordSize = 40;
 
 // Everything the parameter layout holds.
 struct ParamFileContent {
-    long double XStep = 0, TStep = 0, XStep_Original = 0, TStep_Original = 0, FL = 0, FH = 0;
-    int32_t TModel_I = 0;
-    int32_t N_TModel = 0;
-    std::vector<TMyParams> MyParams;  // N_TModel - 1 records
+    long double dataStep = 0, targetStep = 0, dataMeanStep = 0, targetMeanStep = 0, filterLow = 0, filterHigh = 0;
+    int32_t currentSubModel = 0;
+    int32_t tiePointCount = 0;
+    std::vector<SubModelSettings> subModelSettings;  // tiePointCount - 1 records
 };
 
-// Appends the header and the N_TModel - 1 settings records of the working
-// state. Throws LumboError when MyParams has fewer records than that.
+// Appends the header and the tiePointCount - 1 settings records of the working
+// state. Throws LumboError when subModelSettings has fewer records than that.
 void EncodeParams(const WorkingState& state, ByteWriter& out);
 
 // Reads the header and the records. Throws InputError, naming the file, when
-// the file ends early, N_TModel is below 2 or (when `requiredTiePoints` is
-// given) differs from it, TModel_I is outside 1 .. N_TModel - 1, or a record's
+// the file ends early, tiePointCount is below 2 or (when `requiredTiePoints` is
+// given) differs from it, currentSubModel is outside 1 .. tiePointCount - 1, or a record's
 // CostMethod is neither 0 nor 1. A non-zero AllowHiatuses byte reads as true;
 // padding is ignored.
 ParamFileContent DecodeParams(ByteReader& in, std::optional<int32_t> requiredTiePoints);
 
 // Puts decoded parameters into the working state and the controls: steps,
 // filter limits, current sub-model and tie-point count, the sub-model
-// display, "Data resampling interval", "LF", "HF", MyParams, and the first
+// display, "Data resampling interval", "LF", "HF", subModelSettings, and the first
 // record in the alignment controls whatever the current sub-model is.
 void ApplyParams(WorkingState& state, View& view, ParamFileContent content);
 

@@ -15,9 +15,9 @@ namespace lumbo {
 namespace {
 
 // Length shared by arrays written under one count.
-int32_t SharedLength(const char* names, std::initializer_list<const TReal1DArray*> arrays) {
+int32_t SharedLength(const char* names, std::initializer_list<const DoubleArray*> arrays) {
     const size_t length = (*arrays.begin())->size();
-    for (const TReal1DArray* a : arrays) {
+    for (const DoubleArray* a : arrays) {
         if (a->size() != length) throw LumboError(std::string("Cannot save the project: ") + names + " differ in length");
     }
     if (length > static_cast<size_t>(INT32_MAX)) {
@@ -28,12 +28,12 @@ int32_t SharedLength(const char* names, std::initializer_list<const TReal1DArray
 
 // Everything after the parameter block, read whole before the state changes.
 struct ProjectArrays {
-    TReal1DArray Data, Data_T, Data_Original;
-    TReal1DArray Data1, Data1_T;
-    TReal1DArray Target, Target_T, Target_Original;
-    TReal1DArray Target1, Target1_T;
-    TReal1DArray TModel, TModel_T;
-    Matrix Result;
+    DoubleArray dataValues, dataDepths, dataAsRead;
+    DoubleArray gridData, gridDepths;
+    DoubleArray targetValues, targetTimes, targetAsRead;
+    DoubleArray targetGrid, targetGridTimes;
+    DoubleArray tieDepths, tieTimes;
+    Matrix result;
 };
 
 // A count followed by `bytesEach` bytes per element, checked against what is
@@ -45,10 +45,10 @@ int32_t ReadCount(ByteReader& in, const char* name, uint64_t bytesEach, const ch
     return count;
 }
 
-void ReadColumns(ByteReader& in, int32_t count, std::initializer_list<TReal1DArray*> columns, const char* what) {
-    for (TReal1DArray* c : columns) c->resize(static_cast<size_t>(count));
+void ReadColumns(ByteReader& in, int32_t count, std::initializer_list<DoubleArray*> columns, const char* what) {
+    for (DoubleArray* c : columns) c->resize(static_cast<size_t>(count));
     for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
-        for (TReal1DArray* c : columns) (*c)[i] = in.Double(what);
+        for (DoubleArray* c : columns) (*c)[i] = in.Double(what);
     }
 }
 
@@ -58,42 +58,43 @@ void CheckLoadedSeries(const std::string& fileName, const ProjectArrays& a) {
     const auto refuse = [&fileName](const std::string& problem) {
         if (!problem.empty()) throw InputError(Quoted(fileName) + ": " + problem);
     };
-    refuse(NotFinite(a.Data_T, "data position"));
-    refuse(NotFinite(a.Data, "data value"));
-    const std::string fewData = TooFewSamples(a.Data.size(), "sample");
+    refuse(NotFinite(a.dataDepths, "data position"));
+    refuse(NotFinite(a.dataValues, "data value"));
+    const std::string fewData = TooFewSamples(a.dataValues.size(), "sample");
     if (!fewData.empty()) refuse("the data hold " + fewData);
-    if (!StrictlyIncreasing(a.Data_T)) refuse("the data positions do not strictly increase (Wrong data sampling!)");
-    const std::string flatData = CannotStandardise(a.Data);
+    if (!StrictlyIncreasing(a.dataDepths)) refuse("the data positions do not strictly increase (Wrong data sampling!)");
+    const std::string flatData = CannotStandardise(a.dataValues);
     if (!flatData.empty()) refuse("the data: " + flatData);
 
-    refuse(NotFinite(a.Target_T, "target position"));
-    refuse(NotFinite(a.Target, "target value"));
-    const std::string fewTarget = TooFewSamples(a.Target.size(), "sample");
+    refuse(NotFinite(a.targetTimes, "target position"));
+    refuse(NotFinite(a.targetValues, "target value"));
+    const std::string fewTarget = TooFewSamples(a.targetValues.size(), "sample");
     if (!fewTarget.empty()) refuse("the target holds " + fewTarget);
-    const std::string repeated = RepeatedPosition(a.Target_T);
+    const std::string repeated = RepeatedPosition(a.targetTimes);
     if (!repeated.empty()) refuse("the target: " + repeated + "; a target needs distinct positions");
-    const std::string flatTarget = CannotStandardise(a.Target);
+    const std::string flatTarget = CannotStandardise(a.targetValues);
     if (!flatTarget.empty()) refuse("the target: " + flatTarget);
 
-    refuse(NotFinite(a.TModel, "tie point depth"));
-    refuse(NotFinite(a.TModel_T, "tie point time"));
-    const std::string tiePoints = TiePointProblem(a.TModel, a.TModel_T, "tie point");
+    refuse(NotFinite(a.tieDepths, "tie point depth"));
+    refuse(NotFinite(a.tieTimes, "tie point time"));
+    const std::string tiePoints = TiePointProblem(a.tieDepths, a.tieTimes, "tie point");
     if (!tiePoints.empty()) refuse("the time model: " + tiePoints);
 }
 
 }  // namespace
 
 std::string EncodeProject(const WorkingState& state) {
-    const int32_t nData = SharedLength("Data, Data_T and Data_Original", {&state.Data, &state.Data_T, &state.Data_Original});
-    const int32_t nData1 = SharedLength("Data1 and Data1_T", {&state.Data1, &state.Data1_T});
-    const int32_t nTarget =
-        SharedLength("Target, Target_T and Target_Original", {&state.Target, &state.Target_T, &state.Target_Original});
-    const int32_t nTarget1 = SharedLength("Target1 and Target1_T", {&state.Target1, &state.Target1_T});
-    const int32_t nTModel = SharedLength("TModel and TModel_T", {&state.TModel, &state.TModel_T});
-    if (nTModel != state.N_TModel) {
+    const int32_t nData =
+        SharedLength("Data, Data_T and Data_Original", {&state.dataValues, &state.dataDepths, &state.dataAsRead});
+    const int32_t nData1 = SharedLength("Data1 and Data1_T", {&state.gridData, &state.gridDepths});
+    const int32_t nTarget = SharedLength("Target, Target_T and Target_Original",
+                                         {&state.targetValues, &state.targetTimes, &state.targetAsRead});
+    const int32_t nTarget1 = SharedLength("Target1 and Target1_T", {&state.targetGrid, &state.targetGridTimes});
+    const int32_t nTModel = SharedLength("TModel and TModel_T", {&state.tieDepths, &state.tieTimes});
+    if (nTModel != state.tiePointCount) {
         throw LumboError("Cannot save the project: N_TModel differs from the number of tie points");
     }
-    if (state.Result.Rows() != nData || state.Result.Cols() != 4) {
+    if (state.result.Rows() != nData || state.result.Cols() != 4) {
         throw LumboError("Cannot save the project: the result table does not have one row per data sample");
     }
 
@@ -101,32 +102,32 @@ std::string EncodeProject(const WorkingState& state) {
     EncodeParams(state, out);
     out.Int32(nData);
     for (int32_t i = 0; i < nData; ++i) {
-        out.Double(state.Data[i]);
-        out.Double(state.Data_T[i]);
-        out.Double(state.Data_Original[i]);
+        out.Double(state.dataValues[i]);
+        out.Double(state.dataDepths[i]);
+        out.Double(state.dataAsRead[i]);
     }
     out.Int32(nData1);
     for (int32_t i = 0; i < nData1; ++i) {
-        out.Double(state.Data1[i]);
-        out.Double(state.Data1_T[i]);
+        out.Double(state.gridData[i]);
+        out.Double(state.gridDepths[i]);
     }
     out.Int32(nTarget);
     for (int32_t i = 0; i < nTarget; ++i) {
-        out.Double(state.Target[i]);
-        out.Double(state.Target_T[i]);
-        out.Double(state.Target_Original[i]);
+        out.Double(state.targetValues[i]);
+        out.Double(state.targetTimes[i]);
+        out.Double(state.targetAsRead[i]);
     }
     out.Int32(nTarget1);
     for (int32_t i = 0; i < nTarget1; ++i) {
-        out.Double(state.Target1[i]);
-        out.Double(state.Target1_T[i]);
+        out.Double(state.targetGrid[i]);
+        out.Double(state.targetGridTimes[i]);
     }
     for (int32_t i = 0; i < nTModel; ++i) {
-        out.Double(state.TModel[i]);
-        out.Double(state.TModel_T[i]);
+        out.Double(state.tieDepths[i]);
+        out.Double(state.tieTimes[i]);
     }
     for (int32_t i = 0; i < nData; ++i) {
-        for (int c = 0; c < 4; ++c) out.Double(state.Result[i][c]);
+        for (int c = 0; c < 4; ++c) out.Double(state.result[i][c]);
     }
     return out.Take();
 }
@@ -147,19 +148,20 @@ void OpenProject(WorkingState& state, View& view, const std::string& fileName) {
     ParamFileContent params = DecodeParams(in, std::nullopt);
     ProjectArrays a;
     const int32_t nData = ReadCount(in, "N_Data", 24, "data samples");
-    ReadColumns(in, nData, {&a.Data, &a.Data_T, &a.Data_Original}, "data samples");
+    ReadColumns(in, nData, {&a.dataValues, &a.dataDepths, &a.dataAsRead}, "data samples");
     const int32_t nData1 = ReadCount(in, "N_Data1", 16, "resampled data points");
-    ReadColumns(in, nData1, {&a.Data1, &a.Data1_T}, "resampled data points");
+    ReadColumns(in, nData1, {&a.gridData, &a.gridDepths}, "resampled data points");
     const int32_t nTarget = ReadCount(in, "N_Target", 24, "target samples");
-    ReadColumns(in, nTarget, {&a.Target, &a.Target_T, &a.Target_Original}, "target samples");
+    ReadColumns(in, nTarget, {&a.targetValues, &a.targetTimes, &a.targetAsRead}, "target samples");
     const int32_t nTarget1 = ReadCount(in, "N_Target1", 16, "resampled target points");
-    ReadColumns(in, nTarget1, {&a.Target1, &a.Target1_T}, "resampled target points");
-    const uint64_t tail = 16 * static_cast<uint64_t>(params.N_TModel) + 32 * static_cast<uint64_t>(nData);
-    in.Require(tail, std::to_string(params.N_TModel) + " tie points and " + std::to_string(nData) + " result rows");
-    ReadColumns(in, params.N_TModel, {&a.TModel, &a.TModel_T}, "tie points");
-    a.Result.Resize(nData, 4);
+    ReadColumns(in, nTarget1, {&a.targetGrid, &a.targetGridTimes}, "resampled target points");
+    const uint64_t tail = 16 * static_cast<uint64_t>(params.tiePointCount) + 32 * static_cast<uint64_t>(nData);
+    in.Require(tail,
+               std::to_string(params.tiePointCount) + " tie points and " + std::to_string(nData) + " result rows");
+    ReadColumns(in, params.tiePointCount, {&a.tieDepths, &a.tieTimes}, "tie points");
+    a.result.Resize(nData, 4);
     for (int32_t i = 0; i < nData; ++i) {
-        for (int c = 0; c < 4; ++c) a.Result[i][c] = in.Double("result rows");
+        for (int c = 0; c < 4; ++c) a.result[i][c] = in.Double("result rows");
     }
     if (!in.AtEnd()) {
         const auto& size = file.KnownSize();
@@ -173,42 +175,42 @@ void OpenProject(WorkingState& state, View& view, const std::string& fileName) {
     // The file is good: replace the state and redraw, in file order.
     ApplyParams(state, view, std::move(params));
 
-    for (SeriesId s : {SeriesId::Chart1LineSeries1, SeriesId::Chart1LineSeries2, SeriesId::Chart2LineSeries1,
-                       SeriesId::Chart2LineSeries2, SeriesId::PlotsChart3LineSeries1, SeriesId::MainChart3LineSeries1,
-                       SeriesId::MainChart3LineSeries2}) {
+    for (SeriesId s :
+         {SeriesId::DataSeries, SeriesId::ResampledData, SeriesId::TargetSeries, SeriesId::DataOnTargetAxis,
+          SeriesId::SedimentationRate, SeriesId::AgeDepthPoints, SeriesId::SubModelTiePoints}) {
         view.ClearSeries(s);
     }
 
-    state.N_Data = nData;
-    state.Data = std::move(a.Data);
-    state.Data_T = std::move(a.Data_T);
-    state.Data_Original = std::move(a.Data_Original);
-    AddPoints(view, SeriesId::Chart1LineSeries1, state.Data_T, state.Data);
+    state.dataCount = nData;
+    state.dataValues = std::move(a.dataValues);
+    state.dataDepths = std::move(a.dataDepths);
+    state.dataAsRead = std::move(a.dataAsRead);
+    AddPoints(view, SeriesId::DataSeries, state.dataDepths, state.dataValues);
 
-    state.N_Data1 = nData1;
-    state.Data1 = std::move(a.Data1);
-    state.Data1_T = std::move(a.Data1_T);
-    state.Data1_T1.assign(static_cast<size_t>(nData1), 0.0);
-    AddPoints(view, SeriesId::Chart1LineSeries2, state.Data1_T, state.Data1);
+    state.gridCount = nData1;
+    state.gridData = std::move(a.gridData);
+    state.gridDepths = std::move(a.gridDepths);
+    state.gridTimes.assign(static_cast<size_t>(nData1), 0.0);
+    AddPoints(view, SeriesId::ResampledData, state.gridDepths, state.gridData);
 
-    state.N_Target = nTarget;
-    state.Target = std::move(a.Target);
-    state.Target_T = std::move(a.Target_T);
-    state.Target_Original = std::move(a.Target_Original);
-    AddPoints(view, SeriesId::Chart2LineSeries1, state.Target_T, state.Target);
+    state.targetCount = nTarget;
+    state.targetValues = std::move(a.targetValues);
+    state.targetTimes = std::move(a.targetTimes);
+    state.targetAsRead = std::move(a.targetAsRead);
+    AddPoints(view, SeriesId::TargetSeries, state.targetTimes, state.targetValues);
 
-    state.N_Target1 = nTarget1;
-    state.Target1 = std::move(a.Target1);
-    state.Target1_T = std::move(a.Target1_T);
+    state.targetGridCount = nTarget1;
+    state.targetGrid = std::move(a.targetGrid);
+    state.targetGridTimes = std::move(a.targetGridTimes);
 
-    state.TModel = std::move(a.TModel);
-    state.TModel_T = std::move(a.TModel_T);
-    AddPoints(view, SeriesId::MainChart3LineSeries2, state.TModel, state.TModel_T);
+    state.tieDepths = std::move(a.tieDepths);
+    state.tieTimes = std::move(a.tieTimes);
+    AddPoints(view, SeriesId::SubModelTiePoints, state.tieDepths, state.tieTimes);
 
-    state.Result = std::move(a.Result);
+    state.result = std::move(a.result);
     for (int32_t i = 0; i < nData; ++i) {
-        view.AddPoint(SeriesId::Chart2LineSeries2, state.Result[i][1], state.Data[i]);
-        view.AddPoint(SeriesId::MainChart3LineSeries1, state.Result[i][0], state.Result[i][1]);
+        view.AddPoint(SeriesId::DataOnTargetAxis, state.result[i][1], state.dataValues[i]);
+        view.AddPoint(SeriesId::AgeDepthPoints, state.result[i][0], state.result[i][1]);
     }
 }
 

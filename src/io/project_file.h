@@ -31,7 +31,7 @@ bool SaveProject(const WorkingState& state, View& view, const std::string& fileN
 // strictly increase, a repeated target position, values all equal, tie
 // points whose depths do not increase or whose consecutive times coincide).
 // The file is read as far as its counts say and no further.
-// Data1_T1 becomes N_Data1 zeros; Cost, D and the interpolants stay as they
+// gridTimes becomes gridCount zeros; Cost, D and the interpolants stay as they
 // were.
 void OpenProject(WorkingState& state, View& view, const std::string& fileName);
 

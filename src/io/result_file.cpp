@@ -35,12 +35,12 @@ std::string FormatResultNumber(double value) {
 }
 
 void SaveResult(const WorkingState& state, const std::string& fileName) {
-    const int32_t rows = state.Result.Cols() >= 4 ? std::min(state.N_Data, state.Result.Rows()) : 0;
+    const int32_t rows = state.result.Cols() >= 4 ? std::min(state.dataCount, state.result.Rows()) : 0;
     std::string text = kResultHeader;
     text += '\n';
     text.reserve(text.size() + static_cast<size_t>(std::max(rows, 0)) * 100);
     for (int32_t k = 0; k < rows; ++k) {
-        const double* row = state.Result[k];
+        const double* row = state.result[k];
         for (int c = 0; c < 4; ++c) {
             if (c > 0) text += ' ';
             text += FormatResultNumber(row[c]);

@@ -17,7 +17,7 @@ inline constexpr const char* kResultHeader = "Depth   Time   Data_Value   Target
 std::string FormatResultNumber(double value);
 
 // Writes the result file (an existing file is replaced whole): the header,
-// then one line per row of Result, for the first N_Data rows it has.
+// then one line per row of Result, for the first dataCount rows it has.
 void SaveResult(const WorkingState& state, const std::string& fileName);
 
 }  // namespace lumbo

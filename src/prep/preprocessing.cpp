@@ -22,7 +22,7 @@ constexpr char kChangeFilter[] = ". Change filter parameters...";
 enum class Series { None, Data, Target };
 
 Series ChosenSeries(const View& view) {
-    switch (view.SelectedIndex(Control::ComboBox4)) {
+    switch (view.SelectedIndex(Control::SeriesChoice)) {
         case 0: return Series::Data;
         case 1: return Series::Target;
         default: return Series::None;
@@ -31,26 +31,25 @@ Series ChosenSeries(const View& view) {
 
 // Rows of the result table that belong to loaded data samples: the table can
 // be shorter than the data when the data were read again over a time model.
-int32_t PlottedResultRows(const WorkingState& state) {
-    return std::min(state.N_Data, state.Result.Rows());
-}
+int32_t PlottedResultRows(const WorkingState& state) { return std::min(state.dataCount, state.result.Rows()); }
 
 void DrawData(const WorkingState& state, View& view) {
-    view.ClearSeries(SeriesId::Chart1LineSeries1);
-    AddPoints(view, SeriesId::Chart1LineSeries1, state.Data_T, state.Data);
-    view.ClearSeries(SeriesId::Chart2LineSeries2);
+    view.ClearSeries(SeriesId::DataSeries);
+    AddPoints(view, SeriesId::DataSeries, state.dataDepths, state.dataValues);
+    view.ClearSeries(SeriesId::DataOnTargetAxis);
     const int32_t rows = PlottedResultRows(state);
-    for (int32_t i = 0; i < rows; ++i) view.AddPoint(SeriesId::Chart2LineSeries2, state.Result[i][1], state.Data[i]);
+    for (int32_t i = 0; i < rows; ++i)
+        view.AddPoint(SeriesId::DataOnTargetAxis, state.result[i][1], state.dataValues[i]);
 }
 
 void DrawTarget(const WorkingState& state, View& view) {
-    view.ClearSeries(SeriesId::Chart2LineSeries1);
-    AddPoints(view, SeriesId::Chart2LineSeries1, state.Target_T, state.Target);
+    view.ClearSeries(SeriesId::TargetSeries);
+    AddPoints(view, SeriesId::TargetSeries, state.targetTimes, state.targetValues);
 }
 
 }  // namespace
 
-void RemoveLinearTrend(const TReal1DArray& positions, TReal1DArray& values) {
+void RemoveLinearTrend(const DoubleArray& positions, DoubleArray& values) {
     const size_t n = std::min(positions.size(), values.size());
     if (n < 3) {
         throw LumboError("A linear trend needs at least 3 samples to be fitted; the series has " + std::to_string(n));
@@ -71,7 +70,7 @@ void RemoveLinearTrend(const TReal1DArray& positions, TReal1DArray& values) {
         }
         alglib::real_1d_array at;
         at.setlength(1);
-        TReal1DArray detrended(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n));
+        DoubleArray detrended(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n));
         for (size_t i = 0; i < n; ++i) {
             at[0] = positions[i];
             detrended[i] = values[i] - alglib::lrprocess(line, at);
@@ -82,13 +81,13 @@ void RemoveLinearTrend(const TReal1DArray& positions, TReal1DArray& values) {
     }
 }
 
-TReal1DArray FilterSeries(const TReal1DArray& values, double dt, double fl, double fh, long double rollExponent) {
+DoubleArray FilterSeries(const DoubleArray& values, double dt, double fl, double fh, long double rollExponent) {
     const auto roll = static_cast<double>(PowerRule(10, rollExponent));
     CheckTanerParameters(dt, fl, fh, roll);
-    return Taner_Filter(values, dt, fl, fh, roll);
+    return TanerFilter(values, dt, fl, fh, roll);
 }
 
-SeriesStatistics StandardiseSeries(TReal1DArray& values, const std::string& seriesName) {
+SeriesStatistics StandardiseSeries(DoubleArray& values, const std::string& seriesName) {
     const SeriesStatistics stats = MeasureSeries(values);
     const bool finite = std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
     if (!finite || !CanStandardise(stats)) {
@@ -103,16 +102,16 @@ namespace {
 
 // Standardises both series (throwing before anything changes when one cannot
 // be), then gives them to the state, draws them and resamples.
-void TakeStandardised(WorkingState& state, View& view, TReal1DArray data, TReal1DArray target) {
+void TakeStandardised(WorkingState& state, View& view, DoubleArray data, DoubleArray target) {
     StandardiseSeries(data, "Data");
     const SeriesStatistics targetStats = StandardiseSeries(target, "Target");
-    state.Data = std::move(data);
-    state.Target = std::move(target);
-    state.MeanV = targetStats.mean;
-    state.StdV = targetStats.deviation;
+    state.dataValues = std::move(data);
+    state.targetValues = std::move(target);
+    state.lastMean = targetStats.mean;
+    state.lastDeviation = targetStats.deviation;
     DrawData(state, view);
     DrawTarget(state, view);
-    ResampleTM(state, view);
+    ResampleSubModel(state, view);
 }
 
 }  // namespace
@@ -123,24 +122,24 @@ bool Process(WorkingState& state, View& view) {
         return false;
     }
     const Series chosen = ChosenSeries(view);
-    TReal1DArray data = state.Data;
-    TReal1DArray target = state.Target;
-    TReal1DArray* values = chosen == Series::Data ? &data : chosen == Series::Target ? &target : nullptr;
-    const TReal1DArray& positions = chosen == Series::Target ? state.Target_T : state.Data_T;
+    DoubleArray data = state.dataValues;
+    DoubleArray target = state.targetValues;
+    DoubleArray* values = chosen == Series::Data ? &data : chosen == Series::Target ? &target : nullptr;
+    const DoubleArray& positions = chosen == Series::Target ? state.targetTimes : state.dataDepths;
 
-    if (view.Checked(Control::CheckBox2) && values) RemoveLinearTrend(positions, *values);
+    if (view.Checked(Control::RemoveTrend) && values) RemoveLinearTrend(positions, *values);
 
-    if (view.Checked(Control::CheckBox3)) {
-        // A limit that no double can hold is refused before FL and FH change.
-        RefuseOutOfRange(view, {Control::LabeledEdit1, Control::LabeledEdit2});
-        state.FL = ReadNumberControl(view, Control::LabeledEdit1);
-        state.FH = ReadNumberControl(view, Control::LabeledEdit2);
+    if (view.Checked(Control::TanerFilter)) {
+        // A limit that no double can hold is refused before filterLow and filterHigh change.
+        RefuseOutOfRange(view, {Control::FilterLow, Control::FilterHigh});
+        state.filterLow = ReadNumberControl(view, Control::FilterLow);
+        state.filterHigh = ReadNumberControl(view, Control::FilterHigh);
         try {
             if (values) {
-                const long double rollExponent = ReadNumberControl(view, Control::LabeledEdit3);
-                const long double spacing = chosen == Series::Data ? state.XStep_Original : state.TStep_Original;
-                *values = FilterSeries(*values, static_cast<double>(spacing), static_cast<double>(state.FL),
-                                       static_cast<double>(state.FH), rollExponent);
+                const long double rollExponent = ReadNumberControl(view, Control::FilterRoll);
+                const long double spacing = chosen == Series::Data ? state.dataMeanStep : state.targetMeanStep;
+                *values = FilterSeries(*values, static_cast<double>(spacing), static_cast<double>(state.filterLow),
+                                       static_cast<double>(state.filterHigh), rollExponent);
             }
         } catch (const std::bad_alloc&) {
             view.ShowMessage(std::string("Out of memory") + kChangeFilter);
@@ -162,8 +161,8 @@ bool InvertSeries(WorkingState& state, View& view) {
     }
     const Series chosen = ChosenSeries(view);
     if (chosen == Series::None) return true;
-    TReal1DArray data = state.Data;
-    TReal1DArray target = state.Target;
+    DoubleArray data = state.dataValues;
+    DoubleArray target = state.targetValues;
     for (double& v : chosen == Series::Data ? data : target) v = -v;
     TakeStandardised(state, view, std::move(data), std::move(target));
     return true;
@@ -176,16 +175,17 @@ void BackToOriginal(WorkingState& state, View& view) {
     }
     switch (ChosenSeries(view)) {
         case Series::Data: {
-            const size_t n = std::min(static_cast<size_t>(state.N_Data), state.Data_Original.size());
-            state.Data.assign(state.Data_Original.begin(), state.Data_Original.begin() + static_cast<std::ptrdiff_t>(n));
+            const size_t n = std::min(static_cast<size_t>(state.dataCount), state.dataAsRead.size());
+            state.dataValues.assign(state.dataAsRead.begin(),
+                                    state.dataAsRead.begin() + static_cast<std::ptrdiff_t>(n));
             DrawData(state, view);
-            ResampleTM(state, view);
+            ResampleSubModel(state, view);
             break;
         }
         case Series::Target: {
-            const size_t n = std::min(static_cast<size_t>(state.N_Target), state.Target_Original.size());
-            state.Target.assign(state.Target_Original.begin(),
-                                state.Target_Original.begin() + static_cast<std::ptrdiff_t>(n));
+            const size_t n = std::min(static_cast<size_t>(state.targetCount), state.targetAsRead.size());
+            state.targetValues.assign(state.targetAsRead.begin(),
+                                      state.targetAsRead.begin() + static_cast<std::ptrdiff_t>(n));
             DrawTarget(state, view);
             break;
         }
@@ -197,13 +197,13 @@ void SelectSeries(WorkingState& state, View& view) {
     const Series chosen = ChosenSeries(view);
     if (chosen == Series::None) return;
     const bool loaded = chosen == Series::Data ? state.DataLoaded() : state.TargetLoaded();
-    const long double step = chosen == Series::Data ? state.XStep_Original : state.TStep_Original;
+    const long double step = chosen == Series::Data ? state.dataMeanStep : state.targetMeanStep;
     // Without a series (or a usable step) the band is that of a unit step.
     const bool usable = loaded && std::isfinite(step) && step != 0;
-    state.FL = 0;
-    state.FH = usable ? RoundTo4(std::fabs(0.5L / step)) : 0.5L;
-    view.SetText(Control::LabeledEdit1, "0");
-    view.SetText(Control::LabeledEdit2, FormatGeneral(state.FH));
+    state.filterLow = 0;
+    state.filterHigh = usable ? RoundTo4(std::fabs(0.5L / step)) : 0.5L;
+    view.SetText(Control::FilterLow, "0");
+    view.SetText(Control::FilterHigh, FormatGeneral(state.filterHigh));
 }
 
 }  // namespace lumbo

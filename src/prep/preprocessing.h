@@ -16,21 +16,21 @@ namespace lumbo {
 // Subtracts the least-squares straight line through (positions[i], values[i])
 // from every value. Throws LumboError, changing nothing, for fewer than three
 // samples, which give no fitted line.
-void RemoveLinearTrend(const TReal1DArray& positions, TReal1DArray& values);
+void RemoveLinearTrend(const DoubleArray& positions, DoubleArray& values);
 
 // The filter step on one series: roll-off = 10 raised to rollExponent by the
 // power rule, the parameters checked (CheckTanerParameters), then a filtered
 // copy of the values. Throws LumboError with the reason.
-TReal1DArray FilterSeries(const TReal1DArray& values, double dt, double fl, double fh, long double rollExponent);
+DoubleArray FilterSeries(const DoubleArray& values, double dt, double fl, double fh, long double rollExponent);
 
 // Standardises the values; throws LumboError naming the series, changing
 // nothing, when their spread is 0 or they are not all finite numbers.
-SeriesStatistics StandardiseSeries(TReal1DArray& values, const std::string& seriesName);
+SeriesStatistics StandardiseSeries(DoubleArray& values, const std::string& seriesName);
 
 // "Process": trend removal and the filter on the chosen series, then both
 // series standardised and redrawn and the current sub-model resampled.
 // The series are worked on as copies and replaced only when every step has
-// succeeded. FL and FH take the "LF" and "HF" values when the filter is
+// succeeded. filterLow and filterHigh take the "LF" and "HF" values when the filter is
 // ticked, also when the filter step is then refused.
 //
 // Returns false after a message: the series not loaded ("Import Data, Target
@@ -54,7 +54,7 @@ bool InvertSeries(WorkingState& state, View& view);
 // redrawn; for the data the current sub-model is resampled as well.
 void BackToOriginal(WorkingState& state, View& view);
 
-// The choice of the series: FL := 0 and FH := the Nyquist frequency of the
+// The choice of the series: filterLow := 0 and filterHigh := the Nyquist frequency of the
 // series' mean step as read, rounded to four decimals (0.5 when that series
 // is not loaded), shown in "LF" and "HF". Nothing when no series is chosen.
 void SelectSeries(WorkingState& state, View& view);

@@ -42,7 +42,7 @@ void ApplyGains(const TanerShape& shape, size_t n, Scale scale) {
     }
 }
 
-TReal1DArray FilterWithAlglib(const TReal1DArray& x, const TanerShape& shape) {
+DoubleArray FilterWithAlglib(const DoubleArray& x, const TanerShape& shape) {
     const size_t n = x.size();
     try {
         const auto count = static_cast<alglib::ae_int_t>(n);
@@ -56,7 +56,7 @@ TReal1DArray FilterWithAlglib(const TReal1DArray& x, const TanerShape& shape) {
             bin.y *= gain;
         });
         alglib::fftr1dinv(spectrum, count, samples);
-        return TReal1DArray(samples.getcontent(), samples.getcontent() + n);
+        return DoubleArray(samples.getcontent(), samples.getcontent() + n);
     } catch (const alglib::ap_error& e) {
         throw LumboError("Fourier transform failed: " + e.msg);
     }
@@ -66,7 +66,7 @@ TReal1DArray FilterWithAlglib(const TReal1DArray& x, const TanerShape& shape) {
 // ALGLIB's is, from bins 0 .. floor(n / 2) alone: the upper bins are their
 // conjugates, and the imaginary parts of bin 0 and (n even) bin n / 2 are
 // dropped. y = conj(DFT(conj(Y))) / n, whose real part is all there is.
-TReal1DArray FilterWithChirp(const TReal1DArray& x, const TanerShape& shape) {
+DoubleArray FilterWithChirp(const DoubleArray& x, const TanerShape& shape) {
     const size_t n = x.size();
     ChirpDft dft(n);
     std::vector<double> re = x, im(n, 0.0);
@@ -139,7 +139,7 @@ double TanerGain(const TanerShape& shape, size_t m) {
     return static_cast<double>(peak * std::exp(-PowerRule(u, shape.p)));
 }
 
-TReal1DArray Taner_Filter(const TReal1DArray& x, double dt, double fl, double fh, double roll) {
+DoubleArray TanerFilter(const DoubleArray& x, double dt, double fl, double fh, double roll) {
     const size_t n = x.size();
     if (n == 0) return {};
     const TanerShape shape = ComputeTanerShape(n, dt, fl, fh, roll);

@@ -45,7 +45,7 @@ double TanerGain(const TanerShape& shape, size_t m);
 // The transform is ALGLIB's real one (fftr1d, fftr1dinv), or for a length
 // with a prime factor above 1024 the chirp transform, which is far quicker
 // and more accurate there; both give the spectrum of the same definition.
-TReal1DArray Taner_Filter(const TReal1DArray& x, double dt, double fl, double fh, double roll);
+DoubleArray TanerFilter(const DoubleArray& x, double dt, double fl, double fh, double roll);
 
 // Throws LumboError, with a reason a user can act on, when the parameters
 // leave the gains undefined: a spacing that is 0 or not finite, a frequency or

@@ -23,18 +23,18 @@ std::string AlignSettings::Describe() const {
 }
 
 void PrepareSettings(WorkingState& state, View& view, const AlignSettings& settings) {
-    if (settings.interval) view.SetText(Control::Edit3, *settings.interval);
+    if (settings.interval) view.SetText(Control::DataInterval, *settings.interval);
     if (settings.band) SetRateBand(state, view, *settings.band, 0);
 }
 
 void ShowTypedSettings(WorkingState& state, View& view, const AlignSettings& settings) {
-    if (settings.interval) view.SetText(Control::Edit3, *settings.interval);
-    if (settings.minRate) view.SetText(Control::Edit1, *settings.minRate);
-    if (settings.maxRate) view.SetText(Control::Edit2, *settings.maxRate);
-    if (settings.window) view.SetText(Control::Edit4, *settings.window);
-    if (settings.elasticity) view.SetText(Control::Edit5, *settings.elasticity);
+    if (settings.interval) view.SetText(Control::DataInterval, *settings.interval);
+    if (settings.minRate) view.SetText(Control::MinRate, *settings.minRate);
+    if (settings.maxRate) view.SetText(Control::MaxRate, *settings.maxRate);
+    if (settings.window) view.SetText(Control::WindowLength, *settings.window);
+    if (settings.elasticity) view.SetText(Control::Elasticity, *settings.elasticity);
     if (settings.method) SelectCostMethod(state, view, *settings.method);
-    if (settings.hiatuses) view.SetChecked(Control::CheckBox1, *settings.hiatuses);
+    if (settings.hiatuses) view.SetChecked(Control::AllowHiatuses, *settings.hiatuses);
 }
 
 }  // namespace lumbo

@@ -9,21 +9,21 @@
 namespace lumbo {
 
 void DropTiePoint(WorkingState& state, int32_t p) {
-    state.TModel.erase(state.TModel.begin() + p);
-    state.TModel_T.erase(state.TModel_T.begin() + p);
-    state.MyParams.erase(state.MyParams.begin() + p);
-    state.N_TModel -= 1;
-    state.TModel_I = p;
+    state.tieDepths.erase(state.tieDepths.begin() + p);
+    state.tieTimes.erase(state.tieTimes.begin() + p);
+    state.subModelSettings.erase(state.subModelSettings.begin() + p);
+    state.tiePointCount -= 1;
+    state.currentSubModel = p;
 }
 
 Fold RunFold(const ModelSnapshot& snapshot, const AlignSettings& settings, int32_t p) {
     const WorkingState& original = snapshot.state;
     Fold fold;
     fold.tiePoint = p;
-    fold.depth = original.TModel[p];
-    fold.age = original.TModel_T[p];
-    const double z0 = original.TModel[p - 1], z1 = original.TModel[p + 1];
-    const double t0 = original.TModel_T[p - 1], t1 = original.TModel_T[p + 1];
+    fold.depth = original.tieDepths[p];
+    fold.age = original.tieTimes[p];
+    const double z0 = original.tieDepths[p - 1], z1 = original.tieDepths[p + 1];
+    const double t0 = original.tieTimes[p - 1], t1 = original.tieTimes[p + 1];
     fold.linearAge = t0 + (fold.depth - z0) / (z1 - z0) * (t1 - t0);
 
     WorkingState state = original;
@@ -38,7 +38,7 @@ Fold RunFold(const ModelSnapshot& snapshot, const AlignSettings& settings, int32
     }
     if (AlignSubModel(state, view, settings, p, run)) {
         fold.aligned = true;
-        fold.alignedAge = state.MySpline_D1.Calc(fold.depth);
+        fold.alignedAge = state.gridTimeInterpolant.Calc(fold.depth);
         fold.diagnostics = run.diagnostics.front();
     } else {
         fold.refusal = run.refusals.front().message;
@@ -62,7 +62,7 @@ void Summarise(LeaveOneOut& result) {
 
 LeaveOneOut RunLeaveOneOut(const ModelSnapshot& snapshot, const AlignSettings& settings, int32_t workers,
                            const Progress& progress) {
-    const int32_t tiePoints = snapshot.state.N_TModel;
+    const int32_t tiePoints = snapshot.state.tiePointCount;
     if (tiePoints < 3) {
         throw LumboError("The leave-one-out check needs at least three tie points; the time model has " +
                          std::to_string(tiePoints));

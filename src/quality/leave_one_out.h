@@ -39,7 +39,7 @@ struct LeaveOneOut {
     bool cancelled = false;
 };
 
-// The time model without tie point p (1 <= p <= N_TModel - 2): the two
+// The time model without tie point p (1 <= p <= tiePointCount - 2): the two
 // sub-models around it become one, whose settings record is the first of
 // the two; sub-model p is made current. Nothing is resampled or drawn.
 void DropTiePoint(WorkingState& state, int32_t p);

@@ -1,6 +1,6 @@
 #include "quality/model_run.h"
 
-#include "align/run_tuning.h"
+#include "align/run_alignment.h"
 #include "core/errors.h"
 #include "core/navigation.h"
 
@@ -21,7 +21,7 @@ bool AlignSubModel(WorkingState& state, CapturingView& view, const AlignSettings
     try {
         SelectSubModel(state, view, k);
         ShowTypedSettings(state, view, settings);
-        outcome = RunTuning(state, view);
+        outcome = RunAlignment(state, view);
     } catch (const LumboError& e) {
         error = e.what();
     }
@@ -42,10 +42,10 @@ ModelRun AlignWholeModel(const ModelSnapshot& snapshot, const AlignSettings& set
     CapturingView view(snapshot.controls);
     ModelRun run;
     PrepareSettings(state, view, settings);
-    for (int32_t k = 1; k < state.N_TModel; ++k) AlignSubModel(state, view, settings, k, run);
-    const int32_t rows = std::min(state.N_Data, state.Result.Rows());
+    for (int32_t k = 1; k < state.tiePointCount; ++k) AlignSubModel(state, view, settings, k, run);
+    const int32_t rows = std::min(state.dataCount, state.result.Rows());
     run.ages.resize(rows);
-    for (int32_t r = 0; r < rows; ++r) run.ages[r] = state.Result[r][1];
+    for (int32_t r = 0; r < rows; ++r) run.ages[r] = state.result[r][1];
     return run;
 }
 

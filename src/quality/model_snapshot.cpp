@@ -4,14 +4,14 @@ namespace lumbo {
 
 ModelSnapshot TakeSnapshot(const WorkingState& state, const View& view) {
     ModelSnapshot snapshot{state, MemoryView()};
-    for (Control c : {Control::Edit1, Control::Edit2, Control::Edit3, Control::Edit4, Control::Edit5,
-                      Control::LabeledEdit1, Control::LabeledEdit2, Control::LabeledEdit3}) {
+    for (Control c : {Control::MinRate, Control::MaxRate, Control::DataInterval, Control::WindowLength,
+                      Control::Elasticity, Control::FilterLow, Control::FilterHigh, Control::FilterRoll}) {
         snapshot.controls.SetText(c, view.Text(c));
     }
-    for (Control c : {Control::CheckBox1, Control::CheckBox2, Control::CheckBox3}) {
+    for (Control c : {Control::AllowHiatuses, Control::RemoveTrend, Control::TanerFilter}) {
         snapshot.controls.SetChecked(c, view.Checked(c));
     }
-    for (Control c : {Control::ComboBox3, Control::ComboBox4}) {
+    for (Control c : {Control::CostMethod, Control::SeriesChoice}) {
         snapshot.controls.SetSelectedIndex(c, view.SelectedIndex(c));
     }
     return snapshot;

@@ -9,10 +9,10 @@ void SaveRecommendedResult(const ModelSnapshot& snapshot, const Recommendation& 
     WorkingState state = snapshot.state;
     if (!rec.linear) {
         LinearInterpolant target;
-        target.Build(state.Target_T, state.Target);
+        target.Build(state.targetTimes, state.targetValues);
         for (size_t k = 0; k < rec.ages.size(); ++k) {
-            state.Result[k][1] = rec.ages[k];
-            state.Result[k][3] = target.Calc(rec.ages[k]);
+            state.result[k][1] = rec.ages[k];
+            state.result[k][3] = target.Calc(rec.ages[k]);
         }
     }
     SaveResult(state, file);

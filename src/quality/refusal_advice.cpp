@@ -7,13 +7,13 @@
 #include <functional>
 #include <optional>
 
-#include "align/run_tuning.h"
+#include "align/run_alignment.h"
 #include "core/numbers.h"
 
 namespace lumbo {
 namespace {
 
-// The run's step bound for a rate pair: trunc(MaxV / MinV), 0 when the
+// The run's step bound for a rate pair: trunc(maxRate / minRate), 0 when the
 // quotient is not finite.
 int64_t LocalSteps(long double maxV, long double minV) {
     const long double q = maxV / minV;
@@ -50,10 +50,10 @@ struct SubModel {
 };
 
 SubModel CurrentSubModel(const WorkingState& state) {
-    const int32_t s = state.TModel_I;
+    const int32_t s = state.currentSubModel;
     SubModel m{};
-    m.thickness = state.TModel[s] - state.TModel[s - 1];
-    m.duration = state.TModel_T[s] - state.TModel_T[s - 1];
+    m.thickness = state.tieDepths[s] - state.tieDepths[s - 1];
+    m.duration = state.tieTimes[s] - state.tieTimes[s - 1];
     m.meanRate = static_cast<long double>(m.thickness) / m.duration;
     return m;
 }
@@ -61,11 +61,11 @@ SubModel CurrentSubModel(const WorkingState& state) {
 // "between L and H": the Min Sed. Rate values that pass the step checks with
 // the Max Sed. Rate and grids of the run; nothing when none does.
 std::optional<std::string> MinRateRange(const WorkingState& state) {
-    const int32_t nT = state.N_Target1, nD = state.N_Data1;
-    const long double maxV = state.MaxV;
+    const int32_t nT = state.targetGridCount, nD = state.gridCount;
+    const long double maxV = state.maxRate;
     if (nD < 1 || nT < 3 || !(maxV > 0)) return std::nullopt;
     const long double ratio = 1.1L * static_cast<long double>(static_cast<double>(nT) / static_cast<double>(nD));
-    const int64_t fewest = static_cast<int64_t>(std::floor(ratio)) + 1;  // N_Local must reach this
+    const int64_t fewest = static_cast<int64_t>(std::floor(ratio)) + 1;   // maxRunLength must reach this
     const int64_t most = static_cast<int64_t>(nT) - 2;                    // and stay at or below this
     if (fewest > most || fewest < 1) return std::nullopt;
     const std::string low = SafeText(maxV / static_cast<long double>(nT - 1), true, [&](long double v) {
@@ -78,9 +78,9 @@ std::optional<std::string> MinRateRange(const WorkingState& state) {
 }
 
 std::string NoMinRateFits(const WorkingState& state) {
-    return "no Min Sed. Rate fits this sub-model with Max Sed. Rate " + FormatGeneral(state.MaxV) +
-           " at Data resampling interval " + FormatGeneral(state.XStep) + " (" + std::to_string(state.N_Data1) +
-           " data and " + std::to_string(state.N_Target1) +
+    return "no Min Sed. Rate fits this sub-model with Max Sed. Rate " + FormatGeneral(state.maxRate) +
+           " at Data resampling interval " + FormatGeneral(state.dataStep) + " (" + std::to_string(state.gridCount) +
+           " data and " + std::to_string(state.targetGridCount) +
            " target grid points): make Data resampling interval smaller or Max Sed. Rate larger";
 }
 
@@ -88,48 +88,49 @@ std::string NoMinRateFits(const WorkingState& state) {
 std::string MinRateAdvice(const WorkingState& state, const std::string& problem) {
     const auto range = MinRateRange(state);
     if (!range) return problem + "; " + NoMinRateFits(state);
-    return problem + ": with Max Sed. Rate " + FormatGeneral(state.MaxV) + " " + *range;
+    return problem + ": with Max Sed. Rate " + FormatGeneral(state.maxRate) + " " + *range;
 }
 
 std::string TargetGridAdvice(const WorkingState& state) {
     const SubModel m = CurrentSubModel(state);
-    const int32_t s = state.TModel_I;
+    const int32_t s = state.currentSubModel;
     if (!(m.duration > 0)) {
-        return "Sub-model " + std::to_string(s) + " runs from " + FormatGeneral(state.TModel_T[s - 1]) + " to " +
-               FormatGeneral(state.TModel_T[s]) +
+        return "Sub-model " + std::to_string(s) + " runs from " + FormatGeneral(state.tieTimes[s - 1]) + " to " +
+               FormatGeneral(state.tieTimes[s]) +
                " on the target axis: the second column of the time model must increase";
     }
-    const long double step = state.XStep;
+    const long double step = state.dataStep;
     const std::string atLeast = SafeText(m.meanRate, true, [&](long double v) {
-        return v > 0 && TargetGridCount(m.duration, step / v) > state.N_Data1;
+        return v > 0 && TargetGridCount(m.duration, step / v) > state.gridCount;
     });
     const std::string mean = "this sub-model's mean rate " + Nearest6(m.meanRate) + " (" +
                              FormatGeneral(m.thickness) + " over " + FormatGeneral(m.duration) + ")";
-    if (!(state.MaxV > 0)) return "Max Sed. Rate must be above 0, and above " + mean + ": set it to " + atLeast + " or more";
-    return "Max Sed. Rate " + FormatGeneral(state.MaxV) + " must be above " + mean + ": set it to " + atLeast +
+    if (!(state.maxRate > 0))
+        return "Max Sed. Rate must be above 0, and above " + mean + ": set it to " + atLeast + " or more";
+    return "Max Sed. Rate " + FormatGeneral(state.maxRate) + " must be above " + mean + ": set it to " + atLeast +
            " or more";
 }
 
 }  // namespace
 
 std::string RefusalAdvice(const WorkingState& state, RunCheck check) {
-    const std::string minText = FormatGeneral(state.MinV);
+    const std::string minText = FormatGeneral(state.minRate);
     switch (check) {
         case RunCheck::None: return {};
         case RunCheck::TargetGrid: return TargetGridAdvice(state);
         case RunCheck::NoLocalSteps:
         case RunCheck::MinRateTooHigh:
         case RunCheck::MinRateTooLow: {
-            if (!(state.MinV > 0)) return MinRateAdvice(state, "Min Sed. Rate must be above 0");
-            if (state.MinV > state.MaxV) {
-                return MinRateAdvice(state, "Min Sed. Rate " + minText + " is above Max Sed. Rate " +
-                                                FormatGeneral(state.MaxV));
+            if (!(state.minRate > 0)) return MinRateAdvice(state, "Min Sed. Rate must be above 0");
+            if (state.minRate > state.maxRate) {
+                return MinRateAdvice(
+                    state, "Min Sed. Rate " + minText + " is above Max Sed. Rate " + FormatGeneral(state.maxRate));
             }
             if (check == RunCheck::MinRateTooLow || check == RunCheck::NoLocalSteps) {
                 return MinRateAdvice(state, "Min Sed. Rate " + minText + " is too small for this sub-model");
             }
             return MinRateAdvice(state, "Min Sed. Rate " + minText + " is too close to Max Sed. Rate " +
-                                            FormatGeneral(state.MaxV) + " for this sub-model (mean rate " +
+                                            FormatGeneral(state.maxRate) + " for this sub-model (mean rate " +
                                             Nearest6(CurrentSubModel(state).meanRate) + ")");
         }
         case RunCheck::CorrelationWindow:

@@ -11,15 +11,15 @@ namespace lumbo {
 // The settings checks of a run, in the order the run makes them.
 enum class RunCheck {
     None,
-    TargetGrid,         // N_Target1 <= N_Data1: "... Increase MaxV!"
-    NoLocalSteps,       // N_Local = 0: "... Increase MaxV or decrease MinV!"
-    MinRateTooHigh,     // N_Local <= 1.1 N_Target1/N_Data1: "... Decrease MinV!"
-    MinRateTooLow,      // N_Local >= N_Target1 - 1: "... Increase MinV or decrease MaxV!"
+    TargetGrid,         // targetGridCount <= gridCount: "... Increase maxRate!"
+    NoLocalSteps,       // maxRunLength = 0: "... Increase maxRate or decrease minRate!"
+    MinRateTooHigh,     // maxRunLength <= 1.1 targetGridCount/gridCount: "... Decrease minRate!"
+    MinRateTooLow,      // maxRunLength >= targetGridCount - 1: "... Increase minRate or decrease maxRate!"
     CorrelationWindow,  // Correlation with window length 1
 };
 
 // The advice for a refused check, from the state as the check left it
-// (MinV, MaxV, XStep, N_Data1, N_Target1 and the current sub-model's tie
+// (minRate, maxRate, dataStep, gridCount, targetGridCount and the current sub-model's tie
 // points). Limits are given with six significant digits, rounded so that the
 // value named passes the check. Empty for RunCheck::None.
 std::string RefusalAdvice(const WorkingState& state, RunCheck check);

@@ -13,17 +13,17 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The target grid point each data grid point was placed on: the run copies
-// Target1_T[m] into Data1_T1, so m is found again by search. The ends are the
+// targetGridTimes[m] into gridTimes, so m is found again by search. The ends are the
 // run's fixed ends (the target grid may end with two equal positions).
 std::vector<int32_t> MatchedTargetPoints(const WorkingState& state) {
-    const int32_t n = state.N_Data1;
+    const int32_t n = state.gridCount;
     std::vector<int32_t> matched(n > 0 ? n : 0, 0);
-    const auto& grid = state.Target1_T;
+    const auto& grid = state.targetGridTimes;
     for (int32_t i = 1; i + 1 < n; ++i) {
-        const auto it = std::lower_bound(grid.begin(), grid.end(), state.Data1_T1[i]);
-        matched[i] = static_cast<int32_t>(std::min<std::ptrdiff_t>(it - grid.begin(), state.N_Target1 - 1));
+        const auto it = std::lower_bound(grid.begin(), grid.end(), state.gridTimes[i]);
+        matched[i] = static_cast<int32_t>(std::min<std::ptrdiff_t>(it - grid.begin(), state.targetGridCount - 1));
     }
-    if (n > 0) matched[n - 1] = state.N_Target1 - 1;
+    if (n > 0) matched[n - 1] = state.targetGridCount - 1;
     return matched;
 }
 
@@ -49,21 +49,21 @@ double Correlation(const std::vector<double>& x, const std::vector<double>& y) {
 }
 
 void MeasureRates(const WorkingState& state, RunDiagnostics& d) {
-    const int32_t n = state.N_Data1;
-    const double thickness = state.Data1_T[n - 1] - state.Data1_T[0];
+    const int32_t n = state.gridCount;
+    const double thickness = state.gridDepths[n - 1] - state.gridDepths[0];
     if (!(thickness > 0)) return;
-    const long double maxV = state.MaxV, minV = state.MinV;
+    const long double maxV = state.maxRate, minV = state.minRate;
     double pileUp = 0, atMax = 0, atMin = 0;
     int32_t group = 1, largest = 1;
     for (int32_t i = 1; i < n; ++i) {
-        const double dz = state.Data1_T[i] - state.Data1_T[i - 1];
-        const double dt = state.Data1_T1[i] - state.Data1_T1[i - 1];
+        const double dz = state.gridDepths[i] - state.gridDepths[i - 1];
+        const double dt = state.gridTimes[i] - state.gridTimes[i - 1];
         if (!(dt > 0)) {
             pileUp += dz;
             ++group;
             if (group > largest) {
                 largest = group;
-                d.pileUpAge = state.Data1_T1[i];
+                d.pileUpAge = state.gridTimes[i];
             }
             continue;
         }
@@ -81,27 +81,28 @@ void MeasureRates(const WorkingState& state, RunDiagnostics& d) {
 
 void CountClosedPathPoints(const WorkingState& state, RunDiagnostics& d) {
     const std::vector<int32_t> matched = MatchedTargetPoints(state);
-    for (int32_t i = 0; i < state.N_Data1; ++i) {
-        const OpenColumns open = BandOpenColumns(matched[i], state.N_Target1, state.N_Data1, state.N_Local);
+    for (int32_t i = 0; i < state.gridCount; ++i) {
+        const OpenColumns open =
+            BandOpenColumns(matched[i], state.targetGridCount, state.gridCount, state.maxRunLength);
         if (i < open.first || i > open.last) ++d.closedPathPoints;
     }
 }
 
 void MeasureCorrelation(const WorkingState& state, RunDiagnostics& d) {
-    const int32_t s = state.TModel_I;
-    const double z0 = state.TModel[s - 1], z1 = state.TModel[s];
-    const double t0 = state.TModel_T[s - 1], t1 = state.TModel_T[s];
-    const double first = state.Data1_T.front(), last = state.Data1_T.back();
+    const int32_t s = state.currentSubModel;
+    const double z0 = state.tieDepths[s - 1], z1 = state.tieDepths[s];
+    const double t0 = state.tieTimes[s - 1], t1 = state.tieTimes[s];
+    const double first = state.gridDepths.front(), last = state.gridDepths.back();
     std::vector<double> data, aligned, linear;
-    const int32_t rows = std::min(state.N_Data, state.Result.Rows());
+    const int32_t rows = std::min(state.dataCount, state.result.Rows());
     for (int32_t k = 0; k < rows; ++k) {
-        const double depth = state.Data_T[k];
+        const double depth = state.dataDepths[k];
         if (!(first <= depth && depth <= last)) continue;
-        data.push_back(state.Data[k]);
+        data.push_back(state.dataValues[k]);
         // After a run the target interpolant holds the sub-model's target grid,
         // which covers both ages.
-        aligned.push_back(state.MySpline_T.Calc(state.Result[k][1]));
-        linear.push_back(state.MySpline_T.Calc(t0 + (depth - z0) / (z1 - z0) * (t1 - t0)));
+        aligned.push_back(state.targetInterpolant.Calc(state.result[k][1]));
+        linear.push_back(state.targetInterpolant.Calc(t0 + (depth - z0) / (z1 - z0) * (t1 - t0)));
     }
     d.correlationSamples = static_cast<int32_t>(data.size());
     d.alignedCorrelation = Correlation(data, aligned);
@@ -142,14 +143,14 @@ std::string Fixed(double value, int decimals) {
 
 RunDiagnostics DiagnoseRun(const WorkingState& state) {
     RunDiagnostics d;
-    const int32_t s = state.TModel_I;
+    const int32_t s = state.currentSubModel;
     d.subModel = s;
-    d.settings = state.MyParams[s - 1];
-    d.meanRate = (state.TModel[s] - state.TModel[s - 1]) / (state.TModel_T[s] - state.TModel_T[s - 1]);
-    d.dataPoints = state.N_Data1;
-    d.targetPoints = state.N_Target1;
-    d.localSteps = state.N_Local;
-    if (state.N_Data1 >= 2 && static_cast<int32_t>(state.Data1_T1.size()) == state.N_Data1) {
+    d.settings = state.subModelSettings[s - 1];
+    d.meanRate = (state.tieDepths[s] - state.tieDepths[s - 1]) / (state.tieTimes[s] - state.tieTimes[s - 1]);
+    d.dataPoints = state.gridCount;
+    d.targetPoints = state.targetGridCount;
+    d.localSteps = state.maxRunLength;
+    if (state.gridCount >= 2 && static_cast<int32_t>(state.gridTimes.size()) == state.gridCount) {
         MeasureRates(state, d);
         CountClosedPathPoints(state, d);
         MeasureCorrelation(state, d);
@@ -257,7 +258,7 @@ const char* WarningName(RunWarning w) {
 std::string DiagnosticsCsvRow(const RunDiagnostics& d) {
     std::string warnings;
     for (RunWarning w : d.warnings) warnings += (warnings.empty() ? "" : ";") + std::string(WarningName(w));
-    const TMyParams& p = d.settings;
+    const SubModelSettings& p = d.settings;
     return std::to_string(d.subModel) + "," + Csv(p.MinRate) + "," + Csv(p.MaxRate) + "," +
            std::to_string(p.WindowLength) + "," + (p.CostMethod == 1 ? "correlation" : "euclide") + "," +
            Csv(p.Elasticity) + "," + (p.AllowHiatuses ? "1" : "0") + "," + Csv(d.meanRate) + "," +

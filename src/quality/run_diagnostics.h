@@ -29,11 +29,11 @@ enum class RunWarning {
 
 struct RunDiagnostics {
     int32_t subModel = 0;
-    TMyParams settings;      // the settings the run used, as it stored them
+    SubModelSettings settings;  // the settings the run used, as it stored them
     double meanRate = 0;     // the sub-model's thickness over its duration
-    int32_t dataPoints = 0;  // N_Data1
+    int32_t dataPoints = 0;  // gridCount
     int32_t targetPoints = 0;
-    int32_t localSteps = 0;  // N_Local
+    int32_t localSteps = 0;  // maxRunLength
 
     // Grid points that share their age with a neighbour, and the share of the
     // sub-model's thickness between such neighbours.
@@ -61,8 +61,8 @@ struct RunDiagnostics {
     bool Warned() const { return !warnings.empty(); }
 };
 
-// The diagnostics of the run that has just completed on sub-model TModel_I
-// (RunTuning returned Completed and nothing has changed the state since).
+// The diagnostics of the run that has just completed on sub-model currentSubModel
+// (RunAlignment returned Completed and nothing has changed the state since).
 RunDiagnostics DiagnoseRun(const WorkingState& state);
 
 // One plain-language line per warning.

@@ -32,13 +32,13 @@ SweepResult RunSweep(const ModelSnapshot& snapshot, const std::vector<AlignSetti
                      const Progress& progress) {
     SweepResult result;
     const WorkingState& state = snapshot.state;
-    const int32_t rows = std::min(state.N_Data, state.Result.Rows());
+    const int32_t rows = std::min(state.dataCount, state.result.Rows());
     for (int32_t r = 0; r < rows; ++r) {
-        result.depths.push_back(state.Result[r][0]);
-        result.linearAges.push_back(state.Result[r][1]);
+        result.depths.push_back(state.result[r][0]);
+        result.linearAges.push_back(state.result[r][1]);
     }
     const int32_t count = static_cast<int32_t>(settings.size());
-    const int32_t folds = state.N_TModel >= 3 ? state.N_TModel - 2 : 0;
+    const int32_t folds = state.tiePointCount >= 3 ? state.tiePointCount - 2 : 0;
     const int32_t parts = folds + 1;
     std::vector<SettingResult> all(count);
     std::vector<int32_t> finishedParts(count, 0);

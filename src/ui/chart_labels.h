@@ -7,15 +7,15 @@
 
 namespace lumbo {
 
-class TForm1;
-class TForm2;
+class MainWindow;
+class PlotsWindow;
 
 // Axis titles and read-outs follow the units; call again after a rename.
-void LabelPlotsCharts(TForm2& plots, const AxisUnits& units);
-void LabelMainCharts(TForm1& main, const AxisUnits& units, const MatrixRun& run);
+void LabelPlotsCharts(PlotsWindow& plots, const AxisUnits& units);
+void LabelMainCharts(MainWindow& main, const AxisUnits& units, const MatrixRun& run);
 
 // Legends and colour bars, once per window.
-void AddPlotsLegends(TForm2& plots);
-void AddMainLegendsAndColourBars(TForm1& main);
+void AddPlotsLegends(PlotsWindow& plots);
+void AddMainLegendsAndColourBars(MainWindow& main);
 
 }  // namespace lumbo

@@ -24,7 +24,7 @@ CheckDialog::CheckDialog(QWidget* parent, ModelSnapshot snapshot, const AlignSet
     setObjectName("CheckDialog");
     setWindowTitle("Check settings");
     setWindowModality(Qt::ApplicationModal);
-    folds_ = std::max(0, snapshot_->state.N_TModel - 2);
+    folds_ = std::max(0, snapshot_->state.tiePointCount - 2);
 
     auto* layout = new QVBoxLayout(this);
     Settings = new QLabel(this);

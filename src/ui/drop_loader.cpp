@@ -19,7 +19,7 @@ QStringList DroppedFiles(const QMimeData* mime) {
     return files;
 }
 
-void LoadDroppedFiles(TForm1& window, const QStringList& files) {
+void LoadDroppedFiles(MainWindow& window, const QStringList& files) {
     if (window.RunInProgress()) return;
     const DropPlan plan = PlanDrop(files);
     if (!plan.refusal.isEmpty()) {
@@ -31,7 +31,7 @@ void LoadDroppedFiles(TForm1& window, const QStringList& files) {
         window.Plots().ShowPlots();
         return;
     }
-    if (window.State().ExternalRun) {
+    if (window.State().externalRun) {
         window.showMessage("The data, target and time model come from the command line: files cannot be loaded");
         return;
     }

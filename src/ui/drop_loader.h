@@ -8,11 +8,11 @@ class QMimeData;
 
 namespace lumbo {
 
-class TForm1;
+class MainWindow;
 
 // The local files of a drag, or none when any of it is not a local file.
 QStringList DroppedFiles(const QMimeData* mime);
 
-void LoadDroppedFiles(TForm1& window, const QStringList& files);
+void LoadDroppedFiles(MainWindow& window, const QStringList& files);
 
 }  // namespace lumbo

@@ -12,31 +12,31 @@ ModelSnapshot SnapshotForJob(WorkingState& state, const View& view) {
     struct Aside {
         WorkingState& state;
         Matrix cost, d;
-        explicit Aside(WorkingState& s) : state(s), cost(std::move(s.Cost)), d(std::move(s.D)) {}
+        explicit Aside(WorkingState& s) : state(s), cost(std::move(s.cost)), d(std::move(s.accumulated)) {}
         ~Aside() {
-            state.Cost = std::move(cost);
-            state.D = std::move(d);
+            state.cost = std::move(cost);
+            state.accumulated = std::move(d);
         }
     } aside(state);
     return TakeSnapshot(state, view);
 }
 
 void ResetToTimeModelLoad(WorkingState& state) {
-    if (state.N_TModel < 2 || state.TModel.size() < static_cast<size_t>(state.N_TModel)) return;
-    const int32_t last = state.N_TModel - 1;
-    const double meanRate = (state.TModel[last] - state.TModel[0]) / (state.TModel_T[last] - state.TModel_T[0]);
-    TMyParams defaults;
+    if (state.tiePointCount < 2 || state.tieDepths.size() < static_cast<size_t>(state.tiePointCount)) return;
+    const int32_t last = state.tiePointCount - 1;
+    const double meanRate = (state.tieDepths[last] - state.tieDepths[0]) / (state.tieTimes[last] - state.tieTimes[0]);
+    SubModelSettings defaults;
     defaults.MinRate = RoundTo4(meanRate / 5);
     defaults.MaxRate = RoundTo4(meanRate * 10);
-    state.MyParams.assign(static_cast<size_t>(last), defaults);
+    state.subModelSettings.assign(static_cast<size_t>(last), defaults);
 
     LinearInterpolant ages, target;
-    ages.Build(state.TModel, state.TModel_T);
-    target.Build(state.Target_T, state.Target);
-    const int32_t rows = std::min(state.N_Data, state.Result.Rows());
-    for (int32_t r = 0; state.Result.Cols() == 4 && r < rows; ++r) {
-        state.Result[r][1] = ages.Calc(state.Result[r][0]);
-        state.Result[r][3] = target.Calc(state.Result[r][1]);
+    ages.Build(state.tieDepths, state.tieTimes);
+    target.Build(state.targetTimes, state.targetValues);
+    const int32_t rows = std::min(state.dataCount, state.result.Rows());
+    for (int32_t r = 0; state.result.Cols() == 4 && r < rows; ++r) {
+        state.result[r][1] = ages.Calc(state.result[r][0]);
+        state.result[r][3] = target.Calc(state.result[r][1]);
     }
 }
 

@@ -33,26 +33,27 @@ QList<QAction*> MainActions::WithShortcuts() const {
     return all;
 }
 
-MainActions BuildMainActions(TForm1& w, QMenu* project) {
+MainActions BuildMainActions(MainWindow& w, QMenu* project) {
     MainActions a;
-    w.MenuItem2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    w.MenuItem3->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    a.saveResult = Pressing(project, "Save &result...", w.Button7, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    w.openProjectAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    w.saveProjectAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    a.saveResult =
+        Pressing(project, "Save &result...", w.saveResultButton, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     project->addSeparator();
     a.quit = project->addAction("&Quit");
     a.quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QObject::connect(a.quit, &QAction::triggered, &w, &QWidget::close);
 
     a.alignment = w.menuBar()->addMenu("&Alignment");
-    a.run = Pressing(a.alignment, "&Run", w.Button4, {QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F5)});
-    a.stop = Pressing(a.alignment, "&Stop", w.Button8, {QKeySequence(Qt::Key_Escape)});
+    a.run = Pressing(a.alignment, "&Run", w.runButton, {QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F5)});
+    a.stop = Pressing(a.alignment, "&Stop", w.stopButton, {QKeySequence(Qt::Key_Escape)});
     // The menu bar is disabled during a run; the window's own copy of the
     // shortcut still reaches "Stop".
     w.addAction(a.stop);
     a.alignment->addSeparator();
-    a.previous = Pressing(a.alignment, "&Previous sub-model", w.Button5, {QKeySequence(Qt::Key_PageUp)});
-    a.next = Pressing(a.alignment, "&Next sub-model", w.Button6, {QKeySequence(Qt::Key_PageDown)});
-    a.fullExtent = Pressing(a.alignment, "Show &full extent", w.Button10);
+    a.previous = Pressing(a.alignment, "&Previous sub-model", w.previousButton, {QKeySequence(Qt::Key_PageUp)});
+    a.next = Pressing(a.alignment, "&Next sub-model", w.nextButton, {QKeySequence(Qt::Key_PageDown)});
+    a.fullExtent = Pressing(a.alignment, "Show &full extent", w.fullExtentButton);
 
     a.view = w.menuBar()->addMenu("&View");
     a.showPlots = a.view->addAction("Show &plots window");

@@ -9,7 +9,7 @@ class QMenu;
 
 namespace lumbo {
 
-class TForm1;
+class MainWindow;
 
 struct MainActions {
     QAction *saveResult = nullptr, *quit = nullptr;
@@ -24,6 +24,6 @@ struct MainActions {
 
 // Adds shortcuts and mnemonics to the Project menu's items, "Save result..."
 // and "Quit" to it, and the "Alignment", "View" and "Help" menus.
-MainActions BuildMainActions(TForm1& window, QMenu* project);
+MainActions BuildMainActions(MainWindow& window, QMenu* project);
 
 }  // namespace lumbo

@@ -33,23 +33,23 @@ class MatrixColorMap;
 class QtView;
 class QualityTools;
 class StatusLine;
-class TForm2;
+class PlotsWindow;
 class TiePointEditor;
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    TForm1(WorkingState& state, TForm2& plots, QWidget* parent = nullptr);
-    ~TForm1() override;
+    MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    // What the window's creation does: decides ExternalRun from the argument
+    // What the window's creation does: decides externalRun from the argument
     // count, makes the executable's folder current, 100 x 100 zero matrices,
     // inactive colour maps, sub-model 1.
-    void FormCreate(int argumentCount, const QString& executableFolder);
+    void Initialise(int argumentCount, const QString& executableFolder);
 
     WorkingState& State() { return state_; }
     QtView& EngineView() { return *view_; }
-    TForm2& Plots() { return plots_; }
+    PlotsWindow& Plots() { return plots_; }
     bool RunInProgress() const { return running_; }
     TiePointEditor& TiePointMode() { return *tiePoints_; }
 
@@ -111,38 +111,38 @@ public:
     void UpdateCommandStates();
 
     // Controls, named as the commands and the engine know them.
-    QTabWidget* PageControl1;
-    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9,
-        *Button10, *Button11;
-    QComboBox *ComboBox1, *ComboBox2, *ComboBox3, *ComboBox4;
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5;
-    QLineEdit *LabeledEdit1, *LabeledEdit2, *LabeledEdit3;
-    QCheckBox *CheckBox1, *CheckBox2, *CheckBox3;
-    QLabel *Label8, *Label10, *Label12;
-    QProgressBar* ProgressBar1;
-    LumboChart *Chart3, *Chart4, *Chart5;
-    QCPCurve *Chart3LineSeries1, *Chart3LineSeries2, *Chart4LineSeries1, *Chart5LineSeries1;
-    MatrixColorMap *Chart4ColorMapSeries1, *Chart5ColorMapSeries1;
-    QAction *MenuItem2, *MenuItem3, *SaveChartsItem;
+    QTabWidget* pages;
+    QPushButton *dataButton, *targetButton, *timeModelButton, *runButton, *previousButton, *nextButton,
+        *saveResultButton, *stopButton, *processButton, *fullExtentButton, *backToOriginalButton;
+    QComboBox *exampleSetBox, *solutionBox, *costMethodBox, *seriesChoiceBox;
+    QLineEdit *minRateEdit, *maxRateEdit, *intervalEdit, *windowEdit, *elasticityEdit;
+    QLineEdit *filterLowEdit, *filterHighEdit, *filterRollEdit;
+    QCheckBox *hiatusesBox, *detrendBox, *tanerBox;
+    QLabel *runInfoLabel, *subModelLabel, *subModelCountLabel;
+    QProgressBar* progressBar;
+    LumboChart *timeModelChart, *costChart, *accumulatedCostChart;
+    QCPCurve *ageDepthCurve, *tiePointCurve, *costPathCurve, *accumulatedPathCurve;
+    MatrixColorMap *costMap, *accumulatedCostMap;
+    QAction *openProjectAction, *saveProjectAction, *saveChartsAction;
 
     // Commands.
-    void Button1Click();   // "Data"
-    void Button2Click();   // "Target"
-    void Button3Click();   // "TimeModel"
-    void Button4Click();   // "Run"
-    void Button5Click();   // "<<Previous"
-    void Button6Click();   // "Next>>"
-    void Button7Click();   // "SaveToFile"
-    void Button8Click();   // "Stop"
-    void Button9Click();   // "Process"
-    void Button10Click();  // "Show Full Extent"
-    void Button11Click();  // "BackToOriginal"
-    void ComboBox1Select(int index);  // example set
-    void ComboBox2Select(int index);  // astronomical solution
-    void ComboBox4Select(int index);  // "Data" / "Target"
-    void MenuItem2Click();  // "Open"
-    void MenuItem3Click();  // "Save as..."
-    void SaveChartsClick();  // "Save all charts..."
+    void DataClicked();                    // "Data"
+    void TargetClicked();                  // "Target"
+    void TimeModelClicked();               // "TimeModel"
+    void RunClicked();                     // "Run"
+    void PreviousClicked();                // "<<Previous"
+    void NextClicked();                    // "Next>>"
+    void SaveResultClicked();              // "SaveToFile"
+    void StopClicked();                    // "Stop"
+    void ProcessClicked();                 // "Process"
+    void FullExtentClicked();              // "Show Full Extent"
+    void BackToOriginalClicked();          // "BackToOriginal"
+    void ExampleSetSelected(int index);    // example set
+    void SolutionSelected(int index);      // astronomical solution
+    void SeriesChoiceSelected(int index);  // "Data" / "Target"
+    void OpenProjectClicked();             // "Open"
+    void SaveProjectClicked();             // "Save as..."
+    void SaveChartsClicked();              // "Save all charts..."
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -167,7 +167,7 @@ private:
     void AfterRun(bool completed);
 
     WorkingState& state_;
-    TForm2& plots_;
+    PlotsWindow& plots_;
     std::unique_ptr<QtView> view_;
     std::unique_ptr<TiePointEditor> tiePoints_;
     std::unique_ptr<QualityTools> quality_;

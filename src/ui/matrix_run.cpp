@@ -17,27 +17,27 @@ QString MatrixRun::Caption() const {
 MatrixRun RecordMatrixRun(const WorkingState& state, const QString& dataSet) {
     MatrixRun run;
     run.shown = true;
-    run.subModel = state.TModel_I;
-    run.subModels = state.N_TModel - 1;
+    run.subModel = state.currentSubModel;
+    run.subModels = state.tiePointCount - 1;
     run.dataSet = dataSet;
-    run.targetTimes = state.Target1_T;
-    run.dataDepths = state.Data1_T;
-    const size_t k = static_cast<size_t>(state.TModel_I);
-    if (k >= 1 && k < state.TModel.size() && k < state.TModel_T.size()) {
-        run.depth0 = state.TModel[k - 1];
-        run.age0 = state.TModel_T[k - 1];
-        run.depth1 = state.TModel[k];
-        run.age1 = state.TModel_T[k];
+    run.targetTimes = state.targetGridTimes;
+    run.dataDepths = state.gridDepths;
+    const size_t k = static_cast<size_t>(state.currentSubModel);
+    if (k >= 1 && k < state.tieDepths.size() && k < state.tieTimes.size()) {
+        run.depth0 = state.tieDepths[k - 1];
+        run.age0 = state.tieTimes[k - 1];
+        run.depth1 = state.tieDepths[k];
+        run.age1 = state.tieTimes[k];
     }
     return run;
 }
 
 void FollowTiePoints(MatrixRun& run, const WorkingState& state) {
     if (!run.shown || run.earlier) return;
-    const size_t n = std::min(state.TModel.size(), state.TModel_T.size());
+    const size_t n = std::min(state.tieDepths.size(), state.tieTimes.size());
     for (size_t k = 1; k < n; ++k) {
-        if (state.TModel[k - 1] == run.depth0 && state.TModel_T[k - 1] == run.age0 && state.TModel[k] == run.depth1 &&
-            state.TModel_T[k] == run.age1) {
+        if (state.tieDepths[k - 1] == run.depth0 && state.tieTimes[k - 1] == run.age0 &&
+            state.tieDepths[k] == run.depth1 && state.tieTimes[k] == run.age1) {
             run.subModel = static_cast<int>(k);
             run.subModels = static_cast<int>(n - 1);
             return;

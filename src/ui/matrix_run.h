@@ -16,8 +16,8 @@ struct MatrixRun {
     int subModel = 0;
     int subModels = 0;
     QString dataSet;
-    std::vector<double> targetTimes;  // Target1_T: target sample -> time
-    std::vector<double> dataDepths;   // Data1_T: data sample -> depth
+    std::vector<double> targetTimes;                    // targetGridTimes: target sample -> time
+    std::vector<double> dataDepths;                     // gridDepths: data sample -> depth
     double depth0 = 0, age0 = 0, depth1 = 0, age1 = 0;  // the sub-model's two tie points
     bool earlier = false;  // a tie-point edit has taken its sub-model away since
 

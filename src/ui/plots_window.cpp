@@ -9,8 +9,8 @@
 
 namespace lumbo {
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName("Form2");
+PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName("PlotsWindow");
     setWindowTitle("Lumbo: Plots");
     resize(1044, 570);
     move(550, 111);
@@ -18,26 +18,26 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 8, 18, 8);
-    Chart1 = new LumboChart("Data", "Data: Zoom and pan with mouth buttons", 200, this);
-    Chart2 = new LumboChart("Data and Target", "Target", 200, this);
-    Chart3 = new LumboChart("Sedimentation Rate", "Sedimentation rate", 200, this);
-    Chart1->setObjectName("Chart1");
-    Chart2->setObjectName("Chart2");
-    Chart3->setObjectName("Chart3");
-    layout->addWidget(Chart1, 168);
-    layout->addWidget(Chart2, 168);
-    layout->addWidget(Chart3, 160);
+    dataChart = new LumboChart("Data", "Data: Zoom and pan with mouth buttons", 200, this);
+    dataTargetChart = new LumboChart("Data and Target", "Target", 200, this);
+    rateChart = new LumboChart("Sedimentation Rate", "Sedimentation rate", 200, this);
+    dataChart->setObjectName("dataChart");
+    dataTargetChart->setObjectName("dataTargetChart");
+    rateChart->setObjectName("rateChart");
+    layout->addWidget(dataChart, 168);
+    layout->addWidget(dataTargetChart, 168);
+    layout->addWidget(rateChart, 160);
 
     const QPen black(Qt::black, 1);
     const QPen red(Qt::red, 1);
-    Chart1LineSeries2 = Chart1->AddLineSeries(red, QCPScatterStyle(QCPScatterStyle::ssCross, 5));
-    Chart1LineSeries1 = Chart1->AddLineSeries(black);
-    Chart2LineSeries1 = Chart2->AddLineSeries(black);
+    resampledCurve = dataChart->AddLineSeries(red, QCPScatterStyle(QCPScatterStyle::ssCross, 5));
+    dataCurve = dataChart->AddLineSeries(black);
+    targetCurve = dataTargetChart->AddLineSeries(black);
     QPen aligned(Qt::red, 1);
     aligned.setCapStyle(Qt::SquareCap);
     aligned.setJoinStyle(Qt::BevelJoin);
-    Chart2LineSeries2 = Chart2->AddLineSeries(aligned, QCPScatterStyle(QCPScatterStyle::ssCross, 2));
-    Chart3LineSeries1 = Chart3->AddLineSeries(black);
+    dataOnTargetCurve = dataTargetChart->AddLineSeries(aligned, QCPScatterStyle(QCPScatterStyle::ssCross, 2));
+    rateCurve = rateChart->AddLineSeries(black);
 
     auto* bar = new QStatusBar(this);
     bar->setSizeGripEnabled(false);
@@ -45,12 +45,12 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     status_ = new StatusLine(bar);
     // The rate chart lies on the time axis of the chart above it: while it is
     // empty it shows that chart's span rather than an old one.
-    Chart3->SetEmptyRangeSource(Chart2);
-    for (LumboChart* chart : {Chart1, Chart2, Chart3}) status_->Follow(chart);
+    rateChart->SetEmptyRangeSource(dataTargetChart);
+    for (LumboChart* chart : {dataChart, dataTargetChart, rateChart}) status_->Follow(chart);
     AddPlotsLegends(*this);
 }
 
-void TForm2::ShowPlots() {
+void PlotsWindow::ShowPlots() {
     const bool companionActive = companion_ && companion_->isActiveWindow();
     show();
     raise();

@@ -11,19 +11,19 @@ namespace lumbo {
 class LumboChart;
 class StatusLine;
 
-class TForm2 : public QWidget {
+class PlotsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit PlotsWindow(QWidget* parent = nullptr);
 
-    LumboChart* Chart1;  // "Data"
-    LumboChart* Chart2;  // "Data and Target"
-    LumboChart* Chart3;  // "Sedimentation Rate"
-    QCPCurve* Chart1LineSeries1;
-    QCPCurve* Chart1LineSeries2;
-    QCPCurve* Chart2LineSeries1;
-    QCPCurve* Chart2LineSeries2;
-    QCPCurve* Chart3LineSeries1;
+    LumboChart* dataChart;        // "Data"
+    LumboChart* dataTargetChart;  // "Data and Target"
+    LumboChart* rateChart;        // "Sedimentation Rate"
+    QCPCurve* dataCurve;
+    QCPCurve* resampledCurve;
+    QCPCurve* targetCurve;
+    QCPCurve* dataOnTargetCurve;
+    QCPCurve* rateCurve;
 
     // Makes the window visible and brings it to the front, without taking
     // the keyboard from the main window and without covering it: where the

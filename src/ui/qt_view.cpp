@@ -17,74 +17,113 @@
 
 namespace lumbo {
 
-QtView::QtView(TForm1& main, TForm2& plots) : main_(main), plots_(plots) {}
+QtView::QtView(MainWindow& main, PlotsWindow& plots) : main_(main), plots_(plots) {}
 
 LumboChart* QtView::Chart(ChartId chart) const {
     switch (chart) {
-        case ChartId::Chart1: return plots_.Chart1;
-        case ChartId::Chart2: return plots_.Chart2;
-        case ChartId::PlotsChart3: return plots_.Chart3;
-        case ChartId::MainChart3: return main_.Chart3;
-        case ChartId::Chart4: return main_.Chart4;
-        case ChartId::Chart5: return main_.Chart5;
+        case ChartId::DataChart:
+            return plots_.dataChart;
+        case ChartId::DataTargetChart:
+            return plots_.dataTargetChart;
+        case ChartId::RateChart:
+            return plots_.rateChart;
+        case ChartId::TimeModelChart:
+            return main_.timeModelChart;
+        case ChartId::CostChart:
+            return main_.costChart;
+        case ChartId::AccumulatedCostChart:
+            return main_.accumulatedCostChart;
     }
     return nullptr;
 }
 
 QCPCurve* QtView::Series(SeriesId series) const {
     switch (series) {
-        case SeriesId::Chart1LineSeries1: return plots_.Chart1LineSeries1;
-        case SeriesId::Chart1LineSeries2: return plots_.Chart1LineSeries2;
-        case SeriesId::Chart2LineSeries1: return plots_.Chart2LineSeries1;
-        case SeriesId::Chart2LineSeries2: return plots_.Chart2LineSeries2;
-        case SeriesId::PlotsChart3LineSeries1: return plots_.Chart3LineSeries1;
-        case SeriesId::MainChart3LineSeries1: return main_.Chart3LineSeries1;
-        case SeriesId::MainChart3LineSeries2: return main_.Chart3LineSeries2;
-        case SeriesId::Chart4LineSeries1: return main_.Chart4LineSeries1;
-        case SeriesId::Chart5LineSeries1: return main_.Chart5LineSeries1;
+        case SeriesId::DataSeries:
+            return plots_.dataCurve;
+        case SeriesId::ResampledData:
+            return plots_.resampledCurve;
+        case SeriesId::TargetSeries:
+            return plots_.targetCurve;
+        case SeriesId::DataOnTargetAxis:
+            return plots_.dataOnTargetCurve;
+        case SeriesId::SedimentationRate:
+            return plots_.rateCurve;
+        case SeriesId::AgeDepthPoints:
+            return main_.ageDepthCurve;
+        case SeriesId::SubModelTiePoints:
+            return main_.tiePointCurve;
+        case SeriesId::CostPath:
+            return main_.costPathCurve;
+        case SeriesId::AccumulatedCostPath:
+            return main_.accumulatedPathCurve;
     }
     return nullptr;
 }
 
 LumboChart* QtView::ChartOf(SeriesId series) const {
     switch (series) {
-        case SeriesId::Chart1LineSeries1:
-        case SeriesId::Chart1LineSeries2: return plots_.Chart1;
-        case SeriesId::Chart2LineSeries1:
-        case SeriesId::Chart2LineSeries2: return plots_.Chart2;
-        case SeriesId::PlotsChart3LineSeries1: return plots_.Chart3;
-        case SeriesId::MainChart3LineSeries1:
-        case SeriesId::MainChart3LineSeries2: return main_.Chart3;
-        case SeriesId::Chart4LineSeries1: return main_.Chart4;
-        case SeriesId::Chart5LineSeries1: return main_.Chart5;
+        case SeriesId::DataSeries:
+        case SeriesId::ResampledData:
+            return plots_.dataChart;
+        case SeriesId::TargetSeries:
+        case SeriesId::DataOnTargetAxis:
+            return plots_.dataTargetChart;
+        case SeriesId::SedimentationRate:
+            return plots_.rateChart;
+        case SeriesId::AgeDepthPoints:
+        case SeriesId::SubModelTiePoints:
+            return main_.timeModelChart;
+        case SeriesId::CostPath:
+            return main_.costChart;
+        case SeriesId::AccumulatedCostPath:
+            return main_.accumulatedCostChart;
     }
     return nullptr;
 }
 
 MatrixColorMap* QtView::ColorMap(ColorMapId map) const {
-    return map == ColorMapId::Chart4ColorMapSeries1 ? main_.Chart4ColorMapSeries1 : main_.Chart5ColorMapSeries1;
+    return map == ColorMapId::CostMap ? main_.costMap : main_.accumulatedCostMap;
 }
 
 QWidget* QtView::Widget(Control control) const {
     switch (control) {
-        case Control::Edit1: return main_.Edit1;
-        case Control::Edit2: return main_.Edit2;
-        case Control::Edit3: return main_.Edit3;
-        case Control::Edit4: return main_.Edit4;
-        case Control::Edit5: return main_.Edit5;
-        case Control::LabeledEdit1: return main_.LabeledEdit1;
-        case Control::LabeledEdit2: return main_.LabeledEdit2;
-        case Control::LabeledEdit3: return main_.LabeledEdit3;
-        case Control::Label8: return main_.Label8;
-        case Control::Label10: return main_.Label10;
-        case Control::Label12: return main_.Label12;
-        case Control::CheckBox1: return main_.CheckBox1;
-        case Control::CheckBox2: return main_.CheckBox2;
-        case Control::CheckBox3: return main_.CheckBox3;
-        case Control::ComboBox3: return main_.ComboBox3;
-        case Control::ComboBox4: return main_.ComboBox4;
-        case Control::Button5: return main_.Button5;
-        case Control::Button6: return main_.Button6;
+        case Control::MinRate:
+            return main_.minRateEdit;
+        case Control::MaxRate:
+            return main_.maxRateEdit;
+        case Control::DataInterval:
+            return main_.intervalEdit;
+        case Control::WindowLength:
+            return main_.windowEdit;
+        case Control::Elasticity:
+            return main_.elasticityEdit;
+        case Control::FilterLow:
+            return main_.filterLowEdit;
+        case Control::FilterHigh:
+            return main_.filterHighEdit;
+        case Control::FilterRoll:
+            return main_.filterRollEdit;
+        case Control::RunInfo:
+            return main_.runInfoLabel;
+        case Control::SubModelNumber:
+            return main_.subModelLabel;
+        case Control::SubModelCount:
+            return main_.subModelCountLabel;
+        case Control::AllowHiatuses:
+            return main_.hiatusesBox;
+        case Control::RemoveTrend:
+            return main_.detrendBox;
+        case Control::TanerFilter:
+            return main_.tanerBox;
+        case Control::CostMethod:
+            return main_.costMethodBox;
+        case Control::SeriesChoice:
+            return main_.seriesChoiceBox;
+        case Control::PreviousButton:
+            return main_.previousButton;
+        case Control::NextButton:
+            return main_.nextButton;
     }
     return nullptr;
 }
@@ -117,7 +156,7 @@ void QtView::Repaint(ChartId chart) {
 
 void QtView::SetColorMapActive(ColorMapId map, bool active) {
     ColorMap(map)->SetActive(active);
-    dirty_.insert(map == ColorMapId::Chart4ColorMapSeries1 ? main_.Chart4 : main_.Chart5);
+    dirty_.insert(map == ColorMapId::CostMap ? main_.costChart : main_.accumulatedCostChart);
 }
 
 void QtView::SetColorMapExtent(ColorMapId map, double xMin, double xMax, double yMin, double yMax) {
@@ -166,14 +205,14 @@ void QtView::SetEnabled(Control control, bool enabled) {
 }
 
 void QtView::SetProgress(int minimum, int maximum, int step, int position) {
-    main_.ProgressBar1->setRange(minimum, maximum);
-    main_.ProgressBar1->setValue(position);
+    main_.progressBar->setRange(minimum, maximum);
+    main_.progressBar->setValue(position);
     progressStep_ = step;
 }
 
-void QtView::SetProgressPosition(int position) { main_.ProgressBar1->setValue(position); }
+void QtView::SetProgressPosition(int position) { main_.progressBar->setValue(position); }
 
-void QtView::StepProgress() { main_.ProgressBar1->setValue(main_.ProgressBar1->value() + progressStep_); }
+void QtView::StepProgress() { main_.progressBar->setValue(main_.progressBar->value() + progressStep_); }
 
 void QtView::ProcessEvents() {
     RefreshCharts();

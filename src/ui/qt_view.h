@@ -1,6 +1,6 @@
 #pragma once
 // The engine's View onto the two windows: named series, charts, colour maps
-// and controls of TForm1 and TForm2.
+// and controls of MainWindow and PlotsWindow.
 #include <set>
 
 #include "core/view.h"
@@ -12,12 +12,12 @@ namespace lumbo {
 
 class LumboChart;
 class MatrixColorMap;
-class TForm1;
-class TForm2;
+class MainWindow;
+class PlotsWindow;
 
 class QtView : public View {
 public:
-    QtView(TForm1& main, TForm2& plots);
+    QtView(MainWindow& main, PlotsWindow& plots);
 
     void ClearSeries(SeriesId series) override;
     void AddPoint(SeriesId series, double x, double y) override;
@@ -56,8 +56,8 @@ public:
 private:
     LumboChart* ChartOf(SeriesId series) const;
 
-    TForm1& main_;
-    TForm2& plots_;
+    MainWindow& main_;
+    PlotsWindow& plots_;
     std::set<LumboChart*> dirty_;
     int progressStep_ = 1;
 };

@@ -37,7 +37,7 @@ QString Figure(double value) { return QString::fromStdString(FormatGeneral(value
 
 }  // namespace
 
-QualityTools::QualityTools(TForm1& main) : main_(main) {
+QualityTools::QualityTools(MainWindow& main) : main_(main) {
     askRateBand = [this](const RateBandChoice& last, int current, int count) {
         return AskRateBand(&main_, last, current, count);
     };
@@ -87,7 +87,7 @@ QPushButton* QualityTools::BuildInvertButton(QWidget* group) {
 }
 
 void QualityTools::Attach(QMenu* alignment) {
-    band_ = std::make_unique<SpreadBand>(*main_.Chart3);
+    band_ = std::make_unique<SpreadBand>(*main_.timeModelChart);
     alignment->addSeparator();
     auto press = [alignment](const QString& text, QPushButton* button) {
         QAction* action = alignment->addAction(text);
@@ -106,11 +106,11 @@ void QualityTools::RunEnded(bool completed) {
 uint64_t QualityTools::ModelFingerprint() const {
     const WorkingState& state = main_.State();
     Fingerprint fingerprint;
-    for (const auto* values : {&state.Data_T, &state.Data, &state.Target_T, &state.Target, &state.TModel,
-                               &state.TModel_T}) {
+    for (const auto* values : {&state.dataDepths, &state.dataValues, &state.targetTimes, &state.targetValues,
+                               &state.tieDepths, &state.tieTimes}) {
         fingerprint.Add(*values);
     }
-    for (QChar c : main_.Edit3->text()) fingerprint.Add(c.unicode());
+    for (QChar c : main_.intervalEdit->text()) fingerprint.Add(c.unicode());
     return fingerprint.Value();
 }
 
@@ -118,7 +118,7 @@ void QualityTools::Sync() {
     const WorkingState& state = main_.State();
     if (panel_) panel_->ShowCurrent(state);
     if (band_ && band_->Shown() && ModelFingerprint() != bandModel_) band_->Clear();
-    const bool checkable = state.AllLoaded() && state.N_TModel >= 3;
+    const bool checkable = state.AllLoaded() && state.tiePointCount >= 3;
     RateBandButton->setEnabled(state.AllLoaded());
     CheckButton->setEnabled(checkable);
     SweepButton->setEnabled(checkable);
@@ -135,25 +135,25 @@ void QualityTools::RateBandClick() {
         main_.showMessage("Import Data, Target and Time Model first!");
         return;
     }
-    const int count = state.N_TModel - 1;
-    const std::optional<RateBandChoice> choice = askRateBand(lastBand_, state.TModel_I, count);
+    const int count = state.tiePointCount - 1;
+    const std::optional<RateBandChoice> choice = askRateBand(lastBand_, state.currentSubModel, count);
     if (!choice) return;
     lastBand_ = *choice;
     SetRateBand(state, main_.EngineView(), RateBand{choice->lo, choice->hi, choice->wholeModel},
-                choice->allSubModels ? 0 : state.TModel_I);
-    const TMyParams& current = state.MyParams[static_cast<size_t>(state.TModel_I - 1)];
+                choice->allSubModels ? 0 : state.currentSubModel);
+    const SubModelSettings& current = state.subModelSettings[static_cast<size_t>(state.currentSubModel - 1)];
     main_.Status().Confirm(
         QString("Min/Max Sed. Rate = %1x and %2x the mean rate of %3, in %4: sub-model %5 now %6 to %7")
             .arg(Figure(choice->lo), Figure(choice->hi),
                  choice->wholeModel ? "the whole model" : "each sub-model's own tie points",
                  choice->allSubModels ? QString("all %1 sub-models").arg(count)
-                                      : QString("sub-model %1").arg(state.TModel_I))
-            .arg(state.TModel_I)
+                                      : QString("sub-model %1").arg(state.currentSubModel))
+            .arg(state.currentSubModel)
             .arg(Figure(current.MinRate), Figure(current.MaxRate)));
 }
 
 void QualityTools::InvertClick() {
-    const QString series = main_.ComboBox4->currentText();
+    const QString series = main_.seriesChoiceBox->currentText();
     if (InvertSeries(main_.State(), main_.EngineView()) && !series.isEmpty()) {
         main_.Status().Confirm(series + " inverted (sign flipped, both series standardised again); "
                                         "BackToOriginal undoes it");
@@ -166,27 +166,29 @@ void QualityTools::CheckClick() {
         main_.showMessage("Import Data, Target and Time Model first!");
         return;
     }
-    if (state.N_TModel < 3) {
+    if (state.tiePointCount < 3) {
         main_.showMessage(QString("The leave-one-out check needs at least three tie points; the time model has %1")
-                              .arg(state.N_TModel));
+                              .arg(state.tiePointCount));
         return;
     }
     // The settings typed on the "DTW" page, as the next run would take them.
     AlignSettings settings;
-    settings.interval = main_.Edit3->text().toStdString();
-    settings.minRate = main_.Edit1->text().toStdString();
-    settings.maxRate = main_.Edit2->text().toStdString();
-    settings.window = main_.Edit4->text().toStdString();
-    settings.method = main_.ComboBox3->currentIndex() == 1 ? 1 : 0;
-    settings.elasticity = main_.Edit5->text().toStdString();
-    settings.hiatuses = main_.CheckBox1->isChecked();
+    settings.interval = main_.intervalEdit->text().toStdString();
+    settings.minRate = main_.minRateEdit->text().toStdString();
+    settings.maxRate = main_.maxRateEdit->text().toStdString();
+    settings.window = main_.windowEdit->text().toStdString();
+    settings.method = main_.costMethodBox->currentIndex() == 1 ? 1 : 0;
+    settings.elasticity = main_.elasticityEdit->text().toStdString();
+    settings.hiatuses = main_.hiatusesBox->isChecked();
     const QString text =
-        QString("the settings of sub-model %1 on the \"DTW\" page: Min Sed. Rate %2, Max Sed. Rate %3, "
-                "Window length %4, Cost method %5, Elasticity (dv/dt) %6, Allow Hiatuses %7; Data resampling "
-                "interval %8")
-            .arg(state.TModel_I)
-            .arg(main_.Edit1->text(), main_.Edit2->text(), main_.Edit4->text(), main_.ComboBox3->currentText(),
-                 main_.Edit5->text(), main_.CheckBox1->isChecked() ? "on" : "off", main_.Edit3->text());
+        QString(
+            "the settings of sub-model %1 on the \"DTW\" page: Min Sed. Rate %2, Max Sed. Rate %3, "
+            "Window length %4, Cost method %5, Elasticity (dv/dt) %6, Allow Hiatuses %7; Data resampling "
+            "interval %8")
+            .arg(state.currentSubModel)
+            .arg(main_.minRateEdit->text(), main_.maxRateEdit->text(), main_.windowEdit->text(),
+                 main_.costMethodBox->currentText(), main_.elasticityEdit->text(),
+                 main_.hiatusesBox->isChecked() ? "on" : "off", main_.intervalEdit->text());
     check_ = std::make_unique<CheckDialog>(&main_, SnapshotForJob(state, main_.EngineView()), settings, text,
                                            main_.Units().target);
     check_->show();
@@ -199,10 +201,10 @@ void QualityTools::SweepClick() {
         main_.showMessage("Import Data, Target and Time Model first!");
         return;
     }
-    if (state.N_TModel < 3) {
+    if (state.tiePointCount < 3) {
         main_.showMessage(QString("A sweep needs at least three tie points for its leave-one-out check; the time "
                                   "model has %1")
-                              .arg(state.N_TModel));
+                              .arg(state.tiePointCount));
         return;
     }
     // The last sweep's dialog again while the model is the one it was made of.

@@ -27,12 +27,12 @@ class CheckDialog;
 class RunDiagnosticsPanel;
 class SpreadBand;
 class SweepDialog;
-class TForm1;
+class MainWindow;
 
 class QualityTools : public QObject {
     Q_OBJECT
 public:
-    explicit QualityTools(TForm1& main);
+    explicit QualityTools(MainWindow& main);
     ~QualityTools() override;
 
     // Pieces of the window, made while it builds its pages: the "DTW" page's
@@ -74,7 +74,7 @@ private:
     uint64_t ModelFingerprint() const;
     void ShowBand();
 
-    TForm1& main_;
+    MainWindow& main_;
     RunDiagnosticsPanel* panel_ = nullptr;
     std::unique_ptr<SpreadBand> band_;
     std::unique_ptr<CheckDialog> check_;

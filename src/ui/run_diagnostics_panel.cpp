@@ -28,10 +28,10 @@ void Mix(uint64_t& hash, const std::vector<double>& values) {
 // The data and target values a run aligns (as preprocessed), with their positions.
 uint64_t SeriesHash(const WorkingState& state) {
     uint64_t hash = kFnvOffset;
-    Mix(hash, state.Data_T);
-    Mix(hash, state.Data);
-    Mix(hash, state.Target_T);
-    Mix(hash, state.Target);
+    Mix(hash, state.dataDepths);
+    Mix(hash, state.dataValues);
+    Mix(hash, state.targetTimes);
+    Mix(hash, state.targetValues);
     return hash;
 }
 
@@ -40,16 +40,16 @@ uint64_t SeriesHash(const WorkingState& state) {
 // the neighbours).
 uint64_t RowsHash(const WorkingState& state, double depth0, double depth1) {
     uint64_t hash = kFnvOffset;
-    const int32_t rows = std::min(state.N_Data, state.Result.Rows());
-    if (rows <= 0 || state.Result.Cols() < 2 || state.Data_T.size() < static_cast<size_t>(rows)) return hash;
-    const auto end = state.Data_T.begin() + rows;
-    for (auto it = std::upper_bound(state.Data_T.begin(), end, depth0); it != end && *it < depth1; ++it) {
-        Mix(hash, state.Result[static_cast<size_t>(it - state.Data_T.begin())][1]);
+    const int32_t rows = std::min(state.dataCount, state.result.Rows());
+    if (rows <= 0 || state.result.Cols() < 2 || state.dataDepths.size() < static_cast<size_t>(rows)) return hash;
+    const auto end = state.dataDepths.begin() + rows;
+    for (auto it = std::upper_bound(state.dataDepths.begin(), end, depth0); it != end && *it < depth1; ++it) {
+        Mix(hash, state.result[static_cast<size_t>(it - state.dataDepths.begin())][1]);
     }
     return hash;
 }
 
-QString SettingsText(const TMyParams& p) {
+QString SettingsText(const SubModelSettings& p) {
     return QString("Min Sed. Rate %1, Max Sed. Rate %2, window %3, %4, elasticity %5, hiatuses %6")
         .arg(QString::fromStdString(FormatGeneral(p.MinRate)), QString::fromStdString(FormatGeneral(p.MaxRate)))
         .arg(p.WindowLength)
@@ -96,14 +96,14 @@ RunDiagnosticsPanel::RunDiagnosticsPanel(QWidget* parent) : QFrame(parent) {
 }
 
 void RunDiagnosticsPanel::RunCompleted(const WorkingState& state) {
-    const int32_t k = state.TModel_I;
+    const int32_t k = state.currentSubModel;
     Record record{DiagnoseRun(state),
-                  state.TModel[k - 1],
-                  state.TModel_T[k - 1],
-                  state.TModel[k],
-                  state.TModel_T[k],
+                  state.tieDepths[k - 1],
+                  state.tieTimes[k - 1],
+                  state.tieDepths[k],
+                  state.tieTimes[k],
                   SeriesHash(state),
-                  RowsHash(state, state.TModel[k - 1], state.TModel[k])};
+                  RowsHash(state, state.tieDepths[k - 1], state.tieDepths[k])};
     for (Record& r : records_) {
         if (r.depth0 == record.depth0 && r.age0 == record.age0 && r.depth1 == record.depth1 && r.age1 == record.age1) {
             r = std::move(record);
@@ -116,13 +116,13 @@ void RunDiagnosticsPanel::RunCompleted(const WorkingState& state) {
 void RunDiagnosticsPanel::Clear() { records_.clear(); }
 
 const RunDiagnosticsPanel::Record* RunDiagnosticsPanel::Find(const WorkingState& state, int32_t k) const {
-    if (k < 1 || k >= state.N_TModel || static_cast<size_t>(k) >= state.TModel.size() ||
-        state.TModel_T.size() != state.TModel.size()) {
+    if (k < 1 || k >= state.tiePointCount || static_cast<size_t>(k) >= state.tieDepths.size() ||
+        state.tieTimes.size() != state.tieDepths.size()) {
         return nullptr;
     }
     for (const Record& r : records_) {
-        if (r.depth0 == state.TModel[k - 1] && r.age0 == state.TModel_T[k - 1] && r.depth1 == state.TModel[k] &&
-            r.age1 == state.TModel_T[k]) {
+        if (r.depth0 == state.tieDepths[k - 1] && r.age0 == state.tieTimes[k - 1] && r.depth1 == state.tieDepths[k] &&
+            r.age1 == state.tieTimes[k]) {
             return &r;
         }
     }
@@ -140,12 +140,12 @@ void RunDiagnosticsPanel::ShowCurrent(const WorkingState& state) {
     figures_->hide();
     warningsLabel_->hide();
     others_->hide();
-    if (!state.AllLoaded() || state.N_TModel < 2) {
+    if (!state.AllLoaded() || state.tiePointCount < 2) {
         heading_->setText("Run diagnostics: shown here after a run");
         return;
     }
-    const int32_t k = state.TModel_I;
-    const int32_t count = state.N_TModel - 1;
+    const int32_t k = state.currentSubModel;
+    const int32_t count = state.tiePointCount - 1;
     const uint64_t series = SeriesHash(state);
     const QString which = QString("Sub-model %1 of %2").arg(k).arg(count);
     const Record* record = Find(state, k);

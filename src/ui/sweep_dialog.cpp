@@ -40,7 +40,7 @@ SweepDialog::SweepDialog(QWidget* parent, ModelSnapshot snapshot, const QString&
     setObjectName("SweepDialog");
     setWindowTitle("Sweep settings");
     setWindowModality(Qt::ApplicationModal);
-    folds_ = std::max(0, snapshot_->state.N_TModel - 2);
+    folds_ = std::max(0, snapshot_->state.tiePointCount - 2);
 
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(
@@ -176,7 +176,7 @@ void SweepDialog::StartSweep() {
         return;
     }
     // The sweep keeps the data resampling interval the window holds.
-    const std::string interval = snapshot_->controls.Text(Control::Edit3);
+    const std::string interval = snapshot_->controls.Text(Control::DataInterval);
     for (AlignSettings& s : settings) s.interval = interval;
     finished_ = false;
     spread_ = SettingsSpread();

@@ -68,9 +68,9 @@ QString Number(double value) { return QString::fromStdString(FormatGeneral(value
 
 }  // namespace
 
-TiePointEditor::TiePointEditor(TForm1& main, TForm2& plots) : main_(main), plots_(plots) {
+TiePointEditor::TiePointEditor(MainWindow& main, PlotsWindow& plots) : main_(main), plots_(plots) {
     BuildCommands();
-    marks_ = std::make_unique<TiePointMarks>(*plots_.Chart1, *plots_.Chart2, *main_.Chart3);
+    marks_ = std::make_unique<TiePointMarks>(*plots_.dataChart, *plots_.dataTargetChart, *main_.timeModelChart);
     panel_ = new TiePointPanel(&main_, {UndoAction, RedoAction, DeleteAction, CancelPickAction, SaveAction});
     main_.addDockWidget(Qt::RightDockWidgetArea, panel_);
     panel_->hide();
@@ -80,7 +80,8 @@ TiePointEditor::TiePointEditor(TForm1& main, TForm2& plots) : main_(main), plots
     connect(table, &TiePointTable::TextPasted, this, &TiePointEditor::OnPasted, Qt::QueuedConnection);
     connect(table, &TiePointTable::TiePointSelected, this, [this](int index) { Select(index); });
 
-    for (LumboChart* chart : {plots_.Chart1, plots_.Chart2, main_.Chart3}) chart->installEventFilter(this);
+    for (LumboChart* chart : {plots_.dataChart, plots_.dataTargetChart, main_.timeModelChart})
+        chart->installEventFilter(this);
     Sync();
 }
 
@@ -129,7 +130,7 @@ void TiePointEditor::BuildCommands() {
 
 bool TiePointEditor::Busy() const { return main_.RunInProgress(); }
 
-bool TiePointEditor::Locked() const { return Busy() || main_.State().ExternalRun; }
+bool TiePointEditor::Locked() const { return Busy() || main_.State().externalRun; }
 
 void TiePointEditor::SetMode(bool on) {
     if (on && Locked()) on = false;
@@ -156,7 +157,7 @@ void TiePointEditor::SetMode(bool on) {
         selected_ = -1;
         dragged_ = -1;
     }
-    for (LumboChart* chart : {plots_.Chart1, plots_.Chart2, main_.Chart3}) {
+    for (LumboChart* chart : {plots_.dataChart, plots_.dataTargetChart, main_.timeModelChart}) {
         if (on) chart->setCursor(Qt::CrossCursor);
         else chart->unsetCursor();
     }
@@ -167,7 +168,10 @@ void TiePointEditor::SetMode(bool on) {
 
 void TiePointEditor::Edit(const std::function<void()>& edit, Step step) {
     if (Locked()) return;
-    const KeptRanges kept{{plots_.Chart1, true}, {plots_.Chart2, true}, {plots_.Chart3, false}, {main_.Chart3, true}};
+    const KeptRanges kept{{plots_.dataChart, true},
+                          {plots_.dataTargetChart, true},
+                          {plots_.rateChart, false},
+                          {main_.timeModelChart, true}};
     const TiePoints before = CurrentTiePoints(main_.State());
     main_.Guarded(edit);
     kept.Restore();
@@ -196,14 +200,14 @@ void TiePointEditor::AddTiePoint(double depth, double age) {
                               "add tie point");
     });
     if (!added) return;
-    for (size_t k = 0; k < state.TModel.size(); ++k) {
-        if (state.TModel[k] == depth && state.TModel_T[k] == age) Select(static_cast<int>(k));
+    for (size_t k = 0; k < state.tieDepths.size(); ++k) {
+        if (state.tieDepths[k] == depth && state.tieTimes[k] == age) Select(static_cast<int>(k));
     }
 }
 
 void TiePointEditor::MoveTiePoint(int index, double depth, double age) {
     WorkingState& state = main_.State();
-    if (index < 0 || static_cast<size_t>(index) >= state.TModel.size()) return;
+    if (index < 0 || static_cast<size_t>(index) >= state.tieDepths.size()) return;
     Edit([&] {
         history_.Edit(state, main_.EngineView(),
                       WithTiePointMoved(CurrentTiePoints(state), static_cast<size_t>(index), depth, age),
@@ -213,7 +217,7 @@ void TiePointEditor::MoveTiePoint(int index, double depth, double age) {
 
 void TiePointEditor::DeleteTiePoint(int index) {
     WorkingState& state = main_.State();
-    if (index < 0 || static_cast<size_t>(index) >= state.TModel.size()) return;
+    if (index < 0 || static_cast<size_t>(index) >= state.tieDepths.size()) return;
     bool deleted = false;
     Edit([&] {
         deleted = history_.Edit(state, main_.EngineView(),
@@ -249,7 +253,7 @@ void TiePointEditor::SaveTimeModelClick() {
         if (name.isEmpty()) return;
         SaveTimeModel(state, name.toStdString());
         main_.statusBar()->showMessage(
-            QString("Time model saved: %1 tie points in %2").arg(state.TModel.size()).arg(name), 10000);
+            QString("Time model saved: %1 tie points in %2").arg(state.tieDepths.size()).arg(name), 10000);
     });
 }
 
@@ -267,7 +271,7 @@ void TiePointEditor::CancelPick() {
 }
 
 void TiePointEditor::Select(int index) {
-    const int count = static_cast<int>(main_.State().TModel.size());
+    const int count = static_cast<int>(main_.State().tieDepths.size());
     selected_ = index >= 0 && index < count ? index : -1;
     panel_->Table->SelectTiePoint(selected_);
     marks_->Show(CurrentTiePoints(main_.State()), selected_);
@@ -295,8 +299,8 @@ void TiePointEditor::ShowState() {
     CancelPickAction->setEnabled(modeOn_ && picked_.has_value());
     SaveAction->setEnabled(state.TimeModelLoaded());
     // Started by an outside driver, the time model is the driver's file.
-    ModeAction->setEnabled(!state.ExternalRun);
-    ModeAction->setToolTip(state.ExternalRun ? "The time model is the one named on the command line"
+    ModeAction->setEnabled(!state.externalRun);
+    ModeAction->setToolTip(state.externalRun ? "The time model is the one named on the command line"
                                              : "Edit the tie points on the charts");
 
     QString banner;
@@ -325,23 +329,23 @@ void TiePointEditor::ShowState() {
 
 void TiePointEditor::OnClick(LumboChart* chart, const QPointF& pos) {
     const QPointF at = PickedPosition(*chart, pos);
-    if (chart == plots_.Chart1) {
+    if (chart == plots_.dataChart) {
         PickDepth(at.x());
-    } else if (chart == plots_.Chart2) {
+    } else if (chart == plots_.dataTargetChart) {
         if (picked_) {
             AddTiePoint(*picked_, at.x());
         } else {
             hint_ = "First click a feature on the \"Data\" chart.";
             ShowState();
         }
-    } else if (chart == main_.Chart3) {
+    } else if (chart == main_.timeModelChart) {
         Select(-1);
     }
 }
 
 void TiePointEditor::OnCellEdited(int index, int column, const QString& text) {
     WorkingState& state = main_.State();
-    if (Locked() || index < 0 || static_cast<size_t>(index) >= state.TModel.size()) {
+    if (Locked() || index < 0 || static_cast<size_t>(index) >= state.tieDepths.size()) {
         Sync();
         return;
     }
@@ -353,8 +357,8 @@ void TiePointEditor::OnCellEdited(int index, int column, const QString& text) {
     }
     const double v = static_cast<double>(*value);
     const size_t k = static_cast<size_t>(index);
-    const double depth = column == 0 ? v : state.TModel[k];
-    const double age = column == 1 ? v : state.TModel_T[k];
+    const double depth = column == 0 ? v : state.tieDepths[k];
+    const double age = column == 1 ? v : state.tieTimes[k];
     selected_ = index;
     Edit([&] {
         history_.Edit(state, main_.EngineView(), WithTiePointMoved(CurrentTiePoints(state), k, depth, age),
@@ -392,7 +396,7 @@ bool TiePointEditor::eventFilter(QObject* watched, QEvent* event) {
         if (mouse->button() != Qt::LeftButton) return false;
         pressChart_ = chart;
         pressPos_ = pos;
-        if (chart != main_.Chart3) return false;
+        if (chart != main_.timeModelChart) return false;
         const int hit = marks_->TiePointAt(pos, kGrabRadius);
         if (hit < 0) return false;
         // Holding a tie point: the chart does not pan.
@@ -403,7 +407,7 @@ bool TiePointEditor::eventFilter(QObject* watched, QEvent* event) {
     }
     const bool moved = (pos - pressPos_).manhattanLength() > kClickSlack;
     if (type == QEvent::MouseMove) {
-        if (dragged_ < 0 || chart != main_.Chart3) return false;
+        if (dragged_ < 0 || chart != main_.timeModelChart) return false;
         dragMoved_ = dragMoved_ || moved;
         if (dragMoved_) {
             const QPointF at = PickedPosition(*chart, pos);

@@ -28,15 +28,15 @@ class QToolBar;
 namespace lumbo {
 
 class LumboChart;
-class TForm1;
-class TForm2;
+class MainWindow;
+class PlotsWindow;
 class TiePointMarks;
 class TiePointPanel;
 
 class TiePointEditor : public QObject {
     Q_OBJECT
 public:
-    TiePointEditor(TForm1& main, TForm2& plots);
+    TiePointEditor(MainWindow& main, PlotsWindow& plots);
     ~TiePointEditor() override;
 
     bool ModeOn() const { return modeOn_; }
@@ -93,8 +93,8 @@ private:
     void OnPasted(const QString& text, int index, int column, bool wholeTable);
     void ShowState();
 
-    TForm1& main_;
-    TForm2& plots_;
+    MainWindow& main_;
+    PlotsWindow& plots_;
     TiePointHistory history_;
     std::unique_ptr<TiePointMarks> marks_;
     TiePointPanel* panel_;

@@ -106,7 +106,7 @@ TEST(EngineEquality, SameBitsWhenTheSystemRefusesThreads) {
     }
 }
 
-// The band on every shape, with N_Local anywhere the stage may be given it.
+// The band on every shape, with maxRunLength anywhere the stage may be given it.
 TEST(EngineEquality, BandOnAnyShape) {
     for (int32_t nTarget : {1, 2, 3, 9, 40}) {
         for (int32_t nData : {1, 2, 5, 39, 41}) {

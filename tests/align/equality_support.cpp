@@ -77,7 +77,7 @@ Case RandomCase(std::mt19937& random, int trial) {
     c.nData = big ? 150 + static_cast<int32_t>(random() % 250) : 2 + static_cast<int32_t>(random() % 60);
     const double ratio = 1.2 + (random() % 1000) / 1000.0 * (big ? 12 : 8);
     c.nTarget = std::max(c.nData + 2, static_cast<int32_t>(c.nData * ratio));
-    // N_Local above 1.1 x the mean ratio (or anywhere up to nTarget - 2).
+    // maxRunLength above 1.1 x the mean ratio (or anywhere up to nTarget - 2).
     const int32_t low = std::max<int32_t>(2, static_cast<int32_t>(1.1 * c.nTarget / c.nData) + 1);
     const int32_t high = std::max(low, c.nTarget - 2);
     c.settings.nLocal = trial % 7 == 3 && !big ? high

@@ -41,7 +41,7 @@ struct Case {
 long double RandomElasticity(std::mt19937& random);
 
 // Trial `trial` of a randomised sweep: shapes from tiny to a few hundred by
-// a few thousand, N_Local anywhere the run's checks let it be, both methods
+// a few thousand, maxRunLength anywhere the run's checks let it be, both methods
 // by turns, windows 0, 1, 2, 7 (2 to 10 for correlation), any elasticity,
 // hiatuses or not, any kind of series.
 Case RandomCase(std::mt19937& random, int trial);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "align/cell_provider.h"
-#include "align/run_tuning.h"
+#include "align/run_alignment.h"
 #include "core/controls.h"
 #include "core/navigation.h"
 #include "support/fixtures.h"
@@ -39,18 +39,19 @@ struct Settings {
 void Load(LoadedState& s, MatrixMode mode, const Settings& settings) {
     s.Load(SeriesText(241, 0, 1, [](double x) { return Wave(x / 2.3); }), SeriesText(1201, 0, 0.1, Wave),
            "0 0\n120 50\n240 110\n");
-    s.state.Matrices = mode;
-    s.view.SetText(Control::Edit3, "1");
-    s.view.SetText(Control::Edit2, "4");
-    s.view.SetText(Control::Edit1, "0.75");
-    s.view.SetText(Control::Edit4, settings.window);
-    s.view.SetText(Control::Edit5, settings.elasticity);
-    s.view.SetChecked(Control::CheckBox1, settings.hiatuses);
+    s.state.matrixMode = mode;
+    s.view.SetText(Control::DataInterval, "1");
+    s.view.SetText(Control::MaxRate, "4");
+    s.view.SetText(Control::MinRate, "0.75");
+    s.view.SetText(Control::WindowLength, settings.window);
+    s.view.SetText(Control::Elasticity, settings.elasticity);
+    s.view.SetChecked(Control::AllowHiatuses, settings.hiatuses);
     SelectCostMethod(s.state, s.view, settings.method);
 }
 
 void ExpectSameColourMapValues(LoadedState& whole, LoadedState& lean, std::mt19937& random, const std::string& what) {
-    std::uniform_real_distribution<double> x(-3.0, whole.state.N_Target1 + 3.0), y(-3.0, whole.state.N_Data1 + 3.0);
+    std::uniform_real_distribution<double> x(-3.0, whole.state.targetGridCount + 3.0),
+        y(-3.0, whole.state.gridCount + 3.0);
     for (int k = 0; k < 400; ++k) {
         const double px = k % 10 == 0 ? std::floor(x(random)) + 0.5 : x(random);  // halves go up
         const double py = y(random);
@@ -76,29 +77,31 @@ TEST(LeanRun, SameRunAsWithTheWholeMatrices) {
         LoadedState whole, lean;
         Load(whole, MatrixMode::Full, c);
         Load(lean, MatrixMode::Lean, c);
-        ASSERT_EQ(RunTuning(whole.state, whole.view), RunOutcome::Completed) << what;
-        ASSERT_EQ(RunTuning(lean.state, lean.view), RunOutcome::Completed) << what;
-        ASSERT_TRUE(lean.state.LeanCells != nullptr);
-        EXPECT_TRUE(lean.state.Cost.Empty() && lean.state.D.Empty());
-        EXPECT_TRUE(whole.state.LeanCells == nullptr);
+        ASSERT_EQ(RunAlignment(whole.state, whole.view), RunOutcome::Completed) << what;
+        ASSERT_EQ(RunAlignment(lean.state, lean.view), RunOutcome::Completed) << what;
+        ASSERT_TRUE(lean.state.leanCells != nullptr);
+        EXPECT_TRUE(lean.state.cost.Empty() && lean.state.accumulated.Empty());
+        EXPECT_TRUE(whole.state.leanCells == nullptr);
 
-        for (int k = 0; k < whole.state.N_Data; ++k) {
+        for (int k = 0; k < whole.state.dataCount; ++k) {
             for (int col = 0; col < 4; ++col) {
-                EXPECT_TRUE(SameBits(whole.state.Result[k][col], lean.state.Result[k][col])) << what << ", row " << k;
+                EXPECT_TRUE(SameBits(whole.state.result[k][col], lean.state.result[k][col])) << what << ", row " << k;
             }
         }
-        EXPECT_EQ(whole.state.MyParams, lean.state.MyParams) << what;
-        EXPECT_EQ(whole.state.Data1_T1, lean.state.Data1_T1) << what;
-        EXPECT_EQ(whole.state.DLocal, lean.state.DLocal) << what;
-        for (auto [a, b] : {std::pair{whole.state.MinCost, lean.state.MinCost}, {whole.state.MaxCost, lean.state.MaxCost},
-                            {whole.state.MinD, lean.state.MinD}, {whole.state.MaxD, lean.state.MaxD}}) {
+        EXPECT_EQ(whole.state.subModelSettings, lean.state.subModelSettings) << what;
+        EXPECT_EQ(whole.state.gridTimes, lean.state.gridTimes) << what;
+        EXPECT_EQ(whole.state.runCandidates, lean.state.runCandidates) << what;
+        for (auto [a, b] : {std::pair{whole.state.minCost, lean.state.minCost},
+                            {whole.state.maxCost, lean.state.maxCost},
+                            {whole.state.minAccumulated, lean.state.minAccumulated},
+                            {whole.state.maxAccumulated, lean.state.maxAccumulated}}) {
             EXPECT_TRUE(SameBits(a, b)) << what;
         }
-        for (SeriesId series : {SeriesId::Chart4LineSeries1, SeriesId::Chart5LineSeries1, SeriesId::PlotsChart3LineSeries1,
-                                SeriesId::MainChart3LineSeries1, SeriesId::Chart2LineSeries2}) {
+        for (SeriesId series : {SeriesId::CostPath, SeriesId::AccumulatedCostPath, SeriesId::SedimentationRate,
+                                SeriesId::AgeDepthPoints, SeriesId::DataOnTargetAxis}) {
             EXPECT_EQ(whole.view.SeriesPoints(series), lean.view.SeriesPoints(series)) << what;
         }
-        for (ColorMapId map : {ColorMapId::Chart4ColorMapSeries1, ColorMapId::Chart5ColorMapSeries1}) {
+        for (ColorMapId map : {ColorMapId::CostMap, ColorMapId::AccumulatedCostMap}) {
             const auto& want = whole.view.ColorScale(map);
             const auto& got = lean.view.ColorScale(map);
             ASSERT_EQ(want.size(), got.size());
@@ -128,8 +131,8 @@ TEST(LeanRun, ColourMapsAskWhereCellsAreAtHand) {
     const Settings settings{0, "1", "100", false};
     Load(whole, MatrixMode::Full, settings);
     Load(lean, MatrixMode::Lean, settings);
-    ASSERT_EQ(RunTuning(whole.state, whole.view), RunOutcome::Completed);
-    ASSERT_EQ(RunTuning(lean.state, lean.view), RunOutcome::Completed);
+    ASSERT_EQ(RunAlignment(whole.state, whole.view), RunOutcome::Completed);
+    ASSERT_EQ(RunAlignment(lean.state, lean.view), RunOutcome::Completed);
     bool exact = false;
     EXPECT_EQ(SampleCoordinate(whole.state, MatrixKind::D, 10.2, 30.7, 20.45, exact), 20.45);
     EXPECT_TRUE(exact);
@@ -153,18 +156,18 @@ TEST(LeanRun, StopInEitherStageLeavesNothingToShow) {
     for (int stopAtCall : {3, 260}) {  // during the local costs; during the accumulation
         LoadedState s;
         Load(s, MatrixMode::Lean, Settings{0, "3", "100", false});
-        const TMyParams before = s.state.MyParams[0];
-        const double resultBefore = s.state.Result[60][1];
+        const SubModelSettings before = s.state.subModelSettings[0];
+        const double resultBefore = s.state.result[60][1];
         int calls = 0;
         s.view.onProcessEvents = [&] {
-            if (++calls == stopAtCall) s.state.Stop = true;
+            if (++calls == stopAtCall) s.state.stopRequested = true;
         };
-        EXPECT_EQ(RunTuning(s.state, s.view), RunOutcome::Stopped) << stopAtCall;
-        EXPECT_EQ(s.state.MyParams[0], before);
-        EXPECT_EQ(s.state.Result[60][1], resultBefore);
-        EXPECT_TRUE(s.state.LeanCells == nullptr);
-        EXPECT_TRUE(s.state.Cost.Empty() && s.state.D.Empty());
-        EXPECT_FALSE(s.view.ColorMapActive(ColorMapId::Chart5ColorMapSeries1));
+        EXPECT_EQ(RunAlignment(s.state, s.view), RunOutcome::Stopped) << stopAtCall;
+        EXPECT_EQ(s.state.subModelSettings[0], before);
+        EXPECT_EQ(s.state.result[60][1], resultBefore);
+        EXPECT_TRUE(s.state.leanCells == nullptr);
+        EXPECT_TRUE(s.state.cost.Empty() && s.state.accumulated.Empty());
+        EXPECT_FALSE(s.view.ColorMapActive(ColorMapId::AccumulatedCostMap));
         EXPECT_TRUE(std::isnan(MatrixValueAt(s.state, MatrixKind::D, 5, 5)));
     }
 }

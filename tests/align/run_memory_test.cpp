@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "align/run_alignment.h"
 #include "align/run_memory.h"
-#include "align/run_tuning.h"
 #include "core/controls.h"
 #include "core/errors.h"
 #include "core/memory_guard.h"
@@ -44,13 +44,13 @@ struct RecordedGuard {
     ScopedMemoryGuardSeam seam;
 };
 
-// Data 0..19 against a target 0..10 (N_Data1 20, N_Target1 41, N_Local 3).
+// Data 0..19 against a target 0..10 (gridCount 20, targetGridCount 41, maxRunLength 3).
 void LoadSmall(LoadedState& s) {
     s.Load(SeriesText(20, 0, 1, [](double x) { return Wave(x / 1.9); }), SeriesText(101, 0, 0.1, Wave),
            "0 0\n19 10\n");
-    s.view.SetText(Control::Edit3, "1");
-    s.view.SetText(Control::Edit2, "4");
-    s.view.SetText(Control::Edit1, "1.3");
+    s.view.SetText(Control::DataInterval, "1");
+    s.view.SetText(Control::MaxRate, "4");
+    s.view.SetText(Control::MinRate, "1.3");
 }
 
 // The longest window the controls accept costs no memory of its own, and
@@ -58,39 +58,39 @@ void LoadSmall(LoadedState& s) {
 TEST(RunMemory, TheWindowLengthNeverCounts) {
     LoadedState whole;
     LoadSmall(whole);
-    whole.view.SetText(Control::Edit4, "20");
-    ASSERT_EQ(RunTuning(whole.state, whole.view), RunOutcome::Completed);
+    whole.view.SetText(Control::WindowLength, "20");
+    ASSERT_EQ(RunAlignment(whole.state, whole.view), RunOutcome::Completed);
 
     for (int method : {0, 1}) {
         LoadedState s;
         LoadSmall(s);
         SelectCostMethod(s.state, s.view, method);
-        s.view.SetText(Control::Edit4, "2147483647");
+        s.view.SetText(Control::WindowLength, "2147483647");
         RecordedGuard guard;
-        ASSERT_EQ(RunTuning(s.state, s.view), RunOutcome::Completed) << method;
+        ASSERT_EQ(RunAlignment(s.state, s.view), RunOutcome::Completed) << method;
         const long double matrices = 16.0L * 41 * 20;
         EXPECT_GE(guard.MatricesRequest(), matrices) << method;
         EXPECT_LE(guard.MatricesRequest(), matrices + 200000) << method;
         if (method == 0) {
-            for (int k = 0; k < 20; ++k) EXPECT_EQ(s.state.Result[k][1], whole.state.Result[k][1]) << k;
+            for (int k = 0; k < 20; ++k) EXPECT_EQ(s.state.result[k][1], whole.state.result[k][1]) << k;
         }
     }
 }
 
-// Few data samples and a huge N_Local: the accumulation's scratch is counted,
-// and it grows with the target grid, not with N_Local.
+// Few data samples and a huge maxRunLength: the accumulation's scratch is counted,
+// and it grows with the target grid, not with maxRunLength.
 TEST(RunMemory, TheAccumulationScratchCountsAndStaysWithinTheGrid) {
     LoadedState s;
     s.Load(SeriesText(20, 0, 1, [](double x) { return Wave(x / 1.9); }), SeriesText(101, 0, 0.1, Wave),
            "0 0\n19 10\n");
-    s.view.SetText(Control::Edit3, "9.5");  // N_Data1 3
-    s.view.SetText(Control::Edit2, "2000");
-    s.view.SetText(Control::Edit1, "1");  // N_Local 2000
+    s.view.SetText(Control::DataInterval, "9.5");  // gridCount 3
+    s.view.SetText(Control::MaxRate, "2000");
+    s.view.SetText(Control::MinRate, "1");  // maxRunLength 2000
     RecordedGuard guard;
-    ASSERT_EQ(RunTuning(s.state, s.view), RunOutcome::Completed);
-    ASSERT_EQ(s.state.N_Data1, 3);
-    ASSERT_EQ(s.state.N_Local, 2000);
-    const int64_t nTarget = s.state.N_Target1;
+    ASSERT_EQ(RunAlignment(s.state, s.view), RunOutcome::Completed);
+    ASSERT_EQ(s.state.gridCount, 3);
+    ASSERT_EQ(s.state.maxRunLength, 2000);
+    const int64_t nTarget = s.state.targetGridCount;
     const long double matrices = 16.0L * 3 * nTarget;
     EXPECT_GT(guard.MatricesRequest(), matrices + 40.0L * nTarget);
     EXPECT_LE(guard.MatricesRequest(), matrices + 160.0L * nTarget + 100000);
@@ -100,9 +100,9 @@ TEST(RunMemory, TheAccumulationScratchCountsAndStaysWithinTheGrid) {
 void LoadMedium(LoadedState& s) {
     s.Load(SeriesText(400, 0, 1, [](double x) { return Wave(x / 9.7); }), SeriesText(4001, 0, 0.1, Wave),
            "0 0\n399 400\n");
-    s.view.SetText(Control::Edit3, "1");
-    s.view.SetText(Control::Edit2, "10");
-    s.view.SetText(Control::Edit1, "0.5");
+    s.view.SetText(Control::DataInterval, "1");
+    s.view.SetText(Control::MaxRate, "10");
+    s.view.SetText(Control::MinRate, "0.5");
 }
 
 TEST(RunMemory, AutoKeepsTheMatricesLeanWhenTheyWouldNotFitComfortably) {
@@ -119,12 +119,12 @@ TEST(RunMemory, AutoKeepsTheMatricesLeanWhenTheyWouldNotFitComfortably) {
     for (const Case& c : cases) {
         LoadedState s;
         LoadMedium(s);
-        s.state.Matrices = c.mode;
+        s.state.matrixMode = c.mode;
         RecordedGuard guard(c.physical);
-        ASSERT_EQ(RunTuning(s.state, s.view), RunOutcome::Completed) << c.physical;
-        EXPECT_EQ(s.state.LeanCells != nullptr, c.lean) << c.physical;
-        EXPECT_EQ(s.state.Cost.Empty(), c.lean) << c.physical;
-        EXPECT_EQ(s.state.D.Empty(), c.lean) << c.physical;
+        ASSERT_EQ(RunAlignment(s.state, s.view), RunOutcome::Completed) << c.physical;
+        EXPECT_EQ(s.state.leanCells != nullptr, c.lean) << c.physical;
+        EXPECT_EQ(s.state.cost.Empty(), c.lean) << c.physical;
+        EXPECT_EQ(s.state.accumulated.Empty(), c.lean) << c.physical;
         const long double request = guard.MatricesRequest();
         EXPECT_EQ(request < 16.0L * 400 * 4001, c.lean) << c.physical;
     }
@@ -134,11 +134,11 @@ TEST(RunMemory, AutoKeepsTheMatricesLeanWhenTheyWouldNotFitComfortably) {
 TEST(RunMemory, RefusalNamesWhatTheModeTakenNeeds) {
     LoadedState whole;
     LoadMedium(whole);
-    whole.state.Matrices = MatrixMode::Full;
+    whole.state.matrixMode = MatrixMode::Full;
     {
         RecordedGuard guard(20000000);
         try {
-            RunTuning(whole.state, whole.view);
+            RunAlignment(whole.state, whole.view);
             FAIL() << "expected a refusal";
         } catch (const LumboError& e) {
             EXPECT_EQ(std::string(e.what()).rfind("Out of memory: the cost matrices of this run would need about 25", 0),
@@ -149,10 +149,10 @@ TEST(RunMemory, RefusalNamesWhatTheModeTakenNeeds) {
     }
     LoadedState lean;
     LoadMedium(lean);
-    lean.state.Matrices = MatrixMode::Lean;
+    lean.state.matrixMode = MatrixMode::Lean;
     RecordedGuard guard(4000000);
     try {
-        RunTuning(lean.state, lean.view);
+        RunAlignment(lean.state, lean.view);
         FAIL() << "expected a refusal";
     } catch (const LumboError& e) {
         const std::string text = e.what();
@@ -160,7 +160,7 @@ TEST(RunMemory, RefusalNamesWhatTheModeTakenNeeds) {
             << text;
         EXPECT_EQ(text.find("about 25"), std::string::npos) << text;
     }
-    EXPECT_TRUE(lean.state.LeanCells == nullptr);
+    EXPECT_TRUE(lean.state.leanCells == nullptr);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(LocalCost, StopsAtTheStartOfARowWhenAsked) {
     EXPECT_EQ(cost[2][0], 0.0);  // never reached
 }
 
-// The worked example: 9 target by 4 data samples, N_Local 3.
+// The worked example: 9 target by 4 data samples, maxRunLength 3.
 class SmallAlignment : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -214,16 +214,16 @@ TEST(MatchWithinRuns, TiesGoToTheLaterSampleAndInfiniteRunsToTheLast) {
 
 TEST(ResultAssembly, ColourScalesFollowTheExtremes) {
     WorkingState state;
-    state.N_Target1 = 30;
-    state.N_Data1 = 10;
-    state.MinCost = -0.8L;
-    state.MaxCost = 0;
-    state.MinD = 10;
-    state.MaxD = 110;
+    state.targetGridCount = 30;
+    state.gridCount = 10;
+    state.minCost = -0.8L;
+    state.maxCost = 0;
+    state.minAccumulated = 10;
+    state.maxAccumulated = 110;
     testing::RecordingView view;
     ShowCostScale(state, view);
     ShowAccumulatedCostScale(state, view);
-    const auto& cost = view.ColorScale(ColorMapId::Chart4ColorMapSeries1);
+    const auto& cost = view.ColorScale(ColorMapId::CostMap);
     ASSERT_EQ(cost.size(), 3u);
     EXPECT_DOUBLE_EQ(cost[0].value, -0.8);
     EXPECT_DOUBLE_EQ(cost[1].value, -0.4);
@@ -231,26 +231,26 @@ TEST(ResultAssembly, ColourScalesFollowTheExtremes) {
     EXPECT_EQ(cost[0].colour, kBlue);
     EXPECT_EQ(cost[1].colour, kRed);
     EXPECT_EQ(cost[2].colour, kYellow);
-    const auto& acc = view.ColorScale(ColorMapId::Chart5ColorMapSeries1);
+    const auto& acc = view.ColorScale(ColorMapId::AccumulatedCostMap);
     ASSERT_EQ(acc.size(), 4u);
     EXPECT_EQ(acc[0].value, 10.0);
     EXPECT_EQ(acc[1].value, 20.0);
     EXPECT_EQ(acc[2].value, 60.0);
     EXPECT_EQ(acc[3].value, 110.0);
     EXPECT_EQ(acc[1].colour, kWhite);
-    const testing::Extent extent = view.ColorMapExtent(ColorMapId::Chart5ColorMapSeries1);
+    const testing::Extent extent = view.ColorMapExtent(ColorMapId::AccumulatedCostMap);
     EXPECT_EQ(extent.xMax, 29.0);
     EXPECT_EQ(extent.yMax, 9.0);
 }
 
 TEST(ResultAssembly, SedimentationRateIsDepthPerTimeAtTheEarlierPoint) {
     WorkingState state;
-    state.N_Data1 = 3;
-    state.Data1_T = {0.0, 0.5, 1.0};
-    state.Data1_T1 = {9.0, 10.0, 10.25};
+    state.gridCount = 3;
+    state.gridDepths = {0.0, 0.5, 1.0};
+    state.gridTimes = {9.0, 10.0, 10.25};
     testing::RecordingView view;
     PlotSedimentationRate(state, view);
-    const auto& points = view.SeriesPoints(SeriesId::PlotsChart3LineSeries1);
+    const auto& points = view.SeriesPoints(SeriesId::SedimentationRate);
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0], std::make_pair(9.0, 0.5));
     EXPECT_EQ(points[1], std::make_pair(10.0, 2.0));

@@ -48,7 +48,7 @@ TEST(PrepCommand, WritesTheSeriesAsProcessWouldLeaveIt) {
     lumbo::SeriesFile in = lumbo::ReadSeriesFile(dir.File("s.txt"));
     lumbo::ApplyStandardisation(in.values, lumbo::MeasureSeries(in.values));
     lumbo::RemoveLinearTrend(in.positions, in.values);
-    std::vector<double> expected = lumbo::Taner_Filter(in.values, 4.0 / 80, 0, 2, 1000);
+    std::vector<double> expected = lumbo::TanerFilter(in.values, 4.0 / 80, 0, 2, 1000);
     lumbo::StandardiseSeries(expected, "series");
 
     const std::string text = ReadWholeFile(dir.File("out.txt"));
@@ -121,7 +121,7 @@ protected:
         }));
         dir.Write("tmodel.txt", "0 0\n6 300\n");
     }
-    // FL and FH as a parameter file stores them: 10-byte extended values at
+    // filterLow and filterHigh as a parameter file stores them: 10-byte extended values at
     // offsets 40 and 50.
     static std::pair<long double, long double> StoredBand(const std::string& params) {
         long double fl = 0, fh = 0;

@@ -57,7 +57,7 @@ protected:
         return lumbo::ReadTarget(state, view, dir.Write(NextName("target"), Columns(positions, values)));
     }
     bool LoadTimeModel(const std::vector<double>& dataAxis, const std::vector<double>& targetAxis) {
-        return lumbo::ReadTM(state, view, dir.Write(NextName("tmodel"), Columns(dataAxis, targetAxis)));
+        return lumbo::ReadTimeModel(state, view, dir.Write(NextName("tmodel"), Columns(dataAxis, targetAxis)));
     }
 
     // Data at 0, 0.5, ... 12 (the resampling interval edit then reads 0.5)

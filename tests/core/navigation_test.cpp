@@ -28,16 +28,16 @@ protected:
 
     void ExpectCurrent(int i, bool previousEnabled, bool nextEnabled) {
         SCOPED_TRACE("sub-model " + std::to_string(i));
-        EXPECT_EQ(state.TModel_I, i);
-        EXPECT_EQ(view.Text(Control::Label10), std::to_string(i));
-        EXPECT_EQ(view.Text(Control::Label12), "3");
-        EXPECT_EQ(view.Enabled(Control::Button5), previousEnabled);
-        EXPECT_EQ(view.Enabled(Control::Button6), nextEnabled);
-        ASSERT_FALSE(state.Data1_T.empty());
-        EXPECT_EQ(state.Data1_T.front(), state.TModel[i - 1]);
-        EXPECT_EQ(state.Data1_T.back(), state.TModel[i]);
-        EXPECT_EQ(SeriesOf(SeriesId::MainChart3LineSeries2),
-                  (Points{{state.TModel[i - 1], state.TModel_T[i - 1]}, {state.TModel[i], state.TModel_T[i]}}));
+        EXPECT_EQ(state.currentSubModel, i);
+        EXPECT_EQ(view.Text(Control::SubModelNumber), std::to_string(i));
+        EXPECT_EQ(view.Text(Control::SubModelCount), "3");
+        EXPECT_EQ(view.Enabled(Control::PreviousButton), previousEnabled);
+        EXPECT_EQ(view.Enabled(Control::NextButton), nextEnabled);
+        ASSERT_FALSE(state.gridDepths.empty());
+        EXPECT_EQ(state.gridDepths.front(), state.tieDepths[i - 1]);
+        EXPECT_EQ(state.gridDepths.back(), state.tieDepths[i]);
+        EXPECT_EQ(SeriesOf(SeriesId::SubModelTiePoints),
+                  (Points{{state.tieDepths[i - 1], state.tieTimes[i - 1]}, {state.tieDepths[i], state.tieTimes[i]}}));
     }
 };
 
@@ -61,133 +61,133 @@ TEST_F(NavigationTest, NextAndPreviousWalkTheSubModelsAndStopAtTheEnds) {
 
 TEST_F(NavigationTest, OneSubModelShowsOneOfOneWithBothButtonsDisabled) {
     ASSERT_TRUE(LoadTimeModel({0, 10}, {0, 100}));
-    EXPECT_EQ(view.Text(Control::Label10), "1");
-    EXPECT_EQ(view.Text(Control::Label12), "1");
-    EXPECT_FALSE(view.Enabled(Control::Button5));
-    EXPECT_FALSE(view.Enabled(Control::Button6));
+    EXPECT_EQ(view.Text(Control::SubModelNumber), "1");
+    EXPECT_EQ(view.Text(Control::SubModelCount), "1");
+    EXPECT_FALSE(view.Enabled(Control::PreviousButton));
+    EXPECT_FALSE(view.Enabled(Control::NextButton));
     EXPECT_FALSE(NextSubModel(state, view));
     EXPECT_FALSE(PreviousSubModel(state, view));
-    EXPECT_EQ(state.TModel_I, 1);
+    EXPECT_EQ(state.currentSubModel, 1);
 }
 
 TEST_F(NavigationTest, SettingsTypedWithoutARunAreDiscarded) {
-    ASSERT_EQ(view.Text(Control::Edit1), "0.02");
-    view.SetText(Control::Edit1, "0.5");
-    view.SetText(Control::Edit4, "9");
-    const auto records = state.MyParams;
+    ASSERT_EQ(view.Text(Control::MinRate), "0.02");
+    view.SetText(Control::MinRate, "0.5");
+    view.SetText(Control::WindowLength, "9");
+    const auto records = state.subModelSettings;
 
     ASSERT_TRUE(NextSubModel(state, view));
     ASSERT_TRUE(PreviousSubModel(state, view));
 
-    EXPECT_EQ(view.Text(Control::Edit1), "0.02");
-    EXPECT_EQ(view.Text(Control::Edit2), "1");
-    EXPECT_EQ(view.Text(Control::Edit4), "1");
-    EXPECT_EQ(state.MyParams, records);  // navigation stores nothing
+    EXPECT_EQ(view.Text(Control::MinRate), "0.02");
+    EXPECT_EQ(view.Text(Control::MaxRate), "1");
+    EXPECT_EQ(view.Text(Control::WindowLength), "1");
+    EXPECT_EQ(state.subModelSettings, records);  // navigation stores nothing
 }
 
 TEST_F(NavigationTest, StoredRecordIsLoadedIntoTheControls) {
-    lumbo::TMyParams stored;
+    lumbo::SubModelSettings stored;
     stored.MinRate = 0.05;
     stored.MaxRate = 0.3;
     stored.WindowLength = 5;
     stored.AllowHiatuses = true;
     stored.CostMethod = 1;  // "Correlation"
     stored.Elasticity = 2.5;
-    state.MyParams[1] = stored;  // as a run of sub-model 2 stores it
+    state.subModelSettings[1] = stored;  // as a run of sub-model 2 stores it
 
     ASSERT_TRUE(NextSubModel(state, view));
     ASSERT_TRUE(NextSubModel(state, view));
     // Sub-model 3 holds the defaults.
-    EXPECT_EQ(view.SelectedIndex(Control::ComboBox3), 0);
-    EXPECT_EQ(state.CostMethodInd, 0);
-    EXPECT_EQ(view.Text(Control::Edit4), "1");
-    EXPECT_FALSE(view.Checked(Control::CheckBox1));
-    EXPECT_EQ(view.Text(Control::Edit5), "100");
+    EXPECT_EQ(view.SelectedIndex(Control::CostMethod), 0);
+    EXPECT_EQ(state.costMethod, 0);
+    EXPECT_EQ(view.Text(Control::WindowLength), "1");
+    EXPECT_FALSE(view.Checked(Control::AllowHiatuses));
+    EXPECT_EQ(view.Text(Control::Elasticity), "100");
 
     ASSERT_TRUE(PreviousSubModel(state, view));
-    EXPECT_EQ(view.SelectedIndex(Control::ComboBox3), 1);
-    EXPECT_EQ(state.CostMethodInd, 1);
-    EXPECT_EQ(view.Text(Control::Edit4), "5");
-    EXPECT_TRUE(view.Checked(Control::CheckBox1));
-    EXPECT_EQ(view.Text(Control::Edit5), "2.5");
-    EXPECT_EQ(view.Text(Control::Edit1), "0.05");
-    EXPECT_EQ(view.Text(Control::Edit2), "0.3");
+    EXPECT_EQ(view.SelectedIndex(Control::CostMethod), 1);
+    EXPECT_EQ(state.costMethod, 1);
+    EXPECT_EQ(view.Text(Control::WindowLength), "5");
+    EXPECT_TRUE(view.Checked(Control::AllowHiatuses));
+    EXPECT_EQ(view.Text(Control::Elasticity), "2.5");
+    EXPECT_EQ(view.Text(Control::MinRate), "0.05");
+    EXPECT_EQ(view.Text(Control::MaxRate), "0.3");
 }
 
 TEST_F(NavigationTest, NextFixesThePlotsOnTheNewIntervalAndLeavesTheLastRunShown) {
     // What a finished run would have left in the cost chart.
-    view.AddPoint(SeriesId::Chart4LineSeries1, 3, 7);
-    view.SetColorMapActive(lumbo::ColorMapId::Chart4ColorMapSeries1, true);
-    const std::vector<double> result(state.Result.Data(),
-                                     state.Result.Data() + size_t(state.Result.Rows()) * state.Result.Cols());
-    ASSERT_FALSE(SeriesOf(SeriesId::PlotsChart3LineSeries1).empty());
+    view.AddPoint(SeriesId::CostPath, 3, 7);
+    view.SetColorMapActive(lumbo::ColorMapId::CostMap, true);
+    const std::vector<double> result(state.result.Data(),
+                                     state.result.Data() + size_t(state.result.Rows()) * state.result.Cols());
+    ASSERT_FALSE(SeriesOf(SeriesId::SedimentationRate).empty());
 
     ASSERT_TRUE(NextSubModel(state, view));
 
-    const lumbo::testing::Range data = view.ChartRange(ChartId::Chart1);
+    const lumbo::testing::Range data = view.ChartRange(ChartId::DataChart);
     EXPECT_TRUE(data.fixed);
     EXPECT_EQ(data.lo, 1);
     EXPECT_EQ(data.hi, 4);
-    for (ChartId chart : {ChartId::Chart2, ChartId::PlotsChart3}) {
+    for (ChartId chart : {ChartId::DataTargetChart, ChartId::RateChart}) {
         const lumbo::testing::Range range = view.ChartRange(chart);
         EXPECT_TRUE(range.fixed);
         EXPECT_EQ(range.lo, 10);
         EXPECT_EQ(range.hi, 40);
     }
-    EXPECT_TRUE(SeriesOf(SeriesId::PlotsChart3LineSeries1).empty());
+    EXPECT_TRUE(SeriesOf(SeriesId::SedimentationRate).empty());
     // Sub-model 2 resampled at 0.5 from 1 to 4.
-    EXPECT_EQ(state.Data1_T, Grid(1, 0.5, 7));
-    EXPECT_EQ(SeriesOf(SeriesId::Chart1LineSeries2).size(), 7u);
+    EXPECT_EQ(state.gridDepths, Grid(1, 0.5, 7));
+    EXPECT_EQ(SeriesOf(SeriesId::ResampledData).size(), 7u);
 
-    EXPECT_EQ(SeriesOf(SeriesId::Chart4LineSeries1), (Points{{3, 7}}));
-    EXPECT_TRUE(view.ColorMapActive(lumbo::ColorMapId::Chart4ColorMapSeries1));
-    EXPECT_EQ(std::vector<double>(state.Result.Data(),
-                                  state.Result.Data() + size_t(state.Result.Rows()) * state.Result.Cols()),
+    EXPECT_EQ(SeriesOf(SeriesId::CostPath), (Points{{3, 7}}));
+    EXPECT_TRUE(view.ColorMapActive(lumbo::ColorMapId::CostMap));
+    EXPECT_EQ(std::vector<double>(state.result.Data(),
+                                  state.result.Data() + size_t(state.result.Rows()) * state.result.Cols()),
               result);
 }
 
 TEST_F(NavigationTest, NewSubModelUsesTheIntervalTypedBeforeNext) {
-    view.SetText(Control::Edit3, "0.25");
+    view.SetText(Control::DataInterval, "0.25");
     ASSERT_TRUE(NextSubModel(state, view));
-    EXPECT_EQ(state.XStep, 0.25L);
-    EXPECT_EQ(state.Data1_T, Grid(1, 0.25, 13));
-    EXPECT_EQ(state.Data1.size(), 13u);
-    EXPECT_EQ(state.Data1_T1.size(), 13u);
+    EXPECT_EQ(state.dataStep, 0.25L);
+    EXPECT_EQ(state.gridDepths, Grid(1, 0.25, 13));
+    EXPECT_EQ(state.gridData.size(), 13u);
+    EXPECT_EQ(state.gridTimes.size(), 13u);
 }
 
 // An interval that gives the new sub-model no grid refuses the move: were the
 // counter to move while the controls kept the old sub-model's settings, the
 // next Run would store them into the new sub-model's record.
 TEST_F(NavigationTest, IntervalWithoutAGridRefusesTheMoveAndKeepsEverything) {
-    state.MyParams[0].WindowLength = 5;
-    state.MyParams[1].WindowLength = 7;
+    state.subModelSettings[0].WindowLength = 5;
+    state.subModelSettings[1].WindowLength = 7;
     ASSERT_TRUE(NextSubModel(state, view));
-    view.SetText(Control::Edit1, "0.5");  // typed for sub-model 2, not yet run
+    view.SetText(Control::MinRate, "0.5");  // typed for sub-model 2, not yet run
     for (const char* interval : {"abc", "0", "-1", "1e-30", "1e400"}) {
         SCOPED_TRACE(interval);
-        const auto data1T = state.Data1_T;
-        const auto range = view.ChartRange(ChartId::Chart1);
-        view.SetText(Control::Edit3, interval);
+        const auto data1T = state.gridDepths;
+        const auto range = view.ChartRange(ChartId::DataChart);
+        view.SetText(Control::DataInterval, interval);
 
         EXPECT_THROW(PreviousSubModel(state, view), lumbo::InputError);
 
         ExpectCurrent(2, true, true);
-        EXPECT_EQ(state.Data1_T, data1T);
-        EXPECT_EQ(view.ChartRange(ChartId::Chart1).lo, range.lo);
-        EXPECT_EQ(view.ChartRange(ChartId::Chart1).hi, range.hi);
-        EXPECT_EQ(view.Text(Control::Edit4), "7");
-        EXPECT_EQ(view.Text(Control::Edit1), "0.5");
+        EXPECT_EQ(state.gridDepths, data1T);
+        EXPECT_EQ(view.ChartRange(ChartId::DataChart).lo, range.lo);
+        EXPECT_EQ(view.ChartRange(ChartId::DataChart).hi, range.hi);
+        EXPECT_EQ(view.Text(Control::WindowLength), "7");
+        EXPECT_EQ(view.Text(Control::MinRate), "0.5");
     }
-    view.SetText(Control::Edit3, "0.5");
+    view.SetText(Control::DataInterval, "0.5");
     ASSERT_TRUE(PreviousSubModel(state, view));
     ExpectCurrent(1, false, true);
-    EXPECT_EQ(view.Text(Control::Edit4), "5");
+    EXPECT_EQ(view.Text(Control::WindowLength), "5");
 }
 
 TEST_F(NavigationTest, SubModelOutsideTheTimeModelIsRefused) {
     for (int k : {0, -1, 4}) {
         EXPECT_THROW(lumbo::SelectSubModel(state, view, k), lumbo::LumboError) << k;
-        EXPECT_EQ(state.TModel_I, 1);
+        EXPECT_EQ(state.currentSubModel, 1);
     }
     ASSERT_TRUE(lumbo::SelectSubModel(state, view, 3));
     ExpectCurrent(3, true, false);
@@ -205,9 +205,9 @@ TEST(NavigationWithoutTimeModelTest, AsksForAllThreeInputs) {
     EXPECT_FALSE(PreviousSubModel(state, view));
     EXPECT_FALSE(lumbo::SelectSubModel(state, view, 1));
     EXPECT_EQ(view.messages, std::vector<std::string>(3, "Import Data, Target and Time Model first!"));
-    EXPECT_EQ(state.TModel_I, 1);
-    EXPECT_TRUE(state.Data1_T.empty());
-    EXPECT_FALSE(view.ChartRange(ChartId::Chart1).fixed);
+    EXPECT_EQ(state.currentSubModel, 1);
+    EXPECT_TRUE(state.gridDepths.empty());
+    EXPECT_FALSE(view.ChartRange(ChartId::DataChart).fixed);
 }
 
 }  // namespace

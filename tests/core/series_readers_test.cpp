@@ -37,36 +37,36 @@ class SeriesReadersTest : public CoreFixture {
 protected:
     Snapshot Take() {
         Snapshot s;
-        s.dataT = state.Data_T;
-        s.data = state.Data;
-        s.dataOriginal = state.Data_Original;
-        s.targetT = state.Target_T;
-        s.target = state.Target;
-        s.targetOriginal = state.Target_Original;
-        s.result.assign(state.Result.Data(), state.Result.Data() + size_t(state.Result.Rows()) * state.Result.Cols());
-        s.nData = state.N_Data;
-        s.nTarget = state.N_Target;
-        s.tModelI = state.TModel_I;
-        s.resultRows = state.Result.Rows();
-        s.xStep = state.XStep;
-        s.xStepOriginal = state.XStep_Original;
-        s.tStepOriginal = state.TStep_Original;
-        s.fl = state.FL;
-        s.fh = state.FH;
-        s.meanV = state.MeanV;
-        s.stdV = state.StdV;
-        s.edit3 = view.Text(Control::Edit3);
-        s.hf = view.Text(Control::LabeledEdit2);
-        s.label10 = view.Text(Control::Label10);
-        s.label12 = view.Text(Control::Label12);
-        s.previousEnabled = view.Enabled(Control::Button5);
-        s.nextEnabled = view.Enabled(Control::Button6);
-        s.dataSeries = SeriesOf(SeriesId::Chart1LineSeries1);
-        s.data1Series = SeriesOf(SeriesId::Chart1LineSeries2);
-        s.targetSeries = SeriesOf(SeriesId::Chart2LineSeries1);
-        s.dataOnTargetSeries = SeriesOf(SeriesId::Chart2LineSeries2);
-        s.chart1 = view.ChartRange(ChartId::Chart1);
-        s.chart2 = view.ChartRange(ChartId::Chart2);
+        s.dataT = state.dataDepths;
+        s.data = state.dataValues;
+        s.dataOriginal = state.dataAsRead;
+        s.targetT = state.targetTimes;
+        s.target = state.targetValues;
+        s.targetOriginal = state.targetAsRead;
+        s.result.assign(state.result.Data(), state.result.Data() + size_t(state.result.Rows()) * state.result.Cols());
+        s.nData = state.dataCount;
+        s.nTarget = state.targetCount;
+        s.tModelI = state.currentSubModel;
+        s.resultRows = state.result.Rows();
+        s.xStep = state.dataStep;
+        s.xStepOriginal = state.dataMeanStep;
+        s.tStepOriginal = state.targetMeanStep;
+        s.fl = state.filterLow;
+        s.fh = state.filterHigh;
+        s.meanV = state.lastMean;
+        s.stdV = state.lastDeviation;
+        s.edit3 = view.Text(Control::DataInterval);
+        s.hf = view.Text(Control::FilterHigh);
+        s.label10 = view.Text(Control::SubModelNumber);
+        s.label12 = view.Text(Control::SubModelCount);
+        s.previousEnabled = view.Enabled(Control::PreviousButton);
+        s.nextEnabled = view.Enabled(Control::NextButton);
+        s.dataSeries = SeriesOf(SeriesId::DataSeries);
+        s.data1Series = SeriesOf(SeriesId::ResampledData);
+        s.targetSeries = SeriesOf(SeriesId::TargetSeries);
+        s.dataOnTargetSeries = SeriesOf(SeriesId::DataOnTargetAxis);
+        s.chart1 = view.ChartRange(ChartId::DataChart);
+        s.chart2 = view.ChartRange(ChartId::DataTargetChart);
         return s;
     }
 
@@ -112,8 +112,8 @@ protected:
         LoadStandardSeries();
         LoadFourTiePoints();
         ASSERT_TRUE(lumbo::SelectSubModel(state, view, 3));
-        ASSERT_TRUE(view.ChartRange(ChartId::Chart1).fixed);
-        ASSERT_TRUE(view.ChartRange(ChartId::Chart2).fixed);
+        ASSERT_TRUE(view.ChartRange(ChartId::DataChart).fixed);
+        ASSERT_TRUE(view.ChartRange(ChartId::DataTargetChart).fixed);
     }
 };
 
@@ -122,25 +122,25 @@ TEST_F(SeriesReadersTest, DataAreStandardisedDrawnAndCopied) {
     const std::vector<double> values = {3, 7, 1, 9, 5, 2};
     ASSERT_TRUE(LoadData(positions, values));
 
-    EXPECT_EQ(state.N_Data, 6);
-    EXPECT_EQ(state.Data_T, positions);
-    ASSERT_EQ(state.Data.size(), 6u);
+    EXPECT_EQ(state.dataCount, 6);
+    EXPECT_EQ(state.dataDepths, positions);
+    ASSERT_EQ(state.dataValues.size(), 6u);
     long double sum = 0, squares = 0;
-    for (double v : state.Data) sum += v;
-    for (double v : state.Data) squares += (v - sum / 6) * (v - sum / 6);
+    for (double v : state.dataValues) sum += v;
+    for (double v : state.dataValues) squares += (v - sum / 6) * (v - sum / 6);
     EXPECT_NEAR(static_cast<double>(sum / 6), 0.0, 1e-15);
     EXPECT_NEAR(static_cast<double>(std::sqrt(squares / 5)), 1.0, 1e-15);
-    EXPECT_EQ(state.MeanV, 4.5L);
-    EXPECT_NEAR(static_cast<double>(state.StdV), std::sqrt(47.5 / 5), 1e-15);
+    EXPECT_EQ(state.lastMean, 4.5L);
+    EXPECT_NEAR(static_cast<double>(state.lastDeviation), std::sqrt(47.5 / 5), 1e-15);
     // The order of the values is kept: 9 is the largest, 1 the smallest.
-    EXPECT_GT(state.Data[3], state.Data[1]);
-    EXPECT_LT(state.Data[2], state.Data[5]);
+    EXPECT_GT(state.dataValues[3], state.dataValues[1]);
+    EXPECT_LT(state.dataValues[2], state.dataValues[5]);
 
-    EXPECT_EQ(state.Data_Original, state.Data);
+    EXPECT_EQ(state.dataAsRead, state.dataValues);
     Points drawn;
-    for (size_t i = 0; i < positions.size(); ++i) drawn.emplace_back(positions[i], state.Data[i]);
-    EXPECT_EQ(SeriesOf(SeriesId::Chart1LineSeries1), drawn);
-    EXPECT_FALSE(view.ChartRange(ChartId::Chart1).fixed);
+    for (size_t i = 0; i < positions.size(); ++i) drawn.emplace_back(positions[i], state.dataValues[i]);
+    EXPECT_EQ(SeriesOf(SeriesId::DataSeries), drawn);
+    EXPECT_FALSE(view.ChartRange(ChartId::DataChart).fixed);
     EXPECT_TRUE(view.messages.empty());
     EXPECT_TRUE(view.consoleLines.empty());
 }
@@ -164,14 +164,14 @@ TEST_F(SeriesReadersTest, MeanStepSetsIntervalEditAndNyquistBand) {
         for (size_t i = 0; i < values.size(); ++i) values[i] = double(i % 2) + 0.25 * double(i);
         ASSERT_TRUE(LoadData(c.positions, values));
         const double meanStep = (c.positions.back() - c.positions.front()) / double(c.positions.size() - 1);
-        EXPECT_EQ(state.XStep, static_cast<long double>(meanStep));  // not rounded
-        EXPECT_EQ(state.XStep_Original, static_cast<long double>(meanStep));
-        EXPECT_EQ(view.Text(Control::Edit3), c.interval);
-        EXPECT_EQ(view.Text(Control::LabeledEdit2), c.hf);
-        EXPECT_EQ(state.FL, 0);
-        EXPECT_EQ(lumbo::FormatGeneral(state.FH), c.hf);
+        EXPECT_EQ(state.dataStep, static_cast<long double>(meanStep));  // not rounded
+        EXPECT_EQ(state.dataMeanStep, static_cast<long double>(meanStep));
+        EXPECT_EQ(view.Text(Control::DataInterval), c.interval);
+        EXPECT_EQ(view.Text(Control::FilterHigh), c.hf);
+        EXPECT_EQ(state.filterLow, 0);
+        EXPECT_EQ(lumbo::FormatGeneral(state.filterHigh), c.hf);
     }
-    EXPECT_EQ(view.Text(Control::LabeledEdit1), "0");  // "LF" is left alone
+    EXPECT_EQ(view.Text(Control::FilterLow), "0");  // "LF" is left alone
 }
 
 TEST_F(SeriesReadersTest, DataPositionsThatDoNotIncreaseAreRefusedWithNothingChanged) {
@@ -267,65 +267,65 @@ TEST_F(SeriesReadersTest, RefusedFilesLeaveBothSeriesWhole) {
 
 TEST_F(SeriesReadersTest, DecreasingTargetLoadsWithNegativeStep) {
     ASSERT_TRUE(LoadData({0, 1, 2}, {1, 3, 2}));
-    const std::string edit3 = view.Text(Control::Edit3);
-    const long double fh = state.FH;
+    const std::string edit3 = view.Text(Control::DataInterval);
+    const long double fh = state.filterHigh;
     ASSERT_TRUE(LoadTarget({0.3, 0.2, 0.1}, {5, 1, 3}));
 
     EXPECT_TRUE(view.messages.empty());
-    EXPECT_EQ(state.N_Target, 3);
-    EXPECT_EQ(state.Target_T, (std::vector<double>{0.3, 0.2, 0.1}));
-    EXPECT_EQ(state.TStep_Original, static_cast<long double>((0.1 - 0.3) / 2));
-    EXPECT_LT(state.TStep_Original, 0);
-    EXPECT_EQ(state.MeanV, 3.0L);
-    EXPECT_EQ(state.Target[0], 1.0);  // (5 - 3) / 2
-    EXPECT_EQ(state.Target[1], -1.0);
-    EXPECT_EQ(state.Target[2], 0.0);
-    EXPECT_EQ(state.Target_Original, state.Target);
-    EXPECT_EQ(SeriesOf(SeriesId::Chart2LineSeries1), (Points{{0.3, 1.0}, {0.2, -1.0}, {0.1, 0.0}}));
+    EXPECT_EQ(state.targetCount, 3);
+    EXPECT_EQ(state.targetTimes, (std::vector<double>{0.3, 0.2, 0.1}));
+    EXPECT_EQ(state.targetMeanStep, static_cast<long double>((0.1 - 0.3) / 2));
+    EXPECT_LT(state.targetMeanStep, 0);
+    EXPECT_EQ(state.lastMean, 3.0L);
+    EXPECT_EQ(state.targetValues[0], 1.0);  // (5 - 3) / 2
+    EXPECT_EQ(state.targetValues[1], -1.0);
+    EXPECT_EQ(state.targetValues[2], 0.0);
+    EXPECT_EQ(state.targetAsRead, state.targetValues);
+    EXPECT_EQ(SeriesOf(SeriesId::TargetSeries), (Points{{0.3, 1.0}, {0.2, -1.0}, {0.1, 0.0}}));
     // The target leaves the data's step, filter band and edits alone.
-    EXPECT_EQ(view.Text(Control::Edit3), edit3);
-    EXPECT_EQ(state.FH, fh);
-    EXPECT_EQ(state.TStep, 0);
+    EXPECT_EQ(view.Text(Control::DataInterval), edit3);
+    EXPECT_EQ(state.filterHigh, fh);
+    EXPECT_EQ(state.targetStep, 0);
 }
 
 TEST_F(SeriesReadersTest, TargetLoadReturnsToSubModelOne) {
     LoadEverythingAtSubModelThree();
-    ASSERT_EQ(view.Text(Control::Label10), "3");
-    ASSERT_TRUE(view.Enabled(Control::Button5));
-    ASSERT_FALSE(view.Enabled(Control::Button6));
+    ASSERT_EQ(view.Text(Control::SubModelNumber), "3");
+    ASSERT_TRUE(view.Enabled(Control::PreviousButton));
+    ASSERT_FALSE(view.Enabled(Control::NextButton));
 
     std::vector<double> values = targetV;
     for (double& v : values) v = -v;
     ASSERT_TRUE(LoadTarget(targetT, values));
 
-    EXPECT_EQ(state.TModel_I, 1);
-    EXPECT_EQ(view.Text(Control::Label10), "1");
-    EXPECT_EQ(view.Text(Control::Label12), "3");
-    EXPECT_FALSE(view.Enabled(Control::Button5));
-    EXPECT_TRUE(view.Enabled(Control::Button6));
-    EXPECT_FALSE(view.ChartRange(ChartId::Chart2).fixed);
-    EXPECT_TRUE(SeriesOf(SeriesId::Chart2LineSeries2).empty());
+    EXPECT_EQ(state.currentSubModel, 1);
+    EXPECT_EQ(view.Text(Control::SubModelNumber), "1");
+    EXPECT_EQ(view.Text(Control::SubModelCount), "3");
+    EXPECT_FALSE(view.Enabled(Control::PreviousButton));
+    EXPECT_TRUE(view.Enabled(Control::NextButton));
+    EXPECT_FALSE(view.ChartRange(ChartId::DataTargetChart).fixed);
+    EXPECT_TRUE(SeriesOf(SeriesId::DataOnTargetAxis).empty());
 }
 
 TEST_F(SeriesReadersTest, DataReloadedOverTimeModelKeepsOneResultRowPerSample) {
     LoadStandardSeries();
     ASSERT_TRUE(LoadTimeModel({0, 10}, {0, 100}));
-    ASSERT_EQ(state.Result.Rows(), 25);
+    ASSERT_EQ(state.result.Rows(), 25);
 
     const std::vector<double> positions = Grid(0, 0.25, 41);
     std::vector<double> values;
     for (double x : positions) values.push_back(std::cos(x));
     ASSERT_TRUE(LoadData(positions, values));
 
-    ASSERT_EQ(state.Result.Rows(), 41);
-    ASSERT_EQ(state.Result.Cols(), 4);
+    ASSERT_EQ(state.result.Rows(), 41);
+    ASSERT_EQ(state.result.Cols(), 4);
     for (int k = 0; k < 41; ++k) {
-        EXPECT_EQ(state.Result[k][0], positions[k]);
-        EXPECT_DOUBLE_EQ(state.Result[k][1], 10 * positions[k]);
-        EXPECT_EQ(state.Result[k][2], state.Data[k]);
-        EXPECT_NEAR(state.Result[k][3], Lerp(state.Target_T, state.Target, state.Result[k][1]), 1e-12);
+        EXPECT_EQ(state.result[k][0], positions[k]);
+        EXPECT_DOUBLE_EQ(state.result[k][1], 10 * positions[k]);
+        EXPECT_EQ(state.result[k][2], state.dataValues[k]);
+        EXPECT_NEAR(state.result[k][3], Lerp(state.targetTimes, state.targetValues, state.result[k][1]), 1e-12);
     }
-    EXPECT_EQ(SeriesOf(SeriesId::Chart2LineSeries2).size(), 41u);
+    EXPECT_EQ(SeriesOf(SeriesId::DataOnTargetAxis).size(), 41u);
 }
 
 }  // namespace

@@ -22,12 +22,12 @@ using lumbo::ChartId;
 using lumbo::Control;
 using lumbo::InputError;
 using lumbo::SeriesId;
+using lumbo::SubModelSettings;
 using lumbo::TiePoints;
-using lumbo::TMyParams;
 using lumbo::WorkingState;
 
 std::vector<double> ResultCells(const WorkingState& s) {
-    return std::vector<double>(s.Result.Data(), s.Result.Data() + size_t(s.Result.Rows()) * s.Result.Cols());
+    return std::vector<double>(s.result.Data(), s.result.Data() + size_t(s.result.Rows()) * s.result.Cols());
 }
 
 class TiePointEditTest : public CoreFixture {
@@ -41,17 +41,17 @@ protected:
     // What a run of sub-model k would leave: its own settings record and
     // times in its rows that no linear mapping gives.
     void MarkAsRun(int k, double tag) {
-        TMyParams& record = state.MyParams[k - 1];
+        SubModelSettings& record = state.subModelSettings[k - 1];
         record.MinRate = 0.01 * tag;
         record.MaxRate = tag;
         record.WindowLength = 10 + k;
         record.AllowHiatuses = true;
         record.CostMethod = 1;
         record.Elasticity = tag + 0.5;
-        for (int r = 0; r < state.N_Data; ++r) {
-            if (state.TModel[k - 1] <= state.Data_T[r] && state.Data_T[r] <= state.TModel[k]) {
-                state.Result[r][1] = tag * 1000 + r;
-                state.Result[r][3] = -tag - r;
+        for (int r = 0; r < state.dataCount; ++r) {
+            if (state.tieDepths[k - 1] <= state.dataDepths[r] && state.dataDepths[r] <= state.tieDepths[k]) {
+                state.result[r][1] = tag * 1000 + r;
+                state.result[r][3] = -tag - r;
             }
         }
     }
@@ -61,15 +61,16 @@ protected:
     WorkingState Loaded(const TiePoints& points) {
         WorkingState loaded = state;
         lumbo::testing::RecordingView scratch;
-        scratch.SetText(Control::Edit3, view.Text(Control::Edit3));
-        EXPECT_TRUE(lumbo::ReadTM(loaded, scratch, dir.Write(NextName("loaded"), Columns(points.depths, points.ages))));
+        scratch.SetText(Control::DataInterval, view.Text(Control::DataInterval));
+        EXPECT_TRUE(
+            lumbo::ReadTimeModel(loaded, scratch, dir.Write(NextName("loaded"), Columns(points.depths, points.ages))));
         return loaded;
     }
 
-    TMyParams Defaults() const {
-        TMyParams record;
-        record.MinRate = static_cast<double>(state.MinV);
-        record.MaxRate = static_cast<double>(state.MaxV);
+    SubModelSettings Defaults() const {
+        SubModelSettings record;
+        record.MinRate = static_cast<double>(state.minRate);
+        record.MaxRate = static_cast<double>(state.maxRate);
         return record;
     }
 };
@@ -101,7 +102,8 @@ TEST_F(TiePointEditTest, RefusesWhatTheLoaderRefusesAndThenChangesNothing) {
         lumbo::testing::RecordingView scratch;
         bool loaderTakesIt = false;
         try {
-            loaderTakesIt = lumbo::ReadTM(copy, scratch, dir.Write(NextName("case"), Columns(c.points.depths, c.points.ages)));
+            loaderTakesIt = lumbo::ReadTimeModel(copy, scratch,
+                                                 dir.Write(NextName("case"), Columns(c.points.depths, c.points.ages)));
         } catch (const InputError&) {
         }
         EXPECT_EQ(loaderTakesIt, c.refusal == nullptr);
@@ -109,7 +111,7 @@ TEST_F(TiePointEditTest, RefusesWhatTheLoaderRefusesAndThenChangesNothing) {
         if (!c.refusal) continue;
 
         const WorkingState before = state;
-        const Points drawn = SeriesOf(SeriesId::MainChart3LineSeries1), rates = SeriesOf(SeriesId::PlotsChart3LineSeries1);
+        const Points drawn = SeriesOf(SeriesId::AgeDepthPoints), rates = SeriesOf(SeriesId::SedimentationRate);
         view.messages.clear();
         try {
             ApplyTiePoints(state, view, c.points);
@@ -117,16 +119,16 @@ TEST_F(TiePointEditTest, RefusesWhatTheLoaderRefusesAndThenChangesNothing) {
         } catch (const InputError& e) {
             EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
         }
-        EXPECT_EQ(state.TModel, before.TModel);
-        EXPECT_EQ(state.TModel_T, before.TModel_T);
-        EXPECT_EQ(state.N_TModel, before.N_TModel);
-        EXPECT_EQ(state.TModel_I, 2);
-        EXPECT_EQ(state.MyParams, before.MyParams);
+        EXPECT_EQ(state.tieDepths, before.tieDepths);
+        EXPECT_EQ(state.tieTimes, before.tieTimes);
+        EXPECT_EQ(state.tiePointCount, before.tiePointCount);
+        EXPECT_EQ(state.currentSubModel, 2);
+        EXPECT_EQ(state.subModelSettings, before.subModelSettings);
         EXPECT_EQ(ResultCells(state), ResultCells(before));
-        EXPECT_EQ(state.Data1_T, before.Data1_T);
-        EXPECT_EQ(state.MinV, before.MinV);
-        EXPECT_EQ(SeriesOf(SeriesId::MainChart3LineSeries1), drawn);
-        EXPECT_EQ(SeriesOf(SeriesId::PlotsChart3LineSeries1), rates);
+        EXPECT_EQ(state.gridDepths, before.gridDepths);
+        EXPECT_EQ(state.minRate, before.minRate);
+        EXPECT_EQ(SeriesOf(SeriesId::AgeDepthPoints), drawn);
+        EXPECT_EQ(SeriesOf(SeriesId::SedimentationRate), rates);
         EXPECT_TRUE(view.messages.empty());
     }
 }
@@ -139,8 +141,8 @@ TEST_F(TiePointEditTest, NeedsDataAndTarget) {
     const auto outcome = ApplyTiePoints(state, view, {{0, 10}, {0, 100}});
     EXPECT_FALSE(outcome.applied);
     EXPECT_EQ(view.messages, std::vector<std::string>{"Import Data and Target first!"});
-    EXPECT_TRUE(state.TModel.empty());
-    EXPECT_EQ(state.Result.Rows(), 0);
+    EXPECT_TRUE(state.tieDepths.empty());
+    EXPECT_EQ(state.result.Rows(), 0);
 }
 
 TEST_F(TiePointEditTest, EditThatSharesNoSubModelGivesWhatLoadingGives) {
@@ -148,16 +150,16 @@ TEST_F(TiePointEditTest, EditThatSharesNoSubModelGivesWhatLoadingGives) {
     for (bool fromNothing : {true, false}) {
         SCOPED_TRACE(fromNothing ? "no time model loaded" : "over another time model");
         if (fromNothing) {
-            state.TModel.clear();
-            state.TModel_T.clear();
-            state.N_TModel = 0;
-            state.MyParams.clear();
-            state.Result.Clear();
+            state.tieDepths.clear();
+            state.tieTimes.clear();
+            state.tiePointCount = 0;
+            state.subModelSettings.clear();
+            state.result.Clear();
         } else {
             LoadFourTiePoints();
             MarkAsRun(1, 3);
             MarkAsRun(2, 4);
-            view.SetText(Control::Edit1, "0.3");  // typed for sub-model 1, whose middle lies in the new first one
+            view.SetText(Control::MinRate, "0.3");  // typed for sub-model 1, whose middle lies in the new first one
         }
         const WorkingState loaded = Loaded(next);
 
@@ -165,31 +167,31 @@ TEST_F(TiePointEditTest, EditThatSharesNoSubModelGivesWhatLoadingGives) {
 
         EXPECT_TRUE(outcome.applied);
         EXPECT_EQ(outcome.reset, (std::vector<int32_t>{1, 2, 3}));
-        EXPECT_EQ(state.TModel, loaded.TModel);
-        EXPECT_EQ(state.TModel_T, loaded.TModel_T);
-        EXPECT_EQ(state.N_TModel, 4);
-        EXPECT_EQ(state.MyParams, loaded.MyParams);
+        EXPECT_EQ(state.tieDepths, loaded.tieDepths);
+        EXPECT_EQ(state.tieTimes, loaded.tieTimes);
+        EXPECT_EQ(state.tiePointCount, 4);
+        EXPECT_EQ(state.subModelSettings, loaded.subModelSettings);
         EXPECT_EQ(ResultCells(state), ResultCells(loaded));
-        EXPECT_EQ(state.MinV, loaded.MinV);
-        EXPECT_EQ(state.MaxV, loaded.MaxV);
-        EXPECT_EQ(state.TModel_I, 1);
-        EXPECT_EQ(state.Data1_T, loaded.Data1_T);
-        EXPECT_EQ(state.Data1, loaded.Data1);
-        EXPECT_EQ(view.Text(Control::Edit1), lumbo::FormatGeneral(loaded.MinV));
-        EXPECT_EQ(view.Text(Control::Edit2), lumbo::FormatGeneral(loaded.MaxV));
-        EXPECT_EQ(view.Text(Control::Label12), "3");
+        EXPECT_EQ(state.minRate, loaded.minRate);
+        EXPECT_EQ(state.maxRate, loaded.maxRate);
+        EXPECT_EQ(state.currentSubModel, 1);
+        EXPECT_EQ(state.gridDepths, loaded.gridDepths);
+        EXPECT_EQ(state.gridData, loaded.gridData);
+        EXPECT_EQ(view.Text(Control::MinRate), lumbo::FormatGeneral(loaded.minRate));
+        EXPECT_EQ(view.Text(Control::MaxRate), lumbo::FormatGeneral(loaded.maxRate));
+        EXPECT_EQ(view.Text(Control::SubModelCount), "3");
 
-        EXPECT_EQ(SeriesOf(SeriesId::MainChart3LineSeries2), (Points{{0.5, 4}, {3, 31}}));
+        EXPECT_EQ(SeriesOf(SeriesId::SubModelTiePoints), (Points{{0.5, 4}, {3, 31}}));
         const double r1 = 2.5 / 27, r2 = 4.25 / 35, r3 = 3.75 / 49;
-        EXPECT_EQ(SeriesOf(SeriesId::PlotsChart3LineSeries1),
+        EXPECT_EQ(SeriesOf(SeriesId::SedimentationRate),
                   (Points{{4, r1}, {31, r1}, {31, r2}, {66, r2}, {66, r3}, {115, r3}}));
         Points mapping, onTarget;
-        for (int r = 0; r < state.N_Data; ++r) {
-            mapping.emplace_back(state.Data_T[r], state.Result[r][1]);
-            onTarget.emplace_back(state.Result[r][1], state.Data[r]);
+        for (int r = 0; r < state.dataCount; ++r) {
+            mapping.emplace_back(state.dataDepths[r], state.result[r][1]);
+            onTarget.emplace_back(state.result[r][1], state.dataValues[r]);
         }
-        EXPECT_EQ(SeriesOf(SeriesId::MainChart3LineSeries1), mapping);
-        EXPECT_EQ(SeriesOf(SeriesId::Chart2LineSeries2), onTarget);
+        EXPECT_EQ(SeriesOf(SeriesId::AgeDepthPoints), mapping);
+        EXPECT_EQ(SeriesOf(SeriesId::DataOnTargetAxis), onTarget);
     }
 }
 
@@ -217,28 +219,30 @@ TEST_F(TiePointEditTest, UntouchedSubModelsKeepTheirSettingsAndRows) {
         const auto outcome = ApplyTiePoints(state, view, c.next);
 
         std::vector<int32_t> reset;
-        ASSERT_EQ(state.MyParams.size(), c.keptFrom.size());
+        ASSERT_EQ(state.subModelSettings.size(), c.keptFrom.size());
         for (size_t j = 0; j < c.keptFrom.size(); ++j) {
             const int k = c.keptFrom[j];
             if (k == 0) reset.push_back(static_cast<int32_t>(j + 1));
-            EXPECT_EQ(state.MyParams[j], k ? before.MyParams[k - 1] : loaded.MyParams[j]) << "sub-model " << j + 1;
+            EXPECT_EQ(state.subModelSettings[j], k ? before.subModelSettings[k - 1] : loaded.subModelSettings[j])
+                << "sub-model " << j + 1;
         }
         EXPECT_EQ(outcome.reset, reset);
         // Every row inside a kept sub-model keeps its run's values; every
         // other row has what loading the new time model gives it.
-        for (int r = 0; r < state.N_Data; ++r) {
+        for (int r = 0; r < state.dataCount; ++r) {
             bool kept = false;
             for (size_t j = 0; j < c.keptFrom.size(); ++j) {
-                kept = kept || (c.keptFrom[j] && c.next.depths[j] <= state.Data_T[r] && state.Data_T[r] <= c.next.depths[j + 1]);
+                kept = kept || (c.keptFrom[j] && c.next.depths[j] <= state.dataDepths[r] &&
+                                state.dataDepths[r] <= c.next.depths[j + 1]);
             }
             const WorkingState& expected = kept ? before : loaded;
-            EXPECT_EQ(state.Result[r][1], expected.Result[r][1]) << "row " << r << (kept ? " (kept)" : "");
-            EXPECT_EQ(state.Result[r][3], expected.Result[r][3]) << "row " << r << (kept ? " (kept)" : "");
-            EXPECT_EQ(state.Result[r][0], before.Result[r][0]);
-            EXPECT_EQ(state.Result[r][2], before.Result[r][2]);
+            EXPECT_EQ(state.result[r][1], expected.result[r][1]) << "row " << r << (kept ? " (kept)" : "");
+            EXPECT_EQ(state.result[r][3], expected.result[r][3]) << "row " << r << (kept ? " (kept)" : "");
+            EXPECT_EQ(state.result[r][0], before.result[r][0]);
+            EXPECT_EQ(state.result[r][2], before.result[r][2]);
         }
-        EXPECT_EQ(state.MinV, loaded.MinV);
-        EXPECT_EQ(state.MaxV, loaded.MaxV);
+        EXPECT_EQ(state.minRate, loaded.minRate);
+        EXPECT_EQ(state.maxRate, loaded.maxRate);
     }
 }
 
@@ -263,25 +267,26 @@ TEST_F(TiePointEditTest, CurrentSubModelFollowsOrGivesWayToTheOneOverItsMiddle) 
         LoadFourTiePoints();
         ASSERT_TRUE(lumbo::SelectSubModel(state, view, c.currentBefore));
         for (int k = 1; k <= 3; ++k) MarkAsRun(k, k + 1);
-        view.SetText(Control::Edit4, "77");  // typed, not yet run
-        const lumbo::testing::Range dataRange = view.ChartRange(ChartId::Chart1);
+        view.SetText(Control::WindowLength, "77");  // typed, not yet run
+        const lumbo::testing::Range dataRange = view.ChartRange(ChartId::DataChart);
 
         ApplyTiePoints(state, view, c.next);
 
         const int i = c.currentAfter;
-        EXPECT_EQ(state.TModel_I, i);
-        EXPECT_EQ(view.Text(Control::Label10), std::to_string(i));
-        EXPECT_EQ(view.Enabled(Control::Button5), i > 1);
-        EXPECT_EQ(view.Enabled(Control::Button6), i < state.N_TModel - 1);
-        EXPECT_EQ(view.Text(Control::Edit4), c.controlsKept ? "77" : std::to_string(state.MyParams[i - 1].WindowLength));
-        ASSERT_FALSE(state.Data1_T.empty());
-        EXPECT_EQ(state.Data1_T.front(), state.TModel[i - 1]);
-        EXPECT_EQ(state.Data1_T.back(), state.TModel[i]);
-        EXPECT_EQ(SeriesOf(SeriesId::MainChart3LineSeries2),
-                  (Points{{state.TModel[i - 1], state.TModel_T[i - 1]}, {state.TModel[i], state.TModel_T[i]}}));
+        EXPECT_EQ(state.currentSubModel, i);
+        EXPECT_EQ(view.Text(Control::SubModelNumber), std::to_string(i));
+        EXPECT_EQ(view.Enabled(Control::PreviousButton), i > 1);
+        EXPECT_EQ(view.Enabled(Control::NextButton), i < state.tiePointCount - 1);
+        EXPECT_EQ(view.Text(Control::WindowLength),
+                  c.controlsKept ? "77" : std::to_string(state.subModelSettings[i - 1].WindowLength));
+        ASSERT_FALSE(state.gridDepths.empty());
+        EXPECT_EQ(state.gridDepths.front(), state.tieDepths[i - 1]);
+        EXPECT_EQ(state.gridDepths.back(), state.tieDepths[i]);
+        EXPECT_EQ(SeriesOf(SeriesId::SubModelTiePoints),
+                  (Points{{state.tieDepths[i - 1], state.tieTimes[i - 1]}, {state.tieDepths[i], state.tieTimes[i]}}));
         // The plots keep the range the user was looking at.
-        EXPECT_EQ(view.ChartRange(ChartId::Chart1).lo, dataRange.lo);
-        EXPECT_EQ(view.ChartRange(ChartId::Chart1).hi, dataRange.hi);
+        EXPECT_EQ(view.ChartRange(ChartId::DataChart).lo, dataRange.lo);
+        EXPECT_EQ(view.ChartRange(ChartId::DataChart).hi, dataRange.hi);
     }
 }
 

@@ -25,7 +25,7 @@ using lumbo::WorkingState;
 // What an edit and its undo must give back.
 struct Snapshot {
     std::vector<double> depths, ages, result;
-    std::vector<lumbo::TMyParams> records;
+    std::vector<lumbo::SubModelSettings> records;
     int32_t current;
     bool operator==(const Snapshot& o) const {
         return depths == o.depths && ages == o.ages && result == o.result && records == o.records &&
@@ -47,20 +47,20 @@ protected:
 
     // Settings and rows of sub-model k as a run would leave them.
     void MarkAsRun(int k, double tag) {
-        state.MyParams[k - 1].WindowLength = static_cast<int32_t>(tag);
-        state.MyParams[k - 1].CostMethod = 1;
-        for (int r = 0; r < state.N_Data; ++r) {
-            if (state.TModel[k - 1] <= state.Data_T[r] && state.Data_T[r] <= state.TModel[k]) {
-                state.Result[r][1] = tag * 1000 + r;
-                state.Result[r][3] = -tag;
+        state.subModelSettings[k - 1].WindowLength = static_cast<int32_t>(tag);
+        state.subModelSettings[k - 1].CostMethod = 1;
+        for (int r = 0; r < state.dataCount; ++r) {
+            if (state.tieDepths[k - 1] <= state.dataDepths[r] && state.dataDepths[r] <= state.tieDepths[k]) {
+                state.result[r][1] = tag * 1000 + r;
+                state.result[r][3] = -tag;
             }
         }
     }
 
     Snapshot Take() const {
-        return {state.TModel, state.TModel_T,
-                std::vector<double>(state.Result.Data(), state.Result.Data() + size_t(state.N_Data) * 4),
-                state.MyParams, state.TModel_I};
+        return {state.tieDepths, state.tieTimes,
+                std::vector<double>(state.result.Data(), state.result.Data() + size_t(state.dataCount) * 4),
+                state.subModelSettings, state.currentSubModel};
     }
 
     TiePointHistory history;
@@ -125,7 +125,7 @@ TEST_F(TiePointHistoryTest, RefusedEditIsNotRemembered) {
                  InputError);
     EXPECT_EQ(Take(), added);
     ASSERT_TRUE(history.Undo(state, view));
-    EXPECT_EQ(state.TModel, (std::vector<double>{0, 1, 4, 10}));
+    EXPECT_EQ(state.tieDepths, (std::vector<double>{0, 1, 4, 10}));
     EXPECT_FALSE(history.CanUndo());
 }
 
@@ -153,7 +153,7 @@ TEST_F(TiePointHistoryTest, ForgetsItselfWhenTheTimeModelIsReplaced) {
 
 TEST_F(TiePointHistoryTest, ForgetsItselfWhenASeriesIsLoadedAgainButNotAfterPreprocessing) {
     ASSERT_TRUE(history.Edit(state, view, WithTiePointAdded(CurrentTiePoints(state), 2, 20), "add tie point"));
-    state.Data[3] += 1;  // as preprocessing rewrites the values
+    state.dataValues[3] += 1;  // as preprocessing rewrites the values
     history.Follow(state);
     EXPECT_TRUE(history.CanUndo());
 

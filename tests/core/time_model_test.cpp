@@ -18,10 +18,10 @@ using lumbo::ChartId;
 using lumbo::Control;
 using lumbo::InputError;
 using lumbo::SeriesId;
-using lumbo::TMyParams;
+using lumbo::SubModelSettings;
 
-TMyParams DefaultRecord(double minRate, double maxRate) {
-    TMyParams record;
+SubModelSettings DefaultRecord(double minRate, double maxRate) {
+    SubModelSettings record;
     record.MinRate = minRate;
     record.MaxRate = maxRate;
     record.WindowLength = 1;
@@ -38,78 +38,81 @@ protected:
     // The resampled data of the current sub-model agree with the grid, with
     // the data interpolated there, and with what the "Data" chart shows.
     void ExpectResampledOn(const std::vector<double>& grid) {
-        ASSERT_EQ(state.N_Data1, static_cast<int32_t>(grid.size()));
-        EXPECT_EQ(state.Data1_T, grid);
-        ASSERT_EQ(state.Data1.size(), grid.size());
-        EXPECT_EQ(state.Data1_T1.size(), grid.size());
+        ASSERT_EQ(state.gridCount, static_cast<int32_t>(grid.size()));
+        EXPECT_EQ(state.gridDepths, grid);
+        ASSERT_EQ(state.gridData.size(), grid.size());
+        EXPECT_EQ(state.gridTimes.size(), grid.size());
         Points drawn;
         for (size_t j = 0; j < grid.size(); ++j) {
-            EXPECT_NEAR(state.Data1[j], Lerp(state.Data_T, state.Data, grid[j]), 1e-12) << "at " << grid[j];
-            drawn.emplace_back(state.Data1_T[j], state.Data1[j]);
+            EXPECT_NEAR(state.gridData[j], Lerp(state.dataDepths, state.dataValues, grid[j]), 1e-12)
+                << "at " << grid[j];
+            drawn.emplace_back(state.gridDepths[j], state.gridData[j]);
         }
-        EXPECT_EQ(SeriesOf(SeriesId::Chart1LineSeries2), drawn);
+        EXPECT_EQ(SeriesOf(SeriesId::ResampledData), drawn);
     }
 };
 
 TEST_F(TimeModelTest, TwoTiePointsGiveOneDefaultSubModel) {
     // Settings the time model must not touch.
-    view.SetText(Control::Edit4, "7");
-    view.SetText(Control::Edit5, "3");
-    view.SetChecked(Control::CheckBox1, true);
-    view.SetSelectedIndex(Control::ComboBox3, 1);
-    state.CostMethodInd = 1;
+    view.SetText(Control::WindowLength, "7");
+    view.SetText(Control::Elasticity, "3");
+    view.SetChecked(Control::AllowHiatuses, true);
+    view.SetSelectedIndex(Control::CostMethod, 1);
+    state.costMethod = 1;
 
     ASSERT_TRUE(LoadTimeModel({0, 10}, {0, 100}));
 
     EXPECT_TRUE(view.messages.empty());
-    EXPECT_EQ(state.N_TModel, 2);
-    EXPECT_EQ(state.TModel, (std::vector<double>{0, 10}));
-    EXPECT_EQ(state.TModel_T, (std::vector<double>{0, 100}));
+    EXPECT_EQ(state.tiePointCount, 2);
+    EXPECT_EQ(state.tieDepths, (std::vector<double>{0, 10}));
+    EXPECT_EQ(state.tieTimes, (std::vector<double>{0, 100}));
     // Mean rate 0.1: limits a fifth and ten times of it.
-    EXPECT_EQ(view.Text(Control::Edit1), "0.02");
-    EXPECT_EQ(view.Text(Control::Edit2), "1");
-    EXPECT_DOUBLE_EQ(static_cast<double>(state.MinV), 0.02);
-    EXPECT_DOUBLE_EQ(static_cast<double>(state.MaxV), 1.0);
-    ASSERT_EQ(state.MyParams.size(), 1u);
-    EXPECT_EQ(state.MyParams[0], DefaultRecord(static_cast<double>(state.MinV), static_cast<double>(state.MaxV)));
+    EXPECT_EQ(view.Text(Control::MinRate), "0.02");
+    EXPECT_EQ(view.Text(Control::MaxRate), "1");
+    EXPECT_DOUBLE_EQ(static_cast<double>(state.minRate), 0.02);
+    EXPECT_DOUBLE_EQ(static_cast<double>(state.maxRate), 1.0);
+    ASSERT_EQ(state.subModelSettings.size(), 1u);
+    EXPECT_EQ(state.subModelSettings[0],
+              DefaultRecord(static_cast<double>(state.minRate), static_cast<double>(state.maxRate)));
 
-    EXPECT_EQ(state.TModel_I, 1);
-    EXPECT_EQ(view.Text(Control::Label10), "1");
-    EXPECT_EQ(view.Text(Control::Label12), "1");
-    EXPECT_FALSE(view.Enabled(Control::Button5));
-    EXPECT_FALSE(view.Enabled(Control::Button6));
+    EXPECT_EQ(state.currentSubModel, 1);
+    EXPECT_EQ(view.Text(Control::SubModelNumber), "1");
+    EXPECT_EQ(view.Text(Control::SubModelCount), "1");
+    EXPECT_FALSE(view.Enabled(Control::PreviousButton));
+    EXPECT_FALSE(view.Enabled(Control::NextButton));
 
-    EXPECT_EQ(SeriesOf(SeriesId::MainChart3LineSeries1), (Points{{0, 0}, {10, 100}}));
-    EXPECT_EQ(SeriesOf(SeriesId::MainChart3LineSeries2), (Points{{0, 0}, {10, 100}}));
-    EXPECT_EQ(SeriesOf(SeriesId::PlotsChart3LineSeries1), (Points{{0, 0.1}, {100, 0.1}}));
+    EXPECT_EQ(SeriesOf(SeriesId::AgeDepthPoints), (Points{{0, 0}, {10, 100}}));
+    EXPECT_EQ(SeriesOf(SeriesId::SubModelTiePoints), (Points{{0, 0}, {10, 100}}));
+    EXPECT_EQ(SeriesOf(SeriesId::SedimentationRate), (Points{{0, 0.1}, {100, 0.1}}));
 
     // Sub-model 1 resampled at the interval shown after the data load.
-    ASSERT_EQ(view.Text(Control::Edit3), "0.5");
-    EXPECT_EQ(state.XStep, 0.5L);
+    ASSERT_EQ(view.Text(Control::DataInterval), "0.5");
+    EXPECT_EQ(state.dataStep, 0.5L);
     ExpectResampledOn(Grid(0, 0.5, 21));
 
-    EXPECT_EQ(view.Text(Control::Edit4), "7");
-    EXPECT_EQ(view.Text(Control::Edit5), "3");
-    EXPECT_TRUE(view.Checked(Control::CheckBox1));
-    EXPECT_EQ(view.SelectedIndex(Control::ComboBox3), 1);
-    EXPECT_EQ(state.CostMethodInd, 1);
+    EXPECT_EQ(view.Text(Control::WindowLength), "7");
+    EXPECT_EQ(view.Text(Control::Elasticity), "3");
+    EXPECT_TRUE(view.Checked(Control::AllowHiatuses));
+    EXPECT_EQ(view.SelectedIndex(Control::CostMethod), 1);
+    EXPECT_EQ(state.costMethod, 1);
 }
 
 TEST_F(TimeModelTest, ThreeTiePointsGiveTwoDefaultRecordsAndRateSteps) {
     ASSERT_TRUE(LoadTimeModel({0, 4, 10}, {0, 50, 100}));
 
-    ASSERT_EQ(state.MyParams.size(), 2u);
-    const TMyParams expected = DefaultRecord(static_cast<double>(state.MinV), static_cast<double>(state.MaxV));
-    EXPECT_EQ(state.MyParams[0], expected);
-    EXPECT_EQ(state.MyParams[1], expected);
-    EXPECT_EQ(view.Text(Control::Edit1), "0.02");
-    EXPECT_EQ(view.Text(Control::Edit2), "1");
-    EXPECT_EQ(view.Text(Control::Label12), "2");
-    EXPECT_FALSE(view.Enabled(Control::Button5));
-    EXPECT_TRUE(view.Enabled(Control::Button6));
+    ASSERT_EQ(state.subModelSettings.size(), 2u);
+    const SubModelSettings expected =
+        DefaultRecord(static_cast<double>(state.minRate), static_cast<double>(state.maxRate));
+    EXPECT_EQ(state.subModelSettings[0], expected);
+    EXPECT_EQ(state.subModelSettings[1], expected);
+    EXPECT_EQ(view.Text(Control::MinRate), "0.02");
+    EXPECT_EQ(view.Text(Control::MaxRate), "1");
+    EXPECT_EQ(view.Text(Control::SubModelCount), "2");
+    EXPECT_FALSE(view.Enabled(Control::PreviousButton));
+    EXPECT_TRUE(view.Enabled(Control::NextButton));
     const double r1 = 4.0 / 50.0, r2 = 6.0 / 50.0;
-    EXPECT_EQ(SeriesOf(SeriesId::PlotsChart3LineSeries1), (Points{{0, r1}, {50, r1}, {50, r2}, {100, r2}}));
-    EXPECT_EQ(SeriesOf(SeriesId::MainChart3LineSeries2), (Points{{0, 0}, {4, 50}}));
+    EXPECT_EQ(SeriesOf(SeriesId::SedimentationRate), (Points{{0, r1}, {50, r1}, {50, r2}, {100, r2}}));
+    EXPECT_EQ(SeriesOf(SeriesId::SubModelTiePoints), (Points{{0, 0}, {4, 50}}));
     ExpectResampledOn(Grid(0, 0.5, 9));
 }
 
@@ -117,22 +120,23 @@ TEST_F(TimeModelTest, ResultMapsEveryDataSampleThroughTheTiePoints) {
     // Data run from 0 to 12, beyond both the first and the last tie point.
     ASSERT_TRUE(LoadTimeModel({1, 4, 10}, {10, 50, 100}));
 
-    ASSERT_EQ(state.Result.Rows(), state.N_Data);
-    ASSERT_EQ(state.Result.Cols(), 4);
+    ASSERT_EQ(state.result.Rows(), state.dataCount);
+    ASSERT_EQ(state.result.Cols(), 4);
     Points drawn;
-    for (int k = 0; k < state.N_Data; ++k) {
-        const double x = state.Data_T[k];
-        EXPECT_EQ(state.Result[k][0], x);
-        EXPECT_DOUBLE_EQ(state.Result[k][1], Lerp(state.TModel, state.TModel_T, x)) << "at " << x;
-        EXPECT_EQ(state.Result[k][2], state.Data[k]);
-        EXPECT_NEAR(state.Result[k][3], Lerp(state.Target_T, state.Target, state.Result[k][1]), 1e-12) << "at " << x;
-        drawn.emplace_back(state.Result[k][1], state.Data[k]);
+    for (int k = 0; k < state.dataCount; ++k) {
+        const double x = state.dataDepths[k];
+        EXPECT_EQ(state.result[k][0], x);
+        EXPECT_DOUBLE_EQ(state.result[k][1], Lerp(state.tieDepths, state.tieTimes, x)) << "at " << x;
+        EXPECT_EQ(state.result[k][2], state.dataValues[k]);
+        EXPECT_NEAR(state.result[k][3], Lerp(state.targetTimes, state.targetValues, state.result[k][1]), 1e-12)
+            << "at " << x;
+        drawn.emplace_back(state.result[k][1], state.dataValues[k]);
     }
     // Extended along the first and the last segment.
-    EXPECT_DOUBLE_EQ(state.Result[0][1], 10 - 40.0 / 3);
-    EXPECT_DOUBLE_EQ(state.Result[state.N_Data - 1][1], 100 + 2 * (50.0 / 6));
-    EXPECT_DOUBLE_EQ(state.Result[8][1], 50.0);  // data at 4 sit on the middle tie point
-    EXPECT_EQ(SeriesOf(SeriesId::Chart2LineSeries2), drawn);
+    EXPECT_DOUBLE_EQ(state.result[0][1], 10 - 40.0 / 3);
+    EXPECT_DOUBLE_EQ(state.result[state.dataCount - 1][1], 100 + 2 * (50.0 / 6));
+    EXPECT_DOUBLE_EQ(state.result[8][1], 50.0);  // data at 4 sit on the middle tie point
+    EXPECT_EQ(SeriesOf(SeriesId::DataOnTargetAxis), drawn);
 }
 
 TEST_F(TimeModelTest, ResamplingGridEndsOnTheSubModelEnd) {
@@ -152,9 +156,9 @@ TEST_F(TimeModelTest, ResamplingGridEndsOnTheSubModelEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.interval);
-        view.SetText(Control::Edit3, c.interval);
-        lumbo::ResampleTM(state, view);
-        EXPECT_EQ(state.XStep, *lumbo::ParseDecimal(c.interval));
+        view.SetText(Control::DataInterval, c.interval);
+        lumbo::ResampleSubModel(state, view);
+        EXPECT_EQ(state.dataStep, *lumbo::ParseDecimal(c.interval));
         ExpectResampledOn(c.grid);
     }
 }
@@ -162,31 +166,32 @@ TEST_F(TimeModelTest, ResamplingGridEndsOnTheSubModelEnd) {
 TEST_F(TimeModelTest, SecondTimeModelReplacesTheFirst) {
     ASSERT_TRUE(LoadTimeModel({0, 1, 4, 10}, {0, 10, 40, 100}));
     ASSERT_TRUE(lumbo::SelectSubModel(state, view, 3));
-    state.MyParams[2].WindowLength = 9;  // as a run of sub-model 3 would store
-    state.MyParams[2].CostMethod = 1;
+    state.subModelSettings[2].WindowLength = 9;  // as a run of sub-model 3 would store
+    state.subModelSettings[2].CostMethod = 1;
 
     ASSERT_TRUE(LoadTimeModel({0, 6, 12}, {0, 40, 120}));
 
-    EXPECT_EQ(state.N_TModel, 3);
-    EXPECT_EQ(SeriesOf(SeriesId::MainChart3LineSeries1), (Points{{0, 0}, {6, 40}, {12, 120}}));
-    EXPECT_EQ(SeriesOf(SeriesId::PlotsChart3LineSeries1),
+    EXPECT_EQ(state.tiePointCount, 3);
+    EXPECT_EQ(SeriesOf(SeriesId::AgeDepthPoints), (Points{{0, 0}, {6, 40}, {12, 120}}));
+    EXPECT_EQ(SeriesOf(SeriesId::SedimentationRate),
               (Points{{0, 6.0 / 40}, {40, 6.0 / 40}, {40, 6.0 / 80}, {120, 6.0 / 80}}));
     // Mean rate 0.1 again.
-    ASSERT_EQ(state.MyParams.size(), 2u);
-    EXPECT_EQ(state.MyParams[1], DefaultRecord(static_cast<double>(state.MinV), static_cast<double>(state.MaxV)));
+    ASSERT_EQ(state.subModelSettings.size(), 2u);
+    EXPECT_EQ(state.subModelSettings[1],
+              DefaultRecord(static_cast<double>(state.minRate), static_cast<double>(state.maxRate)));
     // Back on sub-model 1.
-    EXPECT_EQ(state.TModel_I, 1);
-    EXPECT_EQ(view.Text(Control::Label10), "1");
-    EXPECT_EQ(view.Text(Control::Label12), "2");
-    EXPECT_FALSE(view.Enabled(Control::Button5));
-    EXPECT_TRUE(view.Enabled(Control::Button6));
-    EXPECT_EQ(SeriesOf(SeriesId::MainChart3LineSeries2), (Points{{0, 0}, {6, 40}}));
+    EXPECT_EQ(state.currentSubModel, 1);
+    EXPECT_EQ(view.Text(Control::SubModelNumber), "1");
+    EXPECT_EQ(view.Text(Control::SubModelCount), "2");
+    EXPECT_FALSE(view.Enabled(Control::PreviousButton));
+    EXPECT_TRUE(view.Enabled(Control::NextButton));
+    EXPECT_EQ(SeriesOf(SeriesId::SubModelTiePoints), (Points{{0, 0}, {6, 40}}));
     ExpectResampledOn(Grid(0, 0.5, 13));
 
     // Loading the first model again draws its rates in place of these.
     ASSERT_TRUE(LoadTimeModel({0, 1, 4, 10}, {0, 10, 40, 100}));
     const double r1 = 1.0 / 10, r2 = 3.0 / 30, r3 = 6.0 / 60;
-    EXPECT_EQ(SeriesOf(SeriesId::PlotsChart3LineSeries1),
+    EXPECT_EQ(SeriesOf(SeriesId::SedimentationRate),
               (Points{{0, r1}, {10, r1}, {10, r2}, {40, r2}, {40, r3}, {100, r3}}));
 }
 
@@ -200,17 +205,17 @@ TEST_F(TimeModelTest, TimeModelNeedsDataAndTarget) {
         view.messages.clear();
         EXPECT_FALSE(LoadTimeModel({0, 10}, {0, 100}));
         EXPECT_EQ(view.messages, std::vector<std::string>{"Import Data and Target first!"});
-        EXPECT_TRUE(state.TModel.empty());
-        EXPECT_TRUE(state.MyParams.empty());
-        EXPECT_EQ(state.Result.Rows(), 0);
+        EXPECT_TRUE(state.tieDepths.empty());
+        EXPECT_TRUE(state.subModelSettings.empty());
+        EXPECT_EQ(state.result.Rows(), 0);
     }
 }
 
 TEST_F(TimeModelTest, RefusedTimeModelChangesNothing) {
     LoadFourTiePoints();
     ASSERT_TRUE(lumbo::SelectSubModel(state, view, 2));
-    view.SetText(Control::Edit1, "0.5");  // typed, not yet run
-    state.MyParams[1].Elasticity = 7;
+    view.SetText(Control::MinRate, "0.5");  // typed, not yet run
+    state.subModelSettings[1].Elasticity = 7;
 
     struct Case {
         const char* name;
@@ -230,22 +235,23 @@ TEST_F(TimeModelTest, RefusedTimeModelChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = c.content ? dir.Write("refused-tmodel.txt", c.content) : dir.File("missing-tmodel.txt");
-        const auto tModel = state.TModel, tModelT = state.TModel_T, data1T = state.Data1_T, data1 = state.Data1;
-        const auto records = state.MyParams;
-        const std::vector<double> result(state.Result.Data(),
-                                         state.Result.Data() + size_t(state.Result.Rows()) * state.Result.Cols());
-        const long double minV = state.MinV, maxV = state.MaxV, xStep = state.XStep;
-        const Points tiePoints = SeriesOf(SeriesId::MainChart3LineSeries1);
-        const Points current = SeriesOf(SeriesId::MainChart3LineSeries2);
-        const Points rates = SeriesOf(SeriesId::PlotsChart3LineSeries1);
-        const Points onTarget = SeriesOf(SeriesId::Chart2LineSeries2);
-        const Points resampled = SeriesOf(SeriesId::Chart1LineSeries2);
+        const auto tModel = state.tieDepths, tModelT = state.tieTimes, data1T = state.gridDepths,
+                   data1 = state.gridData;
+        const auto records = state.subModelSettings;
+        const std::vector<double> result(state.result.Data(),
+                                         state.result.Data() + size_t(state.result.Rows()) * state.result.Cols());
+        const long double minV = state.minRate, maxV = state.maxRate, xStep = state.dataStep;
+        const Points tiePoints = SeriesOf(SeriesId::AgeDepthPoints);
+        const Points current = SeriesOf(SeriesId::SubModelTiePoints);
+        const Points rates = SeriesOf(SeriesId::SedimentationRate);
+        const Points onTarget = SeriesOf(SeriesId::DataOnTargetAxis);
+        const Points resampled = SeriesOf(SeriesId::ResampledData);
         view.consoleLines.clear();
         view.messages.clear();
 
         if (c.content) {
             try {
-                lumbo::ReadTM(state, view, path);
+                lumbo::ReadTimeModel(state, view, path);
                 ADD_FAILURE() << "not refused";
             } catch (const InputError& e) {
                 EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
@@ -253,37 +259,37 @@ TEST_F(TimeModelTest, RefusedTimeModelChangesNothing) {
             }
             EXPECT_TRUE(view.consoleLines.empty());
         } else {
-            EXPECT_FALSE(lumbo::ReadTM(state, view, path));
+            EXPECT_FALSE(lumbo::ReadTimeModel(state, view, path));
             ASSERT_EQ(view.consoleLines.size(), 1u);
             EXPECT_EQ(view.consoleLines[0].rfind("File handling error occurred. Details: ", 0), 0u);
             EXPECT_NE(view.consoleLines[0].find(c.mentions), std::string::npos) << view.consoleLines[0];
         }
         EXPECT_TRUE(view.messages.empty());
 
-        EXPECT_EQ(state.TModel, tModel);
-        EXPECT_EQ(state.TModel_T, tModelT);
-        EXPECT_EQ(state.N_TModel, 4);
-        EXPECT_EQ(state.TModel_I, 2);
-        EXPECT_EQ(state.MyParams, records);
-        EXPECT_EQ(std::vector<double>(state.Result.Data(),
-                                      state.Result.Data() + size_t(state.Result.Rows()) * state.Result.Cols()),
+        EXPECT_EQ(state.tieDepths, tModel);
+        EXPECT_EQ(state.tieTimes, tModelT);
+        EXPECT_EQ(state.tiePointCount, 4);
+        EXPECT_EQ(state.currentSubModel, 2);
+        EXPECT_EQ(state.subModelSettings, records);
+        EXPECT_EQ(std::vector<double>(state.result.Data(),
+                                      state.result.Data() + size_t(state.result.Rows()) * state.result.Cols()),
                   result);
-        EXPECT_EQ(state.Data1_T, data1T);
-        EXPECT_EQ(state.Data1, data1);
-        EXPECT_EQ(state.N_Data1, static_cast<int32_t>(data1T.size()));
-        EXPECT_EQ(state.MinV, minV);
-        EXPECT_EQ(state.MaxV, maxV);
-        EXPECT_EQ(state.XStep, xStep);
-        EXPECT_EQ(view.Text(Control::Edit1), "0.5");
-        EXPECT_EQ(view.Text(Control::Label10), "2");
-        EXPECT_EQ(view.Text(Control::Label12), "3");
-        EXPECT_TRUE(view.Enabled(Control::Button5));
-        EXPECT_TRUE(view.Enabled(Control::Button6));
-        EXPECT_EQ(SeriesOf(SeriesId::MainChart3LineSeries1), tiePoints);
-        EXPECT_EQ(SeriesOf(SeriesId::MainChart3LineSeries2), current);
-        EXPECT_EQ(SeriesOf(SeriesId::PlotsChart3LineSeries1), rates);
-        EXPECT_EQ(SeriesOf(SeriesId::Chart2LineSeries2), onTarget);
-        EXPECT_EQ(SeriesOf(SeriesId::Chart1LineSeries2), resampled);
+        EXPECT_EQ(state.gridDepths, data1T);
+        EXPECT_EQ(state.gridData, data1);
+        EXPECT_EQ(state.gridCount, static_cast<int32_t>(data1T.size()));
+        EXPECT_EQ(state.minRate, minV);
+        EXPECT_EQ(state.maxRate, maxV);
+        EXPECT_EQ(state.dataStep, xStep);
+        EXPECT_EQ(view.Text(Control::MinRate), "0.5");
+        EXPECT_EQ(view.Text(Control::SubModelNumber), "2");
+        EXPECT_EQ(view.Text(Control::SubModelCount), "3");
+        EXPECT_TRUE(view.Enabled(Control::PreviousButton));
+        EXPECT_TRUE(view.Enabled(Control::NextButton));
+        EXPECT_EQ(SeriesOf(SeriesId::AgeDepthPoints), tiePoints);
+        EXPECT_EQ(SeriesOf(SeriesId::SubModelTiePoints), current);
+        EXPECT_EQ(SeriesOf(SeriesId::SedimentationRate), rates);
+        EXPECT_EQ(SeriesOf(SeriesId::DataOnTargetAxis), onTarget);
+        EXPECT_EQ(SeriesOf(SeriesId::ResampledData), resampled);
     }
 }
 
@@ -292,26 +298,26 @@ const char* const kUnusableIntervals[] = {"abc", "", "0", "-0.5", "1e-12", "0.5.
 TEST_F(TimeModelTest, UnusableIntervalStillLoadsTheTimeModelWithAnEmptyGrid) {
     for (const char* interval : kUnusableIntervals) {
         SCOPED_TRACE(interval);
-        view.SetText(Control::Edit3, "0.5");
+        view.SetText(Control::DataInterval, "0.5");
         LoadFourTiePoints();  // leaves a grid to be emptied
-        ASSERT_GT(state.N_Data1, 0);
-        const long double xStep = state.XStep;
-        view.SetText(Control::Edit3, interval);
+        ASSERT_GT(state.gridCount, 0);
+        const long double xStep = state.dataStep;
+        view.SetText(Control::DataInterval, interval);
         view.messages.clear();
 
         ASSERT_TRUE(LoadTimeModel({0, 5, 10}, {0, 50, 100}));
 
-        EXPECT_EQ(state.N_TModel, 3);
-        EXPECT_EQ(state.TModel_I, 1);
-        EXPECT_EQ(state.MyParams.size(), 2u);
-        EXPECT_EQ(state.Result.Rows(), state.N_Data);
-        EXPECT_EQ(SeriesOf(SeriesId::MainChart3LineSeries2), (Points{{0, 0}, {5, 50}}));
-        EXPECT_EQ(state.N_Data1, 0);
-        EXPECT_TRUE(state.Data1_T.empty());
-        EXPECT_TRUE(state.Data1.empty());
-        EXPECT_TRUE(state.Data1_T1.empty());
-        EXPECT_TRUE(SeriesOf(SeriesId::Chart1LineSeries2).empty());
-        EXPECT_EQ(state.XStep, xStep);
+        EXPECT_EQ(state.tiePointCount, 3);
+        EXPECT_EQ(state.currentSubModel, 1);
+        EXPECT_EQ(state.subModelSettings.size(), 2u);
+        EXPECT_EQ(state.result.Rows(), state.dataCount);
+        EXPECT_EQ(SeriesOf(SeriesId::SubModelTiePoints), (Points{{0, 0}, {5, 50}}));
+        EXPECT_EQ(state.gridCount, 0);
+        EXPECT_TRUE(state.gridDepths.empty());
+        EXPECT_TRUE(state.gridData.empty());
+        EXPECT_TRUE(state.gridTimes.empty());
+        EXPECT_TRUE(SeriesOf(SeriesId::ResampledData).empty());
+        EXPECT_EQ(state.dataStep, xStep);
         ASSERT_EQ(view.messages.size(), 1u);
         EXPECT_NE(view.messages[0].find("Data resampling interval"), std::string::npos) << view.messages[0];
         EXPECT_NE(view.messages[0].find(std::string("\"") + interval + "\""), std::string::npos) << view.messages[0];
@@ -322,20 +328,20 @@ TEST_F(TimeModelTest, ResampleRefusesUnusableIntervalBeforeChangingAnything) {
     LoadFourTiePoints();
     for (const char* interval : kUnusableIntervals) {
         SCOPED_TRACE(interval);
-        const auto data1T = state.Data1_T, data1 = state.Data1, data1T1 = state.Data1_T1;
-        const int32_t nData1 = state.N_Data1;
-        const long double xStep = state.XStep;
-        const Points resampled = SeriesOf(SeriesId::Chart1LineSeries2);
-        view.SetText(Control::Edit3, interval);
+        const auto data1T = state.gridDepths, data1 = state.gridData, data1T1 = state.gridTimes;
+        const int32_t nData1 = state.gridCount;
+        const long double xStep = state.dataStep;
+        const Points resampled = SeriesOf(SeriesId::ResampledData);
+        view.SetText(Control::DataInterval, interval);
 
-        EXPECT_THROW(lumbo::ResampleTM(state, view), InputError);
+        EXPECT_THROW(lumbo::ResampleSubModel(state, view), InputError);
 
-        EXPECT_EQ(state.Data1_T, data1T);
-        EXPECT_EQ(state.Data1, data1);
-        EXPECT_EQ(state.Data1_T1, data1T1);
-        EXPECT_EQ(state.N_Data1, nData1);
-        EXPECT_EQ(state.XStep, xStep);
-        EXPECT_EQ(SeriesOf(SeriesId::Chart1LineSeries2), resampled);
+        EXPECT_EQ(state.gridDepths, data1T);
+        EXPECT_EQ(state.gridData, data1);
+        EXPECT_EQ(state.gridTimes, data1T1);
+        EXPECT_EQ(state.gridCount, nData1);
+        EXPECT_EQ(state.dataStep, xStep);
+        EXPECT_EQ(SeriesOf(SeriesId::ResampledData), resampled);
     }
 }
 
@@ -344,18 +350,18 @@ TEST_F(TimeModelTest, ResampleRefusesUnusableIntervalBeforeChangingAnything) {
 // rather than writing before its start.
 TEST_F(TimeModelTest, ResampleRefusesASubModelThatEndsBeforeItStarts) {
     LoadFourTiePoints();
-    const auto data1T = state.Data1_T, data1 = state.Data1;
+    const auto data1T = state.gridDepths, data1 = state.gridData;
     for (const double end : {-0.5, -2.0, -1e300}) {
         SCOPED_TRACE(end);
-        state.TModel[1] = end;  // sub-model 1 from 0 back to `end`, interval 0.5
+        state.tieDepths[1] = end;  // sub-model 1 from 0 back to `end`, interval 0.5
         try {
-            lumbo::ResampleTM(state, view);
+            lumbo::ResampleSubModel(state, view);
             ADD_FAILURE() << "accepted";
         } catch (const InputError& e) {
             EXPECT_NE(std::string(e.what()).find("gives no data grid"), std::string::npos) << e.what();
         }
-        EXPECT_EQ(state.Data1_T, data1T);
-        EXPECT_EQ(state.Data1, data1);
+        EXPECT_EQ(state.gridDepths, data1T);
+        EXPECT_EQ(state.gridData, data1);
     }
 }
 

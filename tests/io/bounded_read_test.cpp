@@ -67,8 +67,8 @@ TEST(BoundedRead, AProjectStreamedThroughAPipeOpensAsFromAFile) {
             EXPECT_THROW(OpenProject(state, opened, path), InputError);
         } else {
             OpenProject(state, opened, path);
-            EXPECT_EQ(state.Target, saved.Target);
-            EXPECT_EQ(state.TModel_I, 2);
+            EXPECT_EQ(state.targetValues, saved.targetValues);
+            EXPECT_EQ(state.currentSubModel, 2);
         }
         writer.join();
     }

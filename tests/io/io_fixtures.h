@@ -21,76 +21,78 @@ inline WorkingState MakeLoadedState(int32_t nData, int32_t nData1, int32_t nTarg
                                     int32_t currentSubModel = 1) {
     WorkingState s;
     InitialiseWorkingState(s);
-    s.N_Data = nData;
-    s.N_Data1 = nData1;
-    s.N_Target = nTarget;
-    s.N_Target1 = nTarget1;
-    s.N_TModel = nTModel;
-    s.TModel_I = currentSubModel;
+    s.dataCount = nData;
+    s.gridCount = nData1;
+    s.targetCount = nTarget;
+    s.targetGridCount = nTarget1;
+    s.tiePointCount = nTModel;
+    s.currentSubModel = currentSubModel;
     for (int32_t i = 0; i < nData; ++i) {
-        s.Data.push_back(i * 0.1 - 0.3);
-        s.Data_T.push_back(10 + i / 3.0);
-        s.Data_Original.push_back(-(i * 0.1 - 0.3) * 1.0000001);
+        s.dataValues.push_back(i * 0.1 - 0.3);
+        s.dataDepths.push_back(10 + i / 3.0);
+        s.dataAsRead.push_back(-(i * 0.1 - 0.3) * 1.0000001);
     }
     for (int32_t i = 0; i < nData1; ++i) {
-        s.Data1.push_back(std::sin(i + 0.5));
-        s.Data1_T.push_back(10 + i * 0.07);
+        s.gridData.push_back(std::sin(i + 0.5));
+        s.gridDepths.push_back(10 + i * 0.07);
     }
-    s.Data1_T1.assign(static_cast<size_t>(nData1), 3.25);
+    s.gridTimes.assign(static_cast<size_t>(nData1), 3.25);
     for (int32_t i = 0; i < nTarget; ++i) {
-        s.Target.push_back(std::cos(i * 0.3));
-        s.Target_T.push_back(i * 0.25);
-        s.Target_Original.push_back(std::cos(i * 0.3) / 7);
+        s.targetValues.push_back(std::cos(i * 0.3));
+        s.targetTimes.push_back(i * 0.25);
+        s.targetAsRead.push_back(std::cos(i * 0.3) / 7);
     }
     for (int32_t i = 0; i < nTarget1; ++i) {
-        s.Target1.push_back(std::exp(-i * 0.2));
-        s.Target1_T.push_back(1 + i / 9.0);
+        s.targetGrid.push_back(std::exp(-i * 0.2));
+        s.targetGridTimes.push_back(1 + i / 9.0);
     }
     for (int32_t i = 0; i < nTModel; ++i) {
-        s.TModel.push_back(10 + i * 1.1);
-        s.TModel_T.push_back(i * 2.2);
+        s.tieDepths.push_back(10 + i * 1.1);
+        s.tieTimes.push_back(i * 2.2);
     }
-    s.Result.Resize(nData, 4);
+    s.result.Resize(nData, 4);
     for (int32_t i = 0; i < nData; ++i) {
-        s.Result[i][0] = s.Data_T[i];
-        s.Result[i][1] = i * 0.7 + 1e-9;
-        s.Result[i][2] = s.Data[i];
-        s.Result[i][3] = -i / 11.0;
+        s.result[i][0] = s.dataDepths[i];
+        s.result[i][1] = i * 0.7 + 1e-9;
+        s.result[i][2] = s.dataValues[i];
+        s.result[i][3] = -i / 11.0;
     }
     for (int32_t k = 0; k + 1 < nTModel; ++k) {
-        TMyParams p;
+        SubModelSettings p;
         p.MinRate = 0.1 + k;
         p.MaxRate = 2.5 + k / 3.0;
         p.WindowLength = 1 + 2 * k;
         p.AllowHiatuses = k % 2 == 1;
         p.CostMethod = k % 2;
         p.Elasticity = 100 - k;
-        s.MyParams.push_back(p);
+        s.subModelSettings.push_back(p);
     }
     if (nData > 1) {
-        s.Data_Original[0] = -0.0;
-        s.Result[0][3] = std::numeric_limits<double>::denorm_min();
-        s.Result[1][2] = -std::numeric_limits<double>::infinity();
+        s.dataAsRead[0] = -0.0;
+        s.result[0][3] = std::numeric_limits<double>::denorm_min();
+        s.result[1][2] = -std::numeric_limits<double>::infinity();
     }
-    if (nTarget > 1) s.Target_Original[1] = std::nan("1234");
-    s.XStep = 1.0L / 3;
-    s.TStep = 2.0L / 7;
-    s.XStep_Original = 0.1L;
-    s.TStep_Original = 1e-4000L;  // beyond the range of a double
-    s.FL = -0.0L;
-    s.FH = 12345.678L;
+    if (nTarget > 1) s.targetAsRead[1] = std::nan("1234");
+    s.dataStep = 1.0L / 3;
+    s.targetStep = 2.0L / 7;
+    s.dataMeanStep = 0.1L;
+    s.targetMeanStep = 1e-4000L;  // beyond the range of a double
+    s.filterLow = -0.0L;
+    s.filterHigh = 12345.678L;
     return s;
 }
 
 // Everything the file operations may show in the controls.
 inline std::string ControlSnapshot(const RecordingView& view) {
     std::string out;
-    for (Control c : {Control::Edit1, Control::Edit2, Control::Edit3, Control::Edit4, Control::Edit5,
-                      Control::LabeledEdit1, Control::LabeledEdit2, Control::Label10, Control::Label12}) {
+    for (Control c :
+         {Control::MinRate, Control::MaxRate, Control::DataInterval, Control::WindowLength, Control::Elasticity,
+          Control::FilterLow, Control::FilterHigh, Control::SubModelNumber, Control::SubModelCount}) {
         out += view.Text(c) + "|";
     }
-    out += std::to_string(view.Checked(Control::CheckBox1)) + std::to_string(view.SelectedIndex(Control::ComboBox3)) +
-           std::to_string(view.Enabled(Control::Button5)) + std::to_string(view.Enabled(Control::Button6));
+    out += std::to_string(view.Checked(Control::AllowHiatuses)) +
+           std::to_string(view.SelectedIndex(Control::CostMethod)) +
+           std::to_string(view.Enabled(Control::PreviousButton)) + std::to_string(view.Enabled(Control::NextButton));
     return out;
 }
 

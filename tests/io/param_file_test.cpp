@@ -30,19 +30,19 @@ void PatchInt32(std::string& bytes, size_t offset, int32_t value) {
 TEST(ParamFile, ThreeTiePointsGiveAHeaderAndTwoFortyByteRecords) {
     TempDir dir;
     WorkingState state = MakeLoadedState(4, 3, 5, 2, 3, 2);
-    state.MyParams.assign(2, TMyParams{});  // the time-model load's defaults
-    state.MyParams[0].MinRate = 0.5;
-    state.MyParams[0].MaxRate = 2;
-    state.MyParams[1].AllowHiatuses = true;
-    state.MyParams[1].CostMethod = 1;
+    state.subModelSettings.assign(2, SubModelSettings{});  // the time-model load's defaults
+    state.subModelSettings[0].MinRate = 0.5;
+    state.subModelSettings[0].MaxRate = 2;
+    state.subModelSettings[1].AllowHiatuses = true;
+    state.subModelSettings[1].CostMethod = 1;
     const std::string path = dir.File("Lumbo_Params");
     SaveParams(state, path);
 
     const std::string bytes = ReadWholeFile(path);
     ASSERT_EQ(bytes.size(), 148u);
-    EXPECT_EQ(bytes.substr(0, 10), ExtendedBytes(state.XStep));
-    EXPECT_EQ(bytes.substr(30, 10), ExtendedBytes(state.TStep_Original));
-    EXPECT_EQ(bytes.substr(50, 10), ExtendedBytes(state.FH));
+    EXPECT_EQ(bytes.substr(0, 10), ExtendedBytes(state.dataStep));
+    EXPECT_EQ(bytes.substr(30, 10), ExtendedBytes(state.targetMeanStep));
+    EXPECT_EQ(bytes.substr(50, 10), ExtendedBytes(state.filterHigh));
     EXPECT_EQ(Hex(bytes.substr(60, 8)), "02 00 00 00 03 00 00 00");
     EXPECT_EQ(Hex(bytes.substr(68, 16)), "00 00 00 00 00 00 E0 3F 00 00 00 00 00 00 00 40");
     EXPECT_EQ(Hex(bytes.substr(84, 24)), "01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 59 40");
@@ -53,48 +53,49 @@ TEST(ParamFile, ThreeTiePointsGiveAHeaderAndTwoFortyByteRecords) {
 TEST(ParamFile, ReadingShowsTheFileAndTheFirstRecordWhateverTheSubModel) {
     TempDir dir;
     WorkingState saved = MakeLoadedState(6, 4, 8, 3, 4, 2);  // sub-model 2 of 3
-    saved.FL = 0.001L;
-    saved.MyParams[0].CostMethod = 1;
+    saved.filterLow = 0.001L;
+    saved.subModelSettings[0].CostMethod = 1;
     std::string bytes = Encoded(saved);
     bytes[68 + 20] = 7;  // any non-zero AllowHiatuses byte is true
     bytes[68 + 21] = 0x55;  // padding is ignored
     const std::string path = dir.Write("params", bytes);
 
     WorkingState state = MakeLoadedState(6, 4, 8, 3, 4, 3);
-    for (TMyParams& p : state.MyParams) p = TMyParams{};
-    const std::vector<double> data = state.Data;
+    for (SubModelSettings& p : state.subModelSettings) p = SubModelSettings{};
+    const std::vector<double> data = state.dataValues;
     RecordingView view;
     ReadParams(state, view, path);
 
-    EXPECT_EQ(ExtendedBytes(state.XStep), ExtendedBytes(saved.XStep));
-    EXPECT_EQ(ExtendedBytes(state.TStep), ExtendedBytes(saved.TStep));
-    EXPECT_EQ(ExtendedBytes(state.XStep_Original), ExtendedBytes(saved.XStep_Original));
-    EXPECT_EQ(ExtendedBytes(state.TStep_Original), ExtendedBytes(saved.TStep_Original));
-    EXPECT_EQ(ExtendedBytes(state.FL), ExtendedBytes(saved.FL));
-    EXPECT_EQ(ExtendedBytes(state.FH), ExtendedBytes(saved.FH));
-    EXPECT_EQ(state.TModel_I, 2);
-    TMyParams first = saved.MyParams[0];
+    EXPECT_EQ(ExtendedBytes(state.dataStep), ExtendedBytes(saved.dataStep));
+    EXPECT_EQ(ExtendedBytes(state.targetStep), ExtendedBytes(saved.targetStep));
+    EXPECT_EQ(ExtendedBytes(state.dataMeanStep), ExtendedBytes(saved.dataMeanStep));
+    EXPECT_EQ(ExtendedBytes(state.targetMeanStep), ExtendedBytes(saved.targetMeanStep));
+    EXPECT_EQ(ExtendedBytes(state.filterLow), ExtendedBytes(saved.filterLow));
+    EXPECT_EQ(ExtendedBytes(state.filterHigh), ExtendedBytes(saved.filterHigh));
+    EXPECT_EQ(state.currentSubModel, 2);
+    SubModelSettings first = saved.subModelSettings[0];
     first.AllowHiatuses = true;
-    EXPECT_EQ(state.MyParams, (std::vector<TMyParams>{first, saved.MyParams[1], saved.MyParams[2]}));
+    EXPECT_EQ(state.subModelSettings,
+              (std::vector<SubModelSettings>{first, saved.subModelSettings[1], saved.subModelSettings[2]}));
 
-    EXPECT_TRUE(view.Enabled(Control::Button5));
-    EXPECT_TRUE(view.Enabled(Control::Button6));
-    EXPECT_EQ(view.Text(Control::Label10), "2");
-    EXPECT_EQ(view.Text(Control::Label12), "3");
-    EXPECT_EQ(view.Text(Control::Edit3), "0.333333333333333");
-    EXPECT_EQ(view.Text(Control::LabeledEdit1), "0.001");
-    EXPECT_EQ(view.Text(Control::LabeledEdit2), "12345.678");
+    EXPECT_TRUE(view.Enabled(Control::PreviousButton));
+    EXPECT_TRUE(view.Enabled(Control::NextButton));
+    EXPECT_EQ(view.Text(Control::SubModelNumber), "2");
+    EXPECT_EQ(view.Text(Control::SubModelCount), "3");
+    EXPECT_EQ(view.Text(Control::DataInterval), "0.333333333333333");
+    EXPECT_EQ(view.Text(Control::FilterLow), "0.001");
+    EXPECT_EQ(view.Text(Control::FilterHigh), "12345.678");
     // The first record, although sub-model 2 is current.
-    EXPECT_EQ(view.Text(Control::Edit1), "0.1");
-    EXPECT_EQ(view.Text(Control::Edit2), "2.5");
-    EXPECT_EQ(view.Text(Control::Edit4), "1");
-    EXPECT_TRUE(view.Checked(Control::CheckBox1));
-    EXPECT_EQ(view.SelectedIndex(Control::ComboBox3), 1);  // "Correlation"
-    EXPECT_EQ(state.CostMethodInd, 1);
-    EXPECT_EQ(view.Text(Control::Edit5), "100");
+    EXPECT_EQ(view.Text(Control::MinRate), "0.1");
+    EXPECT_EQ(view.Text(Control::MaxRate), "2.5");
+    EXPECT_EQ(view.Text(Control::WindowLength), "1");
+    EXPECT_TRUE(view.Checked(Control::AllowHiatuses));
+    EXPECT_EQ(view.SelectedIndex(Control::CostMethod), 1);  // "Correlation"
+    EXPECT_EQ(state.costMethod, 1);
+    EXPECT_EQ(view.Text(Control::Elasticity), "100");
 
     // Series, tie points and charts are not touched.
-    EXPECT_EQ(state.Data, data);
+    EXPECT_EQ(state.dataValues, data);
     EXPECT_TRUE(view.log_.empty());
 }
 
@@ -109,8 +110,8 @@ TEST(ParamFile, NavigationButtonsFollowTheSubModelRead) {
         WorkingState state = MakeLoadedState(3, 2, 3, 2, 4);
         RecordingView view;
         ReadParams(state, view, path);
-        EXPECT_EQ(view.Enabled(Control::Button5), c.previous) << c.current;
-        EXPECT_EQ(view.Enabled(Control::Button6), c.next) << c.current;
+        EXPECT_EQ(view.Enabled(Control::PreviousButton), c.previous) << c.current;
+        EXPECT_EQ(view.Enabled(Control::NextButton), c.next) << c.current;
     }
 }
 
@@ -149,7 +150,7 @@ TEST(ParamFile, AFileThatDoesNotFitTheLoadedTimeModelChangesNothing) {
             EXPECT_NE(std::string(e.what()).find("\"" + path + "\""), std::string::npos) << c.name << ": " << e.what();
         }
         EXPECT_EQ(Encoded(state), stateBefore) << c.name;
-        EXPECT_EQ(state.CostMethodInd, 0) << c.name;
+        EXPECT_EQ(state.costMethod, 0) << c.name;
         EXPECT_EQ(ControlSnapshot(view), controlsBefore) << c.name;
     }
 

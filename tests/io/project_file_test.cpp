@@ -54,7 +54,7 @@ TEST(ProjectFile, LengthFollowsTheCounts) {
     TempDir dir;
     const std::string bytes = SavedProject(MakeLoadedState(100, 50, 200, 120, 3), dir);
     EXPECT_EQ(bytes.size(), 13332u);
-    // N_Data right after the parameter block, N_Data1 after the data triples.
+    // dataCount right after the parameter block, gridCount after the data triples.
     EXPECT_EQ(bytes.substr(148, 4), std::string("\x64\0\0\0", 4));
     EXPECT_EQ(bytes.substr(152 + 2400, 4), std::string("\x32\0\0\0", 4));
 }
@@ -68,60 +68,60 @@ TEST(ProjectFile, SaveAndOpenReproduceEveryStoredValueBitForBit) {
     ASSERT_TRUE(SaveProject(saved, saveView, path));
 
     WorkingState state = MakeLoadedState(3, 2, 3, 2, 3);
-    state.Cost.Resize(7, 3);
-    state.Cost[6][2] = 42;
+    state.cost.Resize(7, 3);
+    state.cost[6][2] = 42;
     RecordingView view;
-    view.AddPoint(SeriesId::PlotsChart3LineSeries1, 1, 2);  // the sedimentation rate is emptied
+    view.AddPoint(SeriesId::SedimentationRate, 1, 2);  // the sedimentation rate is emptied
     OpenProject(state, view, path);
 
-    for (auto field : {&WorkingState::XStep, &WorkingState::TStep, &WorkingState::XStep_Original,
-                       &WorkingState::TStep_Original, &WorkingState::FL, &WorkingState::FH}) {
+    for (auto field : {&WorkingState::dataStep, &WorkingState::targetStep, &WorkingState::dataMeanStep,
+                       &WorkingState::targetMeanStep, &WorkingState::filterLow, &WorkingState::filterHigh}) {
         EXPECT_EQ(ExtendedBytes(state.*field), ExtendedBytes(saved.*field));
     }
-    for (auto field : {&WorkingState::Data, &WorkingState::Data_T, &WorkingState::Data_Original, &WorkingState::Data1,
-                       &WorkingState::Data1_T, &WorkingState::Target, &WorkingState::Target_T,
-                       &WorkingState::Target_Original, &WorkingState::Target1, &WorkingState::Target1_T,
-                       &WorkingState::TModel, &WorkingState::TModel_T}) {
+    for (auto field : {&WorkingState::dataValues, &WorkingState::dataDepths, &WorkingState::dataAsRead,
+                       &WorkingState::gridData, &WorkingState::gridDepths, &WorkingState::targetValues,
+                       &WorkingState::targetTimes, &WorkingState::targetAsRead, &WorkingState::targetGrid,
+                       &WorkingState::targetGridTimes, &WorkingState::tieDepths, &WorkingState::tieTimes}) {
         EXPECT_TRUE(SameBits(state.*field, saved.*field));
     }
-    ASSERT_EQ(state.Result.Rows(), 5);
-    ASSERT_EQ(state.Result.Cols(), 4);
-    EXPECT_EQ(std::memcmp(state.Result.Data(), saved.Result.Data(), 5 * 4 * sizeof(double)), 0);
-    EXPECT_EQ(state.MyParams, saved.MyParams);
-    EXPECT_EQ(state.TModel_I, 2);
-    EXPECT_EQ(state.N_TModel, 4);
-    EXPECT_EQ(state.N_Data, 5);
-    EXPECT_EQ(state.N_Data1, 8);
-    EXPECT_EQ(state.N_Target, 6);
-    EXPECT_EQ(state.N_Target1, 4);
-    EXPECT_EQ(state.Data1_T1, std::vector<double>(8, 0.0));
-    EXPECT_EQ(state.Cost.Rows(), 7);  // not stored, left as it was
-    EXPECT_EQ(state.Cost[6][2], 42);
+    ASSERT_EQ(state.result.Rows(), 5);
+    ASSERT_EQ(state.result.Cols(), 4);
+    EXPECT_EQ(std::memcmp(state.result.Data(), saved.result.Data(), 5 * 4 * sizeof(double)), 0);
+    EXPECT_EQ(state.subModelSettings, saved.subModelSettings);
+    EXPECT_EQ(state.currentSubModel, 2);
+    EXPECT_EQ(state.tiePointCount, 4);
+    EXPECT_EQ(state.dataCount, 5);
+    EXPECT_EQ(state.gridCount, 8);
+    EXPECT_EQ(state.targetCount, 6);
+    EXPECT_EQ(state.targetGridCount, 4);
+    EXPECT_EQ(state.gridTimes, std::vector<double>(8, 0.0));
+    EXPECT_EQ(state.cost.Rows(), 7);  // not stored, left as it was
+    EXPECT_EQ(state.cost[6][2], 42);
 
     // Display and controls: sub-model 2 of 3, the first record shown.
-    EXPECT_EQ(view.Text(Control::Label10), "2");
-    EXPECT_EQ(view.Text(Control::Label12), "3");
-    EXPECT_TRUE(view.Enabled(Control::Button5));
-    EXPECT_TRUE(view.Enabled(Control::Button6));
-    EXPECT_EQ(view.Text(Control::Edit1), "0.1");
-    EXPECT_EQ(view.Text(Control::Edit4), "1");
-    EXPECT_FALSE(view.Checked(Control::CheckBox1));
-    EXPECT_EQ(view.SelectedIndex(Control::ComboBox3), 0);
-    EXPECT_EQ(view.Text(Control::Edit3), "0.333333333333333");
+    EXPECT_EQ(view.Text(Control::SubModelNumber), "2");
+    EXPECT_EQ(view.Text(Control::SubModelCount), "3");
+    EXPECT_TRUE(view.Enabled(Control::PreviousButton));
+    EXPECT_TRUE(view.Enabled(Control::NextButton));
+    EXPECT_EQ(view.Text(Control::MinRate), "0.1");
+    EXPECT_EQ(view.Text(Control::WindowLength), "1");
+    EXPECT_FALSE(view.Checked(Control::AllowHiatuses));
+    EXPECT_EQ(view.SelectedIndex(Control::CostMethod), 0);
+    EXPECT_EQ(view.Text(Control::DataInterval), "0.333333333333333");
 
     // The series redrawn from what was read.
-    EXPECT_TRUE(SamePoints(view.SeriesPoints(SeriesId::Chart1LineSeries1), Pairs(saved.Data_T, saved.Data)));
-    EXPECT_TRUE(SamePoints(view.SeriesPoints(SeriesId::Chart1LineSeries2), Pairs(saved.Data1_T, saved.Data1)));
-    EXPECT_TRUE(SamePoints(view.SeriesPoints(SeriesId::Chart2LineSeries1), Pairs(saved.Target_T, saved.Target)));
-    EXPECT_TRUE(SamePoints(view.SeriesPoints(SeriesId::MainChart3LineSeries2), Pairs(saved.TModel, saved.TModel_T)));
+    EXPECT_TRUE(SamePoints(view.SeriesPoints(SeriesId::DataSeries), Pairs(saved.dataDepths, saved.dataValues)));
+    EXPECT_TRUE(SamePoints(view.SeriesPoints(SeriesId::ResampledData), Pairs(saved.gridDepths, saved.gridData)));
+    EXPECT_TRUE(SamePoints(view.SeriesPoints(SeriesId::TargetSeries), Pairs(saved.targetTimes, saved.targetValues)));
+    EXPECT_TRUE(SamePoints(view.SeriesPoints(SeriesId::SubModelTiePoints), Pairs(saved.tieDepths, saved.tieTimes)));
     Points mapping, aligned;
     for (int32_t i = 0; i < 5; ++i) {
-        mapping.emplace_back(saved.Result[i][0], saved.Result[i][1]);
-        aligned.emplace_back(saved.Result[i][1], saved.Data[i]);
+        mapping.emplace_back(saved.result[i][0], saved.result[i][1]);
+        aligned.emplace_back(saved.result[i][1], saved.dataValues[i]);
     }
-    EXPECT_TRUE(SamePoints(view.SeriesPoints(SeriesId::MainChart3LineSeries1), mapping));
-    EXPECT_TRUE(SamePoints(view.SeriesPoints(SeriesId::Chart2LineSeries2), aligned));
-    EXPECT_TRUE(view.SeriesPoints(SeriesId::PlotsChart3LineSeries1).empty());
+    EXPECT_TRUE(SamePoints(view.SeriesPoints(SeriesId::AgeDepthPoints), mapping));
+    EXPECT_TRUE(SamePoints(view.SeriesPoints(SeriesId::DataOnTargetAxis), aligned));
+    EXPECT_TRUE(view.SeriesPoints(SeriesId::SedimentationRate).empty());
 
     // Saving what was opened gives the same file again.
     EXPECT_EQ(SavedProject(state, dir), ReadWholeFile(path));
@@ -137,19 +137,19 @@ TEST(ProjectFile, BeginsWithTheParameterFile) {
 
     // The whole project file reads as a parameter file.
     WorkingState state = MakeLoadedState(5, 8, 6, 4, 4);
-    for (TMyParams& p : state.MyParams) p = TMyParams{};
+    for (SubModelSettings& p : state.subModelSettings) p = SubModelSettings{};
     RecordingView view;
     ReadParams(state, view, dir.File("saved.lmb"));
-    EXPECT_EQ(state.MyParams, saved.MyParams);
-    EXPECT_EQ(state.TModel_I, 3);
+    EXPECT_EQ(state.subModelSettings, saved.subModelSettings);
+    EXPECT_EQ(state.currentSubModel, 3);
 }
 
 TEST(ProjectFile, SavingNeedsDataTargetAndTimeModel) {
     TempDir dir;
     WorkingState state = MakeLoadedState(5, 8, 6, 4, 4);
-    state.TModel.clear();
-    state.TModel_T.clear();
-    state.N_TModel = 0;
+    state.tieDepths.clear();
+    state.tieTimes.clear();
+    state.tiePointCount = 0;
     RecordingView view;
     EXPECT_FALSE(SaveProject(state, view, dir.File("p.lmb")));
     EXPECT_EQ(view.messages, std::vector<std::string>{"Import Data, Target and Time Model first!"});
@@ -158,7 +158,7 @@ TEST(ProjectFile, SavingNeedsDataTargetAndTimeModel) {
 
 TEST(ProjectFile, AFileThatDoesNotFitItsCountsChangesNothing) {
     TempDir dir;
-    // N_TModel 3, N_Data 2, N_Data1 3, N_Target 2, N_Target1 1.
+    // tiePointCount 3, dataCount 2, gridCount 3, targetCount 2, targetGridCount 1.
     const std::string good = SavedProject(MakeLoadedState(2, 3, 2, 1, 3, 2), dir);
     const size_t nData = 148, nData1 = nData + 4 + 48, nTarget = nData1 + 4 + 48, nTarget1 = nTarget + 4 + 48;
     ASSERT_EQ(good.size(), nTarget1 + 4 + 16 + 48 + 64);
@@ -169,7 +169,7 @@ TEST(ProjectFile, AFileThatDoesNotFitItsCountsChangesNothing) {
         int cut;  // bytes removed (negative: added) at the end
     };
     // Counts that fit, contents that the text loaders refuse: data triples
-    // (value, position, copy) after N_Data, target triples after N_Target,
+    // (value, position, copy) after dataCount, target triples after targetCount,
     // tie points (depth, time) after the resampled target.
     const size_t data = nData + 4, target = nTarget + 4, tiePoints = nTarget1 + 4 + 16;
     const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();

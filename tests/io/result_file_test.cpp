@@ -44,10 +44,10 @@ TEST(ResultFile, NumbersHaveSeventeenDigitsAndThreeExponentDigits) {
 
 WorkingState StateWithResult(int32_t nData, const std::vector<std::vector<double>>& rows) {
     WorkingState state;
-    state.N_Data = nData;
-    state.Result.Resize(static_cast<int32_t>(rows.size()), 4);
+    state.dataCount = nData;
+    state.result.Resize(static_cast<int32_t>(rows.size()), 4);
     for (size_t k = 0; k < rows.size(); ++k) {
-        for (int c = 0; c < 4; ++c) state.Result[k][c] = rows[k][c];
+        for (int c = 0; c < 4; ++c) state.result[k][c] = rows[k][c];
     }
     return state;
 }

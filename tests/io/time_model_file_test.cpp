@@ -45,8 +45,8 @@ TEST_F(TimeModelFileTest, LoadingTheSavedFileGivesTheSameTiePointsExactly) {
     const std::string path = loaded.dir.File("tmodel_saved.txt");
     SaveTimeModel(loaded.state, path);
 
-    loaded.state.TModel.clear();
-    ASSERT_TRUE(ReadTM(loaded.state, loaded.view, path));
+    loaded.state.tieDepths.clear();
+    ASSERT_TRUE(ReadTimeModel(loaded.state, loaded.view, path));
     EXPECT_EQ(CurrentTiePoints(loaded.state), points);
 }
 

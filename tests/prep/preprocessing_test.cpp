@@ -32,12 +32,12 @@ protected:
     }
     void Choose(int index, bool trend, bool filter, const char* lf = "0", const char* hf = "0.5",
                 const char* roll = "10") {
-        view().SetSelectedIndex(Control::ComboBox4, index);
-        view().SetChecked(Control::CheckBox2, trend);
-        view().SetChecked(Control::CheckBox3, filter);
-        view().SetText(Control::LabeledEdit1, lf);
-        view().SetText(Control::LabeledEdit2, hf);
-        view().SetText(Control::LabeledEdit3, roll);
+        view().SetSelectedIndex(Control::SeriesChoice, index);
+        view().SetChecked(Control::RemoveTrend, trend);
+        view().SetChecked(Control::TanerFilter, filter);
+        view().SetText(Control::FilterLow, lf);
+        view().SetText(Control::FilterHigh, hf);
+        view().SetText(Control::FilterRoll, roll);
     }
     WorkingState& state() { return loaded.state; }
     RecordingView& view() { return loaded.view; }
@@ -86,31 +86,32 @@ double CosineAmplitude(const std::vector<double>& y, int k) {
 
 TEST_F(PreprocessingTest, EachProcessRemovesTheTrendAgainAndRedrawsEverything) {
     Load([](double x) { return 2 + 0.3 * x + std::sin(1.3 * x) + 0.02 * x * x; });
-    const std::vector<double> asRead = state().Data;
-    const std::vector<double> target = state().Target;
+    const std::vector<double> asRead = state().dataValues;
+    const std::vector<double> target = state().targetValues;
     Choose(0, true, false);
 
     ASSERT_TRUE(Process(state(), view()));
-    const std::vector<double> once = Standardised(Detrended(state().Data_T, asRead));
-    ExpectNear(state().Data, once, 1e-12, "first Process");
+    const std::vector<double> once = Standardised(Detrended(state().dataDepths, asRead));
+    ExpectNear(state().dataValues, once, 1e-12, "first Process");
     ASSERT_TRUE(Process(state(), view()));
-    ExpectNear(state().Data, Standardised(Detrended(state().Data_T, once)), 1e-12, "second Process");
-    ExpectNear(state().Target, target, 1e-14, "target, only standardised again");
+    ExpectNear(state().dataValues, Standardised(Detrended(state().dataDepths, once)), 1e-12, "second Process");
+    ExpectNear(state().targetValues, target, 1e-14, "target, only standardised again");
 
     const auto& s = state();
-    const auto& dataPoints = view().SeriesPoints(SeriesId::Chart1LineSeries1);
-    const auto& placed = view().SeriesPoints(SeriesId::Chart2LineSeries2);
-    const auto& targetPoints = view().SeriesPoints(SeriesId::Chart2LineSeries1);
+    const auto& dataPoints = view().SeriesPoints(SeriesId::DataSeries);
+    const auto& placed = view().SeriesPoints(SeriesId::DataOnTargetAxis);
+    const auto& targetPoints = view().SeriesPoints(SeriesId::TargetSeries);
     ASSERT_EQ(dataPoints.size(), 64u);
     ASSERT_EQ(placed.size(), 64u);
     ASSERT_EQ(targetPoints.size(), 200u);
-    for (int i = 0; i < s.N_Data; ++i) {
-        EXPECT_EQ(dataPoints[i], std::make_pair(s.Data_T[i], s.Data[i]));
-        EXPECT_EQ(placed[i], std::make_pair(s.Result[i][1], s.Data[i]));
+    for (int i = 0; i < s.dataCount; ++i) {
+        EXPECT_EQ(dataPoints[i], std::make_pair(s.dataDepths[i], s.dataValues[i]));
+        EXPECT_EQ(placed[i], std::make_pair(s.result[i][1], s.dataValues[i]));
     }
-    for (int i = 0; i < s.N_Target; ++i) EXPECT_EQ(targetPoints[i], std::make_pair(s.Target_T[i], s.Target[i]));
+    for (int i = 0; i < s.targetCount; ++i)
+        EXPECT_EQ(targetPoints[i], std::make_pair(s.targetTimes[i], s.targetValues[i]));
     // The sub-model is resampled every 0.5, on the data's own positions.
-    ExpectNear(s.Data1, s.Data, 1e-15, "resampled data");
+    ExpectNear(s.gridData, s.dataValues, 1e-15, "resampled data");
 }
 
 TEST_F(PreprocessingTest, EachProcessFiltersAgainWithTheBandTypedIn) {
@@ -118,28 +119,30 @@ TEST_F(PreprocessingTest, EachProcessFiltersAgainWithTheBandTypedIn) {
     Load([](double x) { return std::cos(2 * M_PI * 0.25 * x) + std::cos(2 * M_PI * 0.375 * x); });
     Choose(0, false, true, "0.125", "0.375", "10");
     ASSERT_TRUE(Process(state(), view()));
-    EXPECT_EQ(state().FL, 0.125L);
-    EXPECT_EQ(state().FH, 0.375L);
-    EXPECT_NEAR(CosineAmplitude(state().Data, 12) / CosineAmplitude(state().Data, 8), std::exp(-1.0), 1e-12);
+    EXPECT_EQ(state().filterLow, 0.125L);
+    EXPECT_EQ(state().filterHigh, 0.375L);
+    EXPECT_NEAR(CosineAmplitude(state().dataValues, 12) / CosineAmplitude(state().dataValues, 8), std::exp(-1.0),
+                1e-12);
     ASSERT_TRUE(Process(state(), view()));
-    EXPECT_NEAR(CosineAmplitude(state().Data, 12) / CosineAmplitude(state().Data, 8), std::exp(-2.0), 1e-12);
+    EXPECT_NEAR(CosineAmplitude(state().dataValues, 12) / CosineAmplitude(state().dataValues, 8), std::exp(-2.0),
+                1e-12);
 }
 
 TEST_F(PreprocessingTest, RollIsTenRaisedToTheFieldAndTheSpacingIsTheMeanStepAsRead) {
     Load([](double x) { return std::sin(0.9 * x) + std::cos(2.9 * x) + 0.1 * x; });
-    const std::vector<double> asRead = state().Data;
+    const std::vector<double> asRead = state().dataValues;
     struct Case {
         const char* roll;
         double value;
     } cases[] = {{"10", 1e10}, {"3", 1000}, {"0.5", static_cast<double>(std::exp(0.5L * std::log(10.0L)))}};
     for (const Case& c : cases) {
-        state().Data = asRead;
+        state().dataValues = asRead;
         Choose(0, false, true, "0.1", "0.6", c.roll);
-        view().SetText(Control::Edit3, "0.25");  // the resampling interval plays no part
+        view().SetText(Control::DataInterval, "0.25");  // the resampling interval plays no part
         ASSERT_TRUE(Process(state(), view()));
-        std::vector<double> expected = Taner_Filter(asRead, 0.5, 0.1, 0.6, c.value);
+        std::vector<double> expected = TanerFilter(asRead, 0.5, 0.1, 0.6, c.value);
         StandardiseSeries(expected, "Data");
-        EXPECT_EQ(state().Data, expected) << "Roll " << c.roll;
+        EXPECT_EQ(state().dataValues, expected) << "Roll " << c.roll;
     }
 }
 
@@ -150,23 +153,23 @@ TEST_F(PreprocessingTest, BackToOriginalRestoresEachSeriesExactlyAsRead) {
     for (int k = 0; k < 3; ++k) ASSERT_TRUE(Process(state(), view()));
     Choose(1, true, true, "0", "20", "3");
     for (int k = 0; k < 2; ++k) ASSERT_TRUE(Process(state(), view()));
-    ASSERT_NE(state().Data, asRead.Data);
-    ASSERT_NE(state().Target, asRead.Target);
+    ASSERT_NE(state().dataValues, asRead.dataValues);
+    ASSERT_NE(state().targetValues, asRead.targetValues);
 
     BackToOriginal(state(), view());  // "Target" is chosen
-    EXPECT_EQ(state().Target, asRead.Target);
-    EXPECT_NE(state().Data, asRead.Data);
-    EXPECT_EQ(view().SeriesPoints(SeriesId::Chart2LineSeries1).back(),
-              std::make_pair(asRead.Target_T.back(), asRead.Target.back()));
+    EXPECT_EQ(state().targetValues, asRead.targetValues);
+    EXPECT_NE(state().dataValues, asRead.dataValues);
+    EXPECT_EQ(view().SeriesPoints(SeriesId::TargetSeries).back(),
+              std::make_pair(asRead.targetTimes.back(), asRead.targetValues.back()));
 
-    view().SetSelectedIndex(Control::ComboBox4, 0);
+    view().SetSelectedIndex(Control::SeriesChoice, 0);
     BackToOriginal(state(), view());
-    EXPECT_EQ(state().Data, asRead.Data);
-    EXPECT_EQ(state().Data1, asRead.Data1);
-    EXPECT_EQ(view().SeriesPoints(SeriesId::Chart1LineSeries1).back(),
-              std::make_pair(asRead.Data_T.back(), asRead.Data.back()));
-    EXPECT_EQ(state().Data_Original, asRead.Data_Original);
-    EXPECT_EQ(state().Target_Original, asRead.Target_Original);
+    EXPECT_EQ(state().dataValues, asRead.dataValues);
+    EXPECT_EQ(state().gridData, asRead.gridData);
+    EXPECT_EQ(view().SeriesPoints(SeriesId::DataSeries).back(),
+              std::make_pair(asRead.dataDepths.back(), asRead.dataValues.back()));
+    EXPECT_EQ(state().dataAsRead, asRead.dataAsRead);
+    EXPECT_EQ(state().targetAsRead, asRead.targetAsRead);
 }
 
 TEST_F(PreprocessingTest, WithNoSeriesChosenProcessOnlyStandardisesAndBackToOriginalDoesNothing) {
@@ -176,46 +179,44 @@ TEST_F(PreprocessingTest, WithNoSeriesChosenProcessOnlyStandardisesAndBackToOrig
     const WorkingState processed = state();
 
     Choose(-1, true, true, "0.05", "0.7", "4");
-    view().SetText(Control::Edit3, "1");
+    view().SetText(Control::DataInterval, "1");
     view().log_.clear();
     ASSERT_TRUE(Process(state(), view()));
-    ExpectNear(state().Data, processed.Data, 1e-14, "data");
-    ExpectNear(state().Target, processed.Target, 1e-14, "target");
-    EXPECT_EQ(state().FL, 0.05L);  // the band is still taken from the fields
+    ExpectNear(state().dataValues, processed.dataValues, 1e-14, "data");
+    ExpectNear(state().targetValues, processed.targetValues, 1e-14, "target");
+    EXPECT_EQ(state().filterLow, 0.05L);  // the band is still taken from the fields
     // The three series redrawn, then the resampled data.
     const auto clear = [](SeriesId id) { return "clear " + RecordingView::Name(id); };
-    EXPECT_EQ(view().log_, (std::vector<std::string>{clear(SeriesId::Chart1LineSeries1),
-                                                     clear(SeriesId::Chart2LineSeries2),
-                                                     clear(SeriesId::Chart2LineSeries1),
-                                                     clear(SeriesId::Chart1LineSeries2)}));
-    EXPECT_EQ(state().Data1.size(), 32u);  // resampled every 1
+    EXPECT_EQ(view().log_, (std::vector<std::string>{clear(SeriesId::DataSeries), clear(SeriesId::DataOnTargetAxis),
+                                                     clear(SeriesId::TargetSeries), clear(SeriesId::ResampledData)}));
+    EXPECT_EQ(state().gridData.size(), 32u);  // resampled every 1
 
     const WorkingState before = state();
     view().log_.clear();
     BackToOriginal(state(), view());
-    EXPECT_EQ(state().Data, before.Data);
-    EXPECT_EQ(state().Target, before.Target);
+    EXPECT_EQ(state().dataValues, before.dataValues);
+    EXPECT_EQ(state().targetValues, before.targetValues);
     EXPECT_TRUE(view().log_.empty());
 }
 
 TEST_F(PreprocessingTest, RefusedProcessLeavesTheSeriesAsTheyWere) {
     Load([](double x) { return std::cos(2 * M_PI * 0.25 * x) + 0.1 * x; });
-    state().FL = 0.01L;
-    state().FH = 0.02L;
+    state().filterLow = 0.01L;
+    state().filterHigh = 0.02L;
     struct Case {
         const char *lf, *hf, *roll;
         const char* message;  // shown in a message box
         const char* error;    // or thrown
-        long double fl, fh;   // FL and FH afterwards
+        long double fl, fh;   // filterLow and filterHigh afterwards
     } cases[] = {
         {"0.1", "0.4", "abc", "Roll: \"abc\" is not a number. Change filter parameters...", nullptr, 0.1L, 0.4L},
         {"0.3", "0.2", "10", "HF 0.2 must be above LF 0.3. Change filter parameters...", nullptr, 0.3L, 0.2L},
         {"0", "0", "10", "HF 0 must be above 0. Change filter parameters...", nullptr, 0, 0},
-        {"0", "0.5", "400", "10 raised to Roll gives +Inf, not a finite roll-off. Change filter parameters...",
-         nullptr, 0, 0.5L},
+        {"0", "0.5", "400", "10 raised to Roll gives +Inf, not a finite roll-off. Change filter parameters...", nullptr,
+         0, 0.5L},
         {"x", "0.4", "10", nullptr, "LF: \"x\" is not a number", 0.01L, 0.02L},
         {"0.15", "y", "10", nullptr, "HF: \"y\" is not a number", 0.15L, 0.02L},
-        // A number no double can hold is refused before FL and FH change.
+        // A number no double can hold is refused before filterLow and filterHigh change.
         {"0.15", "1e400", "10", nullptr,
          "HF: \"1e400\" is beyond the range of numbers (from about 4.9E-324 to 1.8E308 in magnitude, or 0)", 0.01L,
          0.02L},
@@ -229,8 +230,8 @@ TEST_F(PreprocessingTest, RefusedProcessLeavesTheSeriesAsTheyWere) {
     };
     for (const Case& c : cases) {
         const WorkingState before = state();
-        state().FL = 0.01L;
-        state().FH = 0.02L;
+        state().filterLow = 0.01L;
+        state().filterHigh = 0.02L;
         Choose(0, true, true, c.lf, c.hf, c.roll);
         view().messages.clear();
         view().log_.clear();
@@ -247,19 +248,19 @@ TEST_F(PreprocessingTest, RefusedProcessLeavesTheSeriesAsTheyWere) {
             }
             EXPECT_TRUE(view().messages.empty()) << label;
         }
-        EXPECT_EQ(state().Data, before.Data) << label;
-        EXPECT_EQ(state().Target, before.Target) << label;
-        EXPECT_EQ(state().Data1, before.Data1) << label;
+        EXPECT_EQ(state().dataValues, before.dataValues) << label;
+        EXPECT_EQ(state().targetValues, before.targetValues) << label;
+        EXPECT_EQ(state().gridData, before.gridData) << label;
         EXPECT_TRUE(view().log_.empty()) << label << ": nothing redrawn";
-        EXPECT_EQ(state().FL, c.fl) << label;
-        EXPECT_EQ(state().FH, c.fh) << label;
+        EXPECT_EQ(state().filterLow, c.fl) << label;
+        EXPECT_EQ(state().filterHigh, c.fh) << label;
     }
 }
 
 TEST(Preprocessing, CommandsNeedDataTargetAndTimeModel) {
     WorkingState state;
     RecordingView view;
-    view.SetChecked(Control::CheckBox2, true);
+    view.SetChecked(Control::RemoveTrend, true);
     EXPECT_FALSE(Process(state, view));
     BackToOriginal(state, view);
     EXPECT_EQ(view.messages, (std::vector<std::string>{"Import Data, Target and Time Model first!",
@@ -269,36 +270,36 @@ TEST(Preprocessing, CommandsNeedDataTargetAndTimeModel) {
 TEST(Preprocessing, TrendOfTwoSamplesIsRefusedNotEvaluated) {
     LoadedState loaded;
     loaded.Load(SeriesText(10, 0, 1, [](double x) { return x * x; }), "0 1\n5 3\n", "0 0\n9 5\n");
-    const std::vector<double> target = loaded.state.Target;
-    loaded.view.SetSelectedIndex(Control::ComboBox4, 1);
-    loaded.view.SetChecked(Control::CheckBox2, true);
+    const std::vector<double> target = loaded.state.targetValues;
+    loaded.view.SetSelectedIndex(Control::SeriesChoice, 1);
+    loaded.view.SetChecked(Control::RemoveTrend, true);
     try {
         Process(loaded.state, loaded.view);
         ADD_FAILURE() << "not refused";
     } catch (const LumboError& e) {
         EXPECT_NE(std::string(e.what()).find("at least 3 samples"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(loaded.state.Target, target);
+    EXPECT_EQ(loaded.state.targetValues, target);
 }
 
 TEST_F(PreprocessingTest, DataAreDrawnOnlyAgainstTheRowsTheResultTableHas) {
     Load([](double x) { return std::sin(x); });
-    state().Result.Resize(5, 4);
+    state().result.Resize(5, 4);
     Choose(0, false, false);
     ASSERT_TRUE(Process(state(), view()));
-    EXPECT_EQ(view().SeriesPoints(SeriesId::Chart2LineSeries2).size(), 5u);
+    EXPECT_EQ(view().SeriesPoints(SeriesId::DataOnTargetAxis).size(), 5u);
     BackToOriginal(state(), view());
-    EXPECT_EQ(view().SeriesPoints(SeriesId::Chart2LineSeries2).size(), 5u);
-    EXPECT_EQ(view().SeriesPoints(SeriesId::Chart1LineSeries1).size(), 64u);
+    EXPECT_EQ(view().SeriesPoints(SeriesId::DataOnTargetAxis).size(), 5u);
+    EXPECT_EQ(view().SeriesPoints(SeriesId::DataSeries).size(), 64u);
 }
 
 TEST_F(PreprocessingTest, ABadResamplingIntervalStopsProcessAfterTheSeriesWereReplaced) {
     Load([](double x) { return std::sin(x) + 0.5 * x; });
-    const std::vector<double> asRead = state().Data;
+    const std::vector<double> asRead = state().dataValues;
     Choose(0, true, false);
-    view().SetText(Control::Edit3, "0");
+    view().SetText(Control::DataInterval, "0");
     EXPECT_THROW(Process(state(), view()), InputError);
-    EXPECT_NE(state().Data, asRead);
+    EXPECT_NE(state().dataValues, asRead);
 }
 
 TEST_F(PreprocessingTest, ChoosingASeriesResetsTheBandToItsNyquistFrequency) {
@@ -308,33 +309,33 @@ TEST_F(PreprocessingTest, ChoosingASeriesResetsTheBandToItsNyquistFrequency) {
         const char* hf;
     } cases[] = {{1, "71.4286"}, {0, "1"}};
     for (const Case& c : cases) {
-        view().SetText(Control::LabeledEdit1, "0.3");
-        state().FL = 0.3L;
-        view().SetSelectedIndex(Control::ComboBox4, c.index);
+        view().SetText(Control::FilterLow, "0.3");
+        state().filterLow = 0.3L;
+        view().SetSelectedIndex(Control::SeriesChoice, c.index);
         SelectSeries(state(), view());
-        EXPECT_EQ(view().Text(Control::LabeledEdit1), "0");
-        EXPECT_EQ(view().Text(Control::LabeledEdit2), c.hf);
-        EXPECT_EQ(state().FL, 0);
-        EXPECT_EQ(FormatGeneral(state().FH), c.hf);
+        EXPECT_EQ(view().Text(Control::FilterLow), "0");
+        EXPECT_EQ(view().Text(Control::FilterHigh), c.hf);
+        EXPECT_EQ(state().filterLow, 0);
+        EXPECT_EQ(FormatGeneral(state().filterHigh), c.hf);
     }
-    EXPECT_EQ(state().FH, RoundTo4(0.5L / state().XStep_Original));
+    EXPECT_EQ(state().filterHigh, RoundTo4(0.5L / state().dataMeanStep));
 
-    view().SetSelectedIndex(Control::ComboBox4, -1);
-    view().SetText(Control::LabeledEdit2, "3");
+    view().SetSelectedIndex(Control::SeriesChoice, -1);
+    view().SetText(Control::FilterHigh, "3");
     SelectSeries(state(), view());
-    EXPECT_EQ(view().Text(Control::LabeledEdit2), "3");
+    EXPECT_EQ(view().Text(Control::FilterHigh), "3");
 }
 
 TEST(Preprocessing, ChoosingASeriesNotYetLoadedShowsTheBandOfAUnitStep) {
     WorkingState state;
     RecordingView view;
-    state.FL = 2;
-    view.SetSelectedIndex(Control::ComboBox4, 1);
+    state.filterLow = 2;
+    view.SetSelectedIndex(Control::SeriesChoice, 1);
     SelectSeries(state, view);
-    EXPECT_EQ(state.FL, 0);
-    EXPECT_EQ(state.FH, 0.5L);
-    EXPECT_EQ(view.Text(Control::LabeledEdit1), "0");
-    EXPECT_EQ(view.Text(Control::LabeledEdit2), "0.5");
+    EXPECT_EQ(state.filterLow, 0);
+    EXPECT_EQ(state.filterHigh, 0.5L);
+    EXPECT_EQ(view.Text(Control::FilterLow), "0");
+    EXPECT_EQ(view.Text(Control::FilterHigh), "0.5");
 }
 
 TEST_F(PreprocessingTest, InvertFlipsTheChosenSeriesUntilBackToOriginal) {
@@ -343,23 +344,23 @@ TEST_F(PreprocessingTest, InvertFlipsTheChosenSeriesUntilBackToOriginal) {
     for (int series : {0, 1}) {
         Choose(series, false, false);
         ASSERT_TRUE(InvertSeries(state(), view()));
-        const std::vector<double>& now = series == 0 ? state().Data : state().Target;
-        const std::vector<double>& before = series == 0 ? asRead.Data : asRead.Target;
+        const std::vector<double>& now = series == 0 ? state().dataValues : state().targetValues;
+        const std::vector<double>& before = series == 0 ? asRead.dataValues : asRead.targetValues;
         std::vector<double> flipped(before);
         for (double& v : flipped) v = -v;
         ExpectNear(now, flipped, 1e-12, series == 0 ? "data" : "target");
     }
     // The resampled data and the plots follow; the copies as read do not.
-    EXPECT_NEAR(state().Data1.front(), -asRead.Data1.front(), 1e-12);
-    EXPECT_EQ(view().SeriesPoints(SeriesId::Chart1LineSeries1).back().second, state().Data.back());
-    EXPECT_EQ(state().Data_Original, asRead.Data_Original);
-    EXPECT_EQ(state().Target_Original, asRead.Target_Original);
+    EXPECT_NEAR(state().gridData.front(), -asRead.gridData.front(), 1e-12);
+    EXPECT_EQ(view().SeriesPoints(SeriesId::DataSeries).back().second, state().dataValues.back());
+    EXPECT_EQ(state().dataAsRead, asRead.dataAsRead);
+    EXPECT_EQ(state().targetAsRead, asRead.targetAsRead);
     for (int series : {0, 1}) {
         Choose(series, false, false);
         BackToOriginal(state(), view());
     }
-    EXPECT_EQ(state().Data, asRead.Data);
-    EXPECT_EQ(state().Target, asRead.Target);
+    EXPECT_EQ(state().dataValues, asRead.dataValues);
+    EXPECT_EQ(state().targetValues, asRead.targetValues);
 
     WorkingState empty;
     RecordingView quiet;

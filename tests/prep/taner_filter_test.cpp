@@ -102,7 +102,7 @@ TEST(TanerFilter, ConstantSeriesWithLowPassKeepsOnlyThePeakGain) {
     // 1031 (prime) and 2062 go through the chirp transform, the others ALGLIB's.
     for (size_t n : {1u, 2u, 7u, 8u, 97u, 1031u, 2062u}) {
         const std::vector<double> x(n, -3.25);
-        const std::vector<double> y = Taner_Filter(x, 0.1, 0, 2, 1e10);
+        const std::vector<double> y = TanerFilter(x, 0.1, 0, 2, 1e10);
         ExpectScaled(y, x, kTanerPeak, 1e-13, "n " + std::to_string(n));
     }
 }
@@ -117,7 +117,7 @@ TEST(TanerFilter, CosineOnTheHighFrequencyBinOfALowPassLeavesAtTheEdgeGain) {
     for (const Case& c : cases) {
         const double fh = static_cast<double>(c.k) / (static_cast<double>(c.n) * c.dt);
         const std::vector<double> x = Cosine(c.n, static_cast<double>(c.k) / c.n, 1.5, 0.3);
-        const std::vector<double> y = Taner_Filter(x, c.dt, 0, fh, 1e10);
+        const std::vector<double> y = TanerFilter(x, c.dt, 0, fh, 1e10);
         ExpectScaled(y, x, kEdgeGain, 1e-12, "n " + std::to_string(c.n));
     }
 }
@@ -134,8 +134,8 @@ TEST(TanerFilter, BandPassKeepsItsCentreAtThePeakGainAndRemovesTheRest) {
         const std::vector<double> outside = Cosine(n, 45.0 / n, 3);
         for (size_t t = 0; t < n; ++t) mixed[t] += outside[t] + 5;  // far bin and a mean, both outside
         const std::string label = "n " + std::to_string(n);
-        ExpectScaled(Taner_Filter(centre, dt, fc - halfWidth, fc + halfWidth, 1e10), centre, kTanerPeak, 1e-12, label);
-        ExpectScaled(Taner_Filter(mixed, dt, fc - halfWidth, fc + halfWidth, 1e10), centre, kTanerPeak, 1e-12,
+        ExpectScaled(TanerFilter(centre, dt, fc - halfWidth, fc + halfWidth, 1e10), centre, kTanerPeak, 1e-12, label);
+        ExpectScaled(TanerFilter(mixed, dt, fc - halfWidth, fc + halfWidth, 1e10), centre, kTanerPeak, 1e-12,
                      label + ", mixed");
     }
 }
@@ -143,7 +143,7 @@ TEST(TanerFilter, BandPassKeepsItsCentreAtThePeakGainAndRemovesTheRest) {
 TEST(TanerFilter, SmallSeriesFollowTheTwoBinFormula) {
     // A gentle roll-off, so that both bins of n = 2 keep a share.
     const TanerShape one = ComputeTanerShape(1, 0.5, 0.2, 0.9, 1);
-    const std::vector<double> single = Taner_Filter({4.0}, 0.5, 0.2, 0.9, 1);
+    const std::vector<double> single = TanerFilter({4.0}, 0.5, 0.2, 0.9, 1);
     ASSERT_EQ(single.size(), 1u);
     EXPECT_DOUBLE_EQ(single[0], 4.0 * TanerGain(one, 0));
 
@@ -154,7 +154,7 @@ TEST(TanerFilter, SmallSeriesFollowTheTwoBinFormula) {
     ASSERT_GT(g0, 0.01);  // both bins matter
     ASSERT_GT(g1, 0.01);
     ASSERT_NE(g0, g1);
-    const std::vector<double> y = Taner_Filter({x0, x1}, 0.5, 0.2, 0.9, 1);
+    const std::vector<double> y = TanerFilter({x0, x1}, 0.5, 0.2, 0.9, 1);
     ASSERT_EQ(y.size(), 2u);
     EXPECT_DOUBLE_EQ(y[0], (g0 * (x0 + x1) + g1 * (x0 - x1)) / 2);
     EXPECT_DOUBLE_EQ(y[1], (g0 * (x0 + x1) - g1 * (x0 - x1)) / 2);
@@ -166,7 +166,7 @@ TEST(TanerFilter, HighestBinCountsWhole_ForOddNAndByItsRealPart_ForEvenN) {
         const size_t top = odd / 2;
         const std::vector<double> sine = Cosine(odd, static_cast<double>(top) / odd, 1, -M_PI / 2);
         const TanerShape shape = ComputeTanerShape(odd, 1, 0, 0.5, 10);
-        ExpectScaled(Taner_Filter(sine, 1, 0, 0.5, 10), sine, TanerGain(shape, top), 1e-12,
+        ExpectScaled(TanerFilter(sine, 1, 0, 0.5, 10), sine, TanerGain(shape, top), 1e-12,
                      "odd n " + std::to_string(odd));
     }
     for (size_t even : {8u, 2062u}) {
@@ -175,7 +175,7 @@ TEST(TanerFilter, HighestBinCountsWhole_ForOddNAndByItsRealPart_ForEvenN) {
         std::vector<double> alternating(even);
         for (size_t t = 0; t < even; ++t) alternating[t] = t % 2 ? -2 : 2;
         const TanerShape shape = ComputeTanerShape(even, 1, 0, 0.5, 10);
-        ExpectScaled(Taner_Filter(alternating, 1, 0, 0.5, 10), alternating, TanerGain(shape, even / 2), 1e-12,
+        ExpectScaled(TanerFilter(alternating, 1, 0, 0.5, 10), alternating, TanerGain(shape, even / 2), 1e-12,
                      "even n " + std::to_string(even));
     }
 }
@@ -184,10 +184,10 @@ TEST(TanerFilter, InputIsLeftAsItWasAndEmptyGivesEmpty) {
     std::vector<double> x = Cosine(31, 0.1);
     x[5] = 7;
     const std::vector<double> copy = x;
-    const std::vector<double> y = Taner_Filter(x, 1, 0.05, 0.2, 1e10);
+    const std::vector<double> y = TanerFilter(x, 1, 0.05, 0.2, 1e10);
     EXPECT_EQ(x, copy);
     EXPECT_NE(y, x);
-    EXPECT_TRUE(Taner_Filter({}, 1, 0, 0.5, 10).empty());
+    EXPECT_TRUE(TanerFilter({}, 1, 0, 0.5, 10).empty());
 }
 
 TEST(TanerParameters, UndefinedGainsAreRefusedWithAReason) {

@@ -39,14 +39,14 @@ protected:
 
 TEST_F(LeaveOneOutTest, DroppingATiePointMergesItsTwoSubModels) {
     WorkingState st = s.state;
-    st.MyParams[1].Elasticity = 7;
+    st.subModelSettings[1].Elasticity = 7;
     DropTiePoint(st, 2);
-    EXPECT_EQ(st.N_TModel, 3);
-    EXPECT_EQ(st.TModel.size(), 3u);
-    EXPECT_EQ(st.TModel_T, (std::vector<double>{0, 40, 150}));
-    EXPECT_EQ(st.MyParams.size(), 2u);
-    EXPECT_EQ(st.MyParams[1].Elasticity, 7);  // the first of the two merged records
-    EXPECT_EQ(st.TModel_I, 2);
+    EXPECT_EQ(st.tiePointCount, 3);
+    EXPECT_EQ(st.tieDepths.size(), 3u);
+    EXPECT_EQ(st.tieTimes, (std::vector<double>{0, 40, 150}));
+    EXPECT_EQ(st.subModelSettings.size(), 2u);
+    EXPECT_EQ(st.subModelSettings[1].Elasticity, 7);  // the first of the two merged records
+    EXPECT_EQ(st.currentSubModel, 2);
 }
 
 TEST_F(LeaveOneOutTest, EachFoldComparesTheAlignedAndTheLinearAgeAtTheDroppedTiePoint) {
@@ -55,7 +55,7 @@ TEST_F(LeaveOneOutTest, EachFoldComparesTheAlignedAndTheLinearAgeAtTheDroppedTie
     const Fold& f = check.folds[0];
     EXPECT_EQ(f.tiePoint, 1);
     EXPECT_EQ(f.age, 40);
-    EXPECT_DOUBLE_EQ(f.linearAge, f.depth / s.state.TModel[2] * 90);
+    EXPECT_DOUBLE_EQ(f.linearAge, f.depth / s.state.tieDepths[2] * 90);
     ASSERT_TRUE(f.aligned) << f.refusal;
     EXPECT_EQ(f.diagnostics.subModel, 1);
     // The signal is clean: the alignment finds the tie point far better than a straight line.
@@ -100,7 +100,7 @@ TEST_F(LeaveOneOutTest, OneWorkerOrSeveralGiveTheSameBits) {
     EXPECT_EQ(one.settings[0].run.ages, AlignWholeModel(snapshot, band).ages);
     EXPECT_FALSE(one.settings[0].flagged);
     EXPECT_TRUE(one.settings[1].flagged);  // elasticity 1 piles samples up
-    EXPECT_EQ(one.linearAges.size(), s.state.Data.size());
+    EXPECT_EQ(one.linearAges.size(), s.state.dataValues.size());
 
     const SettingsSpread spread = ComputeSpread(one);
     EXPECT_EQ(spread.settings, 1);  // over the unflagged setting only

@@ -28,35 +28,35 @@ protected:
 
 TEST_F(RateBandTest, EverySubModelFromItsOwnMeanRoundedToFourDecimals) {
     SetRateBand(s.state, s.view, {0.5, 2, false});
-    EXPECT_EQ(s.state.MyParams[0].MinRate, RoundTo4(0.015));
-    EXPECT_EQ(s.state.MyParams[0].MaxRate, RoundTo4(0.06));
-    EXPECT_EQ(s.state.MyParams[1].MinRate, RoundTo4(0.07));
-    EXPECT_EQ(s.state.MyParams[1].MaxRate, RoundTo4(0.28));
+    EXPECT_EQ(s.state.subModelSettings[0].MinRate, RoundTo4(0.015));
+    EXPECT_EQ(s.state.subModelSettings[0].MaxRate, RoundTo4(0.06));
+    EXPECT_EQ(s.state.subModelSettings[1].MinRate, RoundTo4(0.07));
+    EXPECT_EQ(s.state.subModelSettings[1].MaxRate, RoundTo4(0.28));
     // Sub-model 1 is current: its rates are what the next run reads.
-    EXPECT_EQ(s.view.Text(Control::Edit1), "0.015");
-    EXPECT_EQ(s.view.Text(Control::Edit2), "0.06");
+    EXPECT_EQ(s.view.Text(Control::MinRate), "0.015");
+    EXPECT_EQ(s.view.Text(Control::MaxRate), "0.06");
     // The other settings stay.
-    EXPECT_EQ(s.state.MyParams[1].Elasticity, 100);
+    EXPECT_EQ(s.state.subModelSettings[1].Elasticity, 100);
 }
 
 TEST_F(RateBandTest, WholeModelMeanAndASingleSubModel) {
-    const TMyParams before = s.state.MyParams[0];
+    const SubModelSettings before = s.state.subModelSettings[0];
     SetRateBand(s.state, s.view, {0.5, 2, true}, 2);
-    EXPECT_EQ(s.state.MyParams[0], before);
-    EXPECT_EQ(s.state.MyParams[1].MinRate, RoundTo4(0.5 * (10.0 / 150)));
-    EXPECT_EQ(s.state.MyParams[1].MaxRate, RoundTo4(2 * (10.0 / 150)));
-    EXPECT_EQ(s.view.Text(Control::Edit1), "0.0133");  // unchanged: sub-model 1 is current
+    EXPECT_EQ(s.state.subModelSettings[0], before);
+    EXPECT_EQ(s.state.subModelSettings[1].MinRate, RoundTo4(0.5 * (10.0 / 150)));
+    EXPECT_EQ(s.state.subModelSettings[1].MaxRate, RoundTo4(2 * (10.0 / 150)));
+    EXPECT_EQ(s.view.Text(Control::MinRate), "0.0133");  // unchanged: sub-model 1 is current
     ASSERT_TRUE(SelectSubModel(s.state, s.view, 2));
-    EXPECT_EQ(s.view.Text(Control::Edit2), "0.1333");
+    EXPECT_EQ(s.view.Text(Control::MaxRate), "0.1333");
 }
 
 TEST_F(RateBandTest, RefusesABandThatIsNotOneAndChangesNothing) {
-    const auto before = s.state.MyParams;
+    const auto before = s.state.subModelSettings;
     for (RateBand band : {RateBand{0, 2, false}, RateBand{2, 2, false}, RateBand{3, 2, false}, RateBand{-1, 2, false}}) {
         EXPECT_THROW(SetRateBand(s.state, s.view, band), LumboError);
     }
     EXPECT_THROW(SetRateBand(s.state, s.view, {0.5, 2, false}, 3), LumboError);
-    EXPECT_EQ(s.state.MyParams, before);
+    EXPECT_EQ(s.state.subModelSettings, before);
 }
 
 }  // namespace

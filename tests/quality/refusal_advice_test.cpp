@@ -5,7 +5,7 @@
 #include <cmath>
 #include <regex>
 
-#include "align/run_tuning.h"
+#include "align/run_alignment.h"
 #include "core/controls.h"
 #include "quality/refusal_advice.h"
 #include "support/fixtures.h"
@@ -25,14 +25,14 @@ protected:
     void SetUp() override {
         s.Load(SeriesText(20, 0, 1, [](double x) { return Wave(x / 1.9); }), SeriesText(101, 0, 0.1, Wave),
                "0 0\n19 10\n");
-        s.view.SetText(Control::Edit3, "1");
+        s.view.SetText(Control::DataInterval, "1");
     }
     RunOutcome Run(const std::string& minRate, const std::string& maxRate) {
         s.view.messages.clear();
         s.view.advice.clear();
-        s.view.SetText(Control::Edit1, minRate);
-        s.view.SetText(Control::Edit2, maxRate);
-        return RunTuning(s.state, s.view);
+        s.view.SetText(Control::MinRate, minRate);
+        s.view.SetText(Control::MaxRate, maxRate);
+        return RunAlignment(s.state, s.view);
     }
     LoadedState s;
 };
@@ -71,7 +71,7 @@ TEST_F(RefusalAdviceRun, EachRateRefusalKeepsItsMessageAndNamesAWorkingRange) {
 
 TEST_F(RefusalAdviceRun, RangeEndsAreTheLastValuesThatPass) {
     ASSERT_EQ(Run("2", "4"), RunOutcome::Refused);
-    // N_Local must exceed 1.1 x 41/20 = 2.255 and stay below 40: Max / Min
+    // maxRunLength must exceed 1.1 x 41/20 = 2.255 and stay below 40: Max / Min
     // from 3 up to below 40, that is Min from above 0.1 to 4/3.
     EXPECT_NE(s.view.advice[0].find("between 0.100001 and 1.33333"), std::string::npos) << s.view.advice[0];
     EXPECT_EQ(Run("1.33334", "4"), RunOutcome::Refused);
@@ -101,7 +101,7 @@ TEST_F(RefusalAdviceRun, CorrelationWindowAdviceSaysWhatTheProgramDoes) {
     ASSERT_EQ(Run("1.3", "4"), RunOutcome::Refused);
     EXPECT_EQ(s.view.messages, std::vector<std::string>{"For correlation, Window length must be > 1"});
     EXPECT_NE(s.view.advice[0].find("Window length becomes 10"), std::string::npos);
-    EXPECT_EQ(s.view.Text(Control::Edit4), "10");
+    EXPECT_EQ(s.view.Text(Control::WindowLength), "10");
 }
 
 TEST(RefusalAdviceText, NoneGivesNoAdvice) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "align/run_tuning.h"
+#include "align/run_alignment.h"
 #include "core/controls.h"
 #include "core/navigation.h"
 #include "prep/preprocessing.h"
@@ -36,9 +36,9 @@ protected:
         SetRateBand(s.state, s.view, {0.5, 2, false});
     }
     RunDiagnostics Run(const std::string& elasticity, const std::string& window = "1") {
-        s.view.SetText(Control::Edit5, elasticity);
-        s.view.SetText(Control::Edit4, window);
-        EXPECT_EQ(RunTuning(s.state, s.view), RunOutcome::Completed);
+        s.view.SetText(Control::Elasticity, elasticity);
+        s.view.SetText(Control::WindowLength, window);
+        EXPECT_EQ(RunAlignment(s.state, s.view), RunOutcome::Completed);
         return DiagnoseRun(s.state);
     }
     LoadedState s;
@@ -93,7 +93,7 @@ TEST_F(Diagnosed, ElasticityBelowOneRunsThePathThroughClosedCells) {
 }
 
 TEST_F(Diagnosed, AProxyRunningOppositeToTheTargetIsPointedOut) {
-    s.view.SetSelectedIndex(Control::ComboBox4, 0);
+    s.view.SetSelectedIndex(Control::SeriesChoice, 0);
     ASSERT_TRUE(InvertSeries(s.state, s.view));
     const RunDiagnostics d = Run("100");
     EXPECT_LT(d.linearCorrelation, -0.2);
@@ -112,19 +112,19 @@ TEST_F(Diagnosed, ReportRowsHaveTheHeadersColumns) {
 // one at rate 1 (Max Sed. Rate), one at rate 0.5 (Min Sed. Rate).
 TEST(DiagnosticFigures, SharesOfThicknessByRate) {
     WorkingState st;
-    st.TModel = {0, 4};
-    st.TModel_T = {0, 3};
-    st.N_TModel = 2;
-    st.TModel_I = 1;
-    st.MyParams = {TMyParams{0.5, 1, 1, false, 0, 100}};
-    st.MinV = 0.5;
-    st.MaxV = 1;
-    st.N_Data1 = 5;
-    st.Data1_T = {0, 1, 2, 3, 4};
-    st.Data1_T1 = {0, 0, 0, 1, 3};
-    st.Target1_T = {0, 1, 2, 3};
-    st.N_Target1 = 4;
-    st.N_Local = 2;
+    st.tieDepths = {0, 4};
+    st.tieTimes = {0, 3};
+    st.tiePointCount = 2;
+    st.currentSubModel = 1;
+    st.subModelSettings = {SubModelSettings{0.5, 1, 1, false, 0, 100}};
+    st.minRate = 0.5;
+    st.maxRate = 1;
+    st.gridCount = 5;
+    st.gridDepths = {0, 1, 2, 3, 4};
+    st.gridTimes = {0, 0, 0, 1, 3};
+    st.targetGridTimes = {0, 1, 2, 3};
+    st.targetGridCount = 4;
+    st.maxRunLength = 2;
     const RunDiagnostics d = DiagnoseRun(st);
     EXPECT_EQ(d.pileUpPoints, 3);
     EXPECT_DOUBLE_EQ(d.pileUpShare, 0.5);
@@ -140,19 +140,19 @@ TEST(DiagnosticFigures, SharesOfThicknessByRate) {
 TEST(DiagnosticFigures, ThicknessAtAFarEdgeWarns) {
     for (const double duration : {3.0, 1.5}) {
         WorkingState st;
-        st.TModel = {0, 4};
-        st.TModel_T = {0, duration};
-        st.N_TModel = 2;
-        st.TModel_I = 1;
-        st.MyParams = {TMyParams{0.1, 4, 1, false, 0, 100}};
-        st.MinV = 0.1;
-        st.MaxV = 4;
-        st.N_Data1 = 5;
-        st.Data1_T = {0, 1, 2, 3, 4};
-        st.Data1_T1 = {0, 0.25, 0.5, 1.5, duration};
-        st.Target1_T = {0, 0.25, 0.5, 1.5, duration};
-        st.N_Target1 = 5;
-        st.N_Local = 40;
+        st.tieDepths = {0, 4};
+        st.tieTimes = {0, duration};
+        st.tiePointCount = 2;
+        st.currentSubModel = 1;
+        st.subModelSettings = {SubModelSettings{0.1, 4, 1, false, 0, 100}};
+        st.minRate = 0.1;
+        st.maxRate = 4;
+        st.gridCount = 5;
+        st.gridDepths = {0, 1, 2, 3, 4};
+        st.gridTimes = {0, 0.25, 0.5, 1.5, duration};
+        st.targetGridTimes = {0, 0.25, 0.5, 1.5, duration};
+        st.targetGridCount = 5;
+        st.maxRunLength = 40;
         const RunDiagnostics d = DiagnoseRun(st);
         EXPECT_DOUBLE_EQ(d.maxRateShare, 0.5);
         EXPECT_EQ(Has(d, RunWarning::RateAtMaxEdge), duration == 3.0) << duration;

@@ -35,7 +35,7 @@ void LoadedState::Load(const std::string& data, const std::string& target, const
     InitialiseWorkingState(state);
     ASSERT_TRUE(ReadData(state, view, dir.Write("data.txt", data)));
     ASSERT_TRUE(ReadTarget(state, view, dir.Write("target.txt", target)));
-    ASSERT_TRUE(ReadTM(state, view, dir.Write("tmodel.txt", tmodel)));
+    ASSERT_TRUE(ReadTimeModel(state, view, dir.Write("tmodel.txt", tmodel)));
 }
 
 }  // namespace lumbo::testing

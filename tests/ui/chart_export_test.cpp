@@ -106,7 +106,7 @@ private:
 TEST_F(Windows, ChartSavesThatFailPartWayLeaveThePreviousFilesWhole) {
     testing::TempDir dir;
     LoadExample(0);
-    Click(main->Button4);
+    Click(main->runButton);
     const QString folder = QString::fromStdString(dir.Path());
     const std::string previous = "a chart saved before";
     for (const char* name : {"data.png", "data.pdf", "data.svg"}) dir.Write(name, previous);

@@ -20,7 +20,7 @@ QColor At(QCPColorGradient g, double v, const QCPRange& r) { return QColor::from
 
 TEST(ColourBar, ShowsTheScaleFromItsFirstToItsLastValue) {
     ColourScale scale;
-    // The accumulated-cost scale for MinD 0 and MaxD 100.
+    // The accumulated-cost scale for minAccumulated 0 and maxAccumulated 100.
     scale.Append(0, kBlue);
     scale.Append(10, kWhite);
     scale.Append(50, kRed);
@@ -58,20 +58,21 @@ TEST_F(Windows, ColourBarsAppearWithTheColourMapsAndFollowTheirScales) {
         }
         return found;
     };
-    ASSERT_EQ(bars(main->Chart4).size(), 1);
-    ASSERT_EQ(bars(main->Chart5).size(), 1);
-    main->Chart4->replot();
-    EXPECT_FALSE(bars(main->Chart4)[0]->visible());
+    ASSERT_EQ(bars(main->costChart).size(), 1);
+    ASSERT_EQ(bars(main->accumulatedCostChart).size(), 1);
+    main->costChart->replot();
+    EXPECT_FALSE(bars(main->costChart)[0]->visible());
 
     LoadExample(0);
-    Click(main->Button4);
-    main->Chart4->replot();
-    main->Chart5->replot();
-    QCPColorScale* cost = bars(main->Chart4)[0];
-    QCPColorScale* accumulated = bars(main->Chart5)[0];
+    Click(main->runButton);
+    main->costChart->replot();
+    main->accumulatedCostChart->replot();
+    QCPColorScale* cost = bars(main->costChart)[0];
+    QCPColorScale* accumulated = bars(main->accumulatedCostChart)[0];
     EXPECT_TRUE(cost->visible());
-    EXPECT_EQ(cost->dataRange(), QCPRange(static_cast<double>(state.MinCost), static_cast<double>(state.MaxCost)));
-    EXPECT_EQ(accumulated->dataRange(), QCPRange(static_cast<double>(state.MinD), static_cast<double>(state.MaxD)));
+    EXPECT_EQ(cost->dataRange(), QCPRange(static_cast<double>(state.minCost), static_cast<double>(state.maxCost)));
+    EXPECT_EQ(accumulated->dataRange(),
+              QCPRange(static_cast<double>(state.minAccumulated), static_cast<double>(state.maxAccumulated)));
     EXPECT_EQ(cost->axis()->label(), "Local cost");
     EXPECT_EQ(accumulated->axis()->label(), "Accumulated cost");
 }

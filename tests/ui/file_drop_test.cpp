@@ -91,8 +91,8 @@ TEST_F(Dropping, ThreeFilesInOrderLoadDataTargetAndTimeModel) {
     EXPECT_TRUE(messages.isEmpty()) << Messages();
     EXPECT_TRUE(askedFiles.isEmpty());
     EXPECT_TRUE(state.AllLoaded());
-    EXPECT_EQ(main->Label12->text(), "22");
-    EXPECT_TRUE(main->Button4->isEnabled());
+    EXPECT_EQ(main->subModelCountLabel->text(), "22");
+    EXPECT_TRUE(main->runButton->isEnabled());
     EXPECT_TRUE(plots->isVisible());
 }
 
@@ -134,15 +134,15 @@ TEST_F(Dropping, NamesThatDisagreeWithTheOrderAreConfirmed) {
 TEST_F(Dropping, AProjectFileOpensAndADriversWindowLoadsNoFiles) {
     ASSERT_TRUE(Drop({File("core.txt"), File("ref.txt"), File("ties.txt")}));
     nextFile = File("saved.lumbo");
-    main->MenuItem3->trigger();
+    main->saveProjectAction->trigger();
     LoadExample(1);
     ASSERT_TRUE(Drop({File("saved.lumbo")}));
     EXPECT_TRUE(messages.isEmpty()) << Messages();
-    EXPECT_EQ(main->Label12->text(), "22");
+    EXPECT_EQ(main->subModelCountLabel->text(), "22");
     EXPECT_EQ(main->Sources().projectFile, File("saved.lumbo"));
 
     // Started by a driver: the three series come from the command line only.
-    state.ExternalRun = true;
+    state.externalRun = true;
     ASSERT_TRUE(Drop({File("ref.txt")}));
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(askedFiles.isEmpty());

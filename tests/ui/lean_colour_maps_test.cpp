@@ -36,13 +36,12 @@ QImage Picture(LumboChart* chart) {
 }
 
 // Lets the maps finish readying what they show for now.
-void SettleMaps(TForm1& main) {
+void SettleMaps(MainWindow& main) {
     QElapsedTimer clock;
     clock.start();
     do {
         QApplication::processEvents();
-    } while ((main.Chart5ColorMapSeries1->Refining() || main.Chart4ColorMapSeries1->Refining()) &&
-             clock.elapsed() < 30000);
+    } while ((main.accumulatedCostMap->Refining() || main.costMap->Refining()) && clock.elapsed() < 30000);
 }
 
 std::string Series(int n, double step, double (*f)(double)) {
@@ -66,27 +65,27 @@ double Data(double x) { return Wave(x / 9.7); }
 // the whole run's.
 struct Window {
     WorkingState state;
-    TForm2 plots;
-    std::unique_ptr<TForm1> main;
+    PlotsWindow plots;
+    std::unique_ptr<MainWindow> main;
     QStringList messages;
 };
 
 void OpenAndRun(Window& w, const QStringList& files, MatrixMode mode) {
-    w.main = std::make_unique<TForm1>(w.state, w.plots);
-    w.main->FormCreate(0, LUMBO_BIN_DIR);
+    w.main = std::make_unique<MainWindow>(w.state, w.plots);
+    w.main->Initialise(0, LUMBO_BIN_DIR);
     w.main->showMessage = [&w](const QString& text) { w.messages << text; };
     int next = 0;
     w.main->openFileDialog = [files, next](const QString&) mutable { return files[next++]; };
     w.main->resize(1200, 800);
-    w.main->Button1->click();
-    w.main->Button2->click();
-    w.main->Button3->click();
-    w.main->Edit3->setText("1");
-    w.main->Edit2->setText("10");
-    w.main->Edit1->setText("0.5");
-    w.state.Matrices = mode;
+    w.main->dataButton->click();
+    w.main->targetButton->click();
+    w.main->timeModelButton->click();
+    w.main->intervalEdit->setText("1");
+    w.main->maxRateEdit->setText("10");
+    w.main->minRateEdit->setText("0.5");
+    w.state.matrixMode = mode;
     ScopedMemoryGuardSeam seam(MemoryGuardSeam{mode == MatrixMode::Lean ? 30000000u : 0u, nullptr});
-    w.main->Button4->click();
+    w.main->runButton->click();
 }
 
 TEST(LeanColourMaps, ALeanRunShowsTheWholeRunsCells) {
@@ -98,32 +97,32 @@ TEST(LeanColourMaps, ALeanRunShowsTheWholeRunsCells) {
     OpenAndRun(whole, files, MatrixMode::Full);
     OpenAndRun(lean, files, MatrixMode::Lean);
     ASSERT_TRUE(whole.messages.isEmpty() && lean.messages.isEmpty()) << lean.messages.join("; ").toStdString();
-    ASSERT_TRUE(whole.state.LeanCells == nullptr);
-    ASSERT_TRUE(lean.state.LeanCells != nullptr);
+    ASSERT_TRUE(whole.state.leanCells == nullptr);
+    ASSERT_TRUE(lean.state.leanCells != nullptr);
 
     struct Asked {
         double x, y, value;
     };
     std::vector<Asked> asked;
-    lean.main->Chart5ColorMapSeries1->SetHandler([&](double x, double y) {
+    lean.main->accumulatedCostMap->SetHandler([&](double x, double y) {
         asked.push_back({x, y, MatrixValueAt(lean.state, MatrixKind::D, x, y)});
         return asked.back().value;
     });
     const std::pair<double, double> views[] = {{0, 4000}, {1000, 1300}, {1100, 1400}, {900, 1200}, {2500, 2530}};
     for (const auto& [lo, hi] : views) {
         for (Window* w : {&whole, &lean}) {
-            for (LumboChart* chart : {w->main->Chart4, w->main->Chart5}) {
+            for (LumboChart* chart : {w->main->costChart, w->main->accumulatedCostChart}) {
                 chart->xAxis->setRange(lo, hi);
                 chart->yAxis->setRange(-2, 390);
             }
         }
         asked.clear();
-        lean.main->Chart5->replot();
+        lean.main->accumulatedCostChart->replot();
         SettleMaps(*lean.main);
-        EXPECT_FALSE(lean.main->Chart5ColorMapSeries1->Refining());
-        EXPECT_TRUE(Picture(whole.main->Chart4) == Picture(lean.main->Chart4)) << "cost map, view " << lo;
+        EXPECT_FALSE(lean.main->accumulatedCostMap->Refining());
+        EXPECT_TRUE(Picture(whole.main->costChart) == Picture(lean.main->costChart)) << "cost map, view " << lo;
         asked.clear();
-        Picture(lean.main->Chart5);
+        Picture(lean.main->accumulatedCostChart);
         ASSERT_FALSE(asked.empty());
         for (const Asked& a : asked) {
             const double want = MatrixValueAt(whole.state, MatrixKind::D, a.x, a.y);
@@ -131,9 +130,9 @@ TEST(LeanColourMaps, ALeanRunShowsTheWholeRunsCells) {
         }
     }
     // The pictures hold the maps: without them they differ.
-    const QImage withMap = Picture(lean.main->Chart5);
-    lean.main->Chart5ColorMapSeries1->SetActive(false);
-    EXPECT_FALSE(Picture(lean.main->Chart5) == withMap);
+    const QImage withMap = Picture(lean.main->accumulatedCostChart);
+    lean.main->accumulatedCostMap->SetActive(false);
+    EXPECT_FALSE(Picture(lean.main->accumulatedCostChart) == withMap);
 }
 
 // A map asks only where the sampler says, shows a key outside a cell only

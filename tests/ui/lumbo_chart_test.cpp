@@ -149,7 +149,7 @@ TEST_F(Windows, MainChartsKeepTheUsersZoomAcrossSubModelsUntilReset) {
     main->resize(900, 700);
     main->show();
     QApplication::processEvents();
-    LumboChart* chart = main->Chart3;
+    LumboChart* chart = main->timeModelChart;
     const QCPRange whole = chart->xAxis->range();
     const QPoint middle = chart->axisRect()->rect().center();
     QWheelEvent wheel(middle, chart->mapToGlobal(middle), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
@@ -158,8 +158,8 @@ TEST_F(Windows, MainChartsKeepTheUsersZoomAcrossSubModelsUntilReset) {
     const QCPRange zoomed = chart->xAxis->range();
     ASSERT_LT(zoomed.size(), whole.size());
 
-    Click(main->Button6);
-    Click(main->Button4);
+    Click(main->nextButton);
+    Click(main->runButton);
     EXPECT_EQ(chart->xAxis->range(), zoomed);
     QTest::mouseDClick(chart, Qt::LeftButton, Qt::NoModifier, middle);
     EXPECT_EQ(chart->xAxis->range(), whole);
@@ -167,13 +167,13 @@ TEST_F(Windows, MainChartsKeepTheUsersZoomAcrossSubModelsUntilReset) {
 
 TEST_F(Windows, HoverOverAChartReadsOutPositionAndValueInTheStatusBar) {
     LoadExample(0);
-    main->PageControl1->setCurrentIndex(1);
+    main->pages->setCurrentIndex(1);
     main->show();
     plots->show();
-    Click(main->Button4);
+    Click(main->runButton);
     QApplication::processEvents();
 
-    LumboChart* data = plots->Chart1;
+    LumboChart* data = plots->dataChart;
     const QPoint atData = data->axisRect()->rect().center();
     QMouseEvent move(QEvent::MouseMove, atData, data->mapToGlobal(atData), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(data, &move);
@@ -182,7 +182,7 @@ TEST_F(Windows, HoverOverAChartReadsOutPositionAndValueInTheStatusBar) {
 
     // On a colour map: the sample under the mouse, its time and depth, and the
     // value the map's own handler gives there.
-    LumboChart* cost = main->Chart4;
+    LumboChart* cost = main->costChart;
     const QPoint atCost = cost->axisRect()->rect().center();
     QMouseEvent over(QEvent::MouseMove, atCost, cost->mapToGlobal(atCost), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(cost, &over);
@@ -191,11 +191,11 @@ TEST_F(Windows, HoverOverAChartReadsOutPositionAndValueInTheStatusBar) {
     const QString text = main->Status().Readout();
     EXPECT_TRUE(text.startsWith(QString("Cost matrix: target sample %1 (%2 ka), data sample %3 (%4 m), local cost ")
                                     .arg(i)
-                                    .arg(ReadoutNumber(state.Target1_T[i]))
+                                    .arg(ReadoutNumber(state.targetGridTimes[i]))
                                     .arg(j)
-                                    .arg(ReadoutNumber(state.Data1_T[j]))))
+                                    .arg(ReadoutNumber(state.gridDepths[j]))))
         << text.toStdString();
-    const double value = MatrixCellAt(state.Cost, state.N_Target1, state.N_Data1, x, y);
+    const double value = MatrixCellAt(state.cost, state.targetGridCount, state.gridCount, x, y);
     EXPECT_TRUE(text.endsWith(std::isinf(value) ? QString("+inf (not allowed)") : ReadoutNumber(value)))
         << text.toStdString();
 }

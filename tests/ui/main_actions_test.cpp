@@ -54,7 +54,7 @@ TEST_F(Keyboard, ShortcutsRunStopNavigateAndSave) {
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (pressed || main->ProgressBar1->value() < 3) return;
+        if (pressed || main->progressBar->value() < 3) return;
         pressed = true;
         Press(Qt::Key_PageDown);  // ignored during the run
         Press(Qt::Key_Escape);
@@ -63,17 +63,17 @@ TEST_F(Keyboard, ShortcutsRunStopNavigateAndSave) {
     Press(Qt::Key_F5);
     poll.stop();
     EXPECT_TRUE(pressed);
-    EXPECT_FALSE(main->Chart4ColorMapSeries1->Active());
+    EXPECT_FALSE(main->costMap->Active());
     EXPECT_TRUE(main->Status().Message().startsWith("Stopped at target row ")) << main->Status().Message().toStdString();
-    EXPECT_EQ(main->Label10->text(), "1");
+    EXPECT_EQ(main->subModelLabel->text(), "1");
 
     Press(Qt::Key_PageDown);
     Press(Qt::Key_PageDown);
-    EXPECT_EQ(main->Label10->text(), "3");
+    EXPECT_EQ(main->subModelLabel->text(), "3");
     Press(Qt::Key_PageUp);
-    EXPECT_EQ(main->Label10->text(), "2");
+    EXPECT_EQ(main->subModelLabel->text(), "2");
     Press(Qt::Key_R, Qt::ControlModifier);
-    EXPECT_TRUE(main->Chart4ColorMapSeries1->Active());
+    EXPECT_TRUE(main->costMap->Active());
     EXPECT_EQ(main->MatrixCharts().subModel, 2);
     Press(Qt::Key_PageDown);
     Press(Qt::Key_F5);
@@ -89,7 +89,7 @@ TEST_F(Keyboard, ShortcutsRunStopNavigateAndSave) {
     LoadExample(1);
     Press(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(main->Sources().projectFile, nextFile);
-    EXPECT_EQ(main->Label12->text(), "22");
+    EXPECT_EQ(main->subModelCountLabel->text(), "22");
     EXPECT_TRUE(messages.isEmpty()) << Messages();
 
     Press(Qt::Key_Q, Qt::ControlModifier);
@@ -157,7 +157,7 @@ TEST_F(Keyboard, DialogsStartInTheFolderLastUsedWithFilters) {
     fs::copy_file(std::string(LUMBO_BIN_DIR) + "../Resources/data_ex0.txt", dir.File("core.txt"));
     const QString folder = QString::fromStdString(dir.Path());
     nextFile = QString::fromStdString(dir.File("core.txt"));
-    Click(main->Button1);
+    Click(main->dataButton);
     ASSERT_TRUE(state.DataLoaded());
 
     // The real dialog: read where it starts and what it offers, then cancel.
@@ -171,15 +171,15 @@ TEST_F(Keyboard, DialogsStartInTheFolderLastUsedWithFilters) {
             dialog->reject();
         }
     });
-    Click(main->Button2);
+    Click(main->targetButton);
     EXPECT_EQ(start, folder);
     EXPECT_EQ(filters, (QStringList{"Text files (*.txt *.dat *.csv)", "All files (*)"}));
 
     // A project is proposed in that folder, the result beside the data file.
     nextFile.clear();
-    main->MenuItem3->trigger();
+    main->saveProjectAction->trigger();
     EXPECT_EQ(proposedNames.back(), folder);
-    Click(main->Button7);
+    Click(main->saveResultButton);
     EXPECT_EQ(proposedNames.back(), folder + "/lumbo_result.txt");
 }
 

@@ -42,44 +42,44 @@ void ExpectFiniteValuesInView(LumboChart* chart, QCPCurve* series) {
 
 TEST_F(Windows, HiatusRatesLeaveTheWholeFiniteRateCurveInView) {
     LoadExample(1);
-    Click(main->Button4);  // without hiatuses: the chart's range of that run
-    main->CheckBox1->setChecked(true);
-    Click(main->Button4);
+    Click(main->runButton);  // without hiatuses: the chart's range of that run
+    main->hiatusesBox->setChecked(true);
+    Click(main->runButton);
     ASSERT_TRUE(messages.isEmpty()) << Messages();
     // Hiatuses give infinite rates: drawn as gaps and marked, not in the range.
-    EXPECT_GT(plots->Chart3->NonFiniteCount(), 0);
-    EXPECT_EQ(plots->Chart3->NonFiniteMarks()->dataCount(), plots->Chart3->NonFiniteCount());
-    ExpectFiniteValuesInView(plots->Chart3, plots->Chart3LineSeries1);
+    EXPECT_GT(plots->rateChart->NonFiniteCount(), 0);
+    EXPECT_EQ(plots->rateChart->NonFiniteMarks()->dataCount(), plots->rateChart->NonFiniteCount());
+    ExpectFiniteValuesInView(plots->rateChart, plots->rateCurve);
 }
 
 TEST_F(Windows, OpeningAProjectGivesTheEmptyRateChartTheProjectsTimeAxis) {
     testing::TempDir dir;
     LoadExample(1);
     nextFile = QString::fromStdString(dir.File("ex1.lumbo"));
-    main->MenuItem3->trigger();
+    main->saveProjectAction->trigger();
 
     LoadExample(0);
-    Click(main->Button6);
-    Click(main->Button4);  // the rate chart now spans Ex0's sub-model 2
-    main->MenuItem2->trigger();
+    Click(main->nextButton);
+    Click(main->runButton);  // the rate chart now spans Ex0's sub-model 2
+    main->openProjectAction->trigger();
     ASSERT_TRUE(messages.isEmpty()) << Messages();
-    EXPECT_EQ(plots->Chart3LineSeries1->dataCount(), 0);
+    EXPECT_EQ(plots->rateCurve->dataCount(), 0);
     // The chart above it spans the opened target; the empty rate chart follows.
-    const QCPRange rate = plots->Chart3->xAxis->range(), target = plots->Chart2->xAxis->range();
+    const QCPRange rate = plots->rateChart->xAxis->range(), target = plots->dataTargetChart->xAxis->range();
     EXPECT_DOUBLE_EQ(rate.lower, target.lower);
     EXPECT_DOUBLE_EQ(rate.upper, target.upper);
-    EXPECT_LE(rate.lower, state.Target_T.front());
-    EXPECT_GE(rate.upper, state.Target_T.back());
+    EXPECT_LE(rate.lower, state.targetTimes.front());
+    EXPECT_GE(rate.upper, state.targetTimes.back());
 }
 
 TEST_F(Windows, ANarrowMainWindowScrollsRatherThanCutNumbersShort) {
     LoadExample(0);
     main->show();
     for (int page : {0, 1}) {
-        main->PageControl1->setCurrentIndex(page);
+        main->pages->setCurrentIndex(page);
         main->resize(300, 400);
         QApplication::processEvents();
-        for (QLineEdit* edit : main->PageControl1->widget(page)->findChildren<QLineEdit*>()) {
+        for (QLineEdit* edit : main->pages->widget(page)->findChildren<QLineEdit*>()) {
             edit->setText("0.0076");
             // The text and the frame's margins fit.
             EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance("0.0076") + 8)
@@ -99,7 +99,7 @@ TEST_F(Windows, TheTwoWindowsOpenSideBySideAndLoadsKeepTheMainWindowInFront) {
     QApplication::processEvents();
     ASSERT_EQ(QApplication::activeWindow(), main.get());
     LoadExample(0);
-    Click(main->Button4);
+    Click(main->runButton);
     QApplication::processEvents();
     EXPECT_TRUE(plots->isVisible());
     EXPECT_EQ(QApplication::activeWindow(), main.get());
@@ -107,48 +107,48 @@ TEST_F(Windows, TheTwoWindowsOpenSideBySideAndLoadsKeepTheMainWindowInFront) {
 
 TEST_F(Windows, SelectorsShowWhatIsLoaded) {
     LoadExample(2);
-    EXPECT_EQ(main->ComboBox1->currentText(), "Ex2");
-    EXPECT_EQ(main->ComboBox2->currentText(), "La2011ecc");  // Ex2's own target
+    EXPECT_EQ(main->exampleSetBox->currentText(), "Ex2");
+    EXPECT_EQ(main->solutionBox->currentText(), "La2011ecc");  // Ex2's own target
 
-    main->ComboBox2->setCurrentIndex(3);
-    main->Guarded([&] { main->ComboBox2Select(3); });
-    EXPECT_EQ(main->ComboBox2->currentText(), "La2004pibar");
+    main->solutionBox->setCurrentIndex(3);
+    main->Guarded([&] { main->SolutionSelected(3); });
+    EXPECT_EQ(main->solutionBox->currentText(), "La2004pibar");
     LoadExample(0);  // replaces the target
-    EXPECT_EQ(main->ComboBox2->currentIndex(), -1);
-    EXPECT_EQ(main->ComboBox2->placeholderText(), "Select Laskar Solution");
+    EXPECT_EQ(main->solutionBox->currentIndex(), -1);
+    EXPECT_EQ(main->solutionBox->placeholderText(), "Select Laskar Solution");
 
     // A data file that is refused leaves Ex0's data loaded, and the selector says so.
     testing::TempDir dir;
     nextFile = QString::fromStdString(dir.Write("reversed.txt", "2 1\n1 2\n0 3\n"));
-    Click(main->Button1);
+    Click(main->dataButton);
     ASSERT_EQ(messages, QStringList{"Wrong data sampling!"});
-    EXPECT_EQ(main->ComboBox1->currentText(), "Ex0");
+    EXPECT_EQ(main->exampleSetBox->currentText(), "Ex0");
     // One that loads replaces it.
     nextFile = QString::fromStdString(dir.Write("core.txt", "0 1\n1 3\n2 2\n"));
-    Click(main->Button1);
-    EXPECT_EQ(main->ComboBox1->currentIndex(), -1);
+    Click(main->dataButton);
+    EXPECT_EQ(main->exampleSetBox->currentIndex(), -1);
 }
 
 TEST_F(Windows, AProjectOpensAtItsCurrentSubModelWithThatSubModelsSettings) {
     testing::TempDir dir;
     LoadExample(0);
-    Click(main->Button6);
-    Click(main->Button6);  // sub-model 3
-    main->Edit4->setText("5");
-    main->Edit5->setText("7");
-    Click(main->Button4);
+    Click(main->nextButton);
+    Click(main->nextButton);  // sub-model 3
+    main->windowEdit->setText("5");
+    main->elasticityEdit->setText("7");
+    Click(main->runButton);
     ASSERT_TRUE(messages.isEmpty()) << Messages();
-    const TMyParams third = state.MyParams[2];
+    const SubModelSettings third = state.subModelSettings[2];
     const std::string project = dir.File("at3.lumbo");
     nextFile = QString::fromStdString(project);
-    main->MenuItem3->trigger();
+    main->saveProjectAction->trigger();
 
     struct Case {
         const char* how;
         std::function<void()> open;
     };
     const Case cases[] = {
-        {"menu", [&] { main->MenuItem2->trigger(); }},
+        {"menu", [&] { main->openProjectAction->trigger(); }},
         {"start-up", [&] { DispatchCommandLine(*main, *plots, {project}); }},
     };
     for (const Case& c : cases) {
@@ -156,54 +156,54 @@ TEST_F(Windows, AProjectOpensAtItsCurrentSubModelWithThatSubModelsSettings) {
         LoadExample(1);  // something else in between
         c.open();
         ASSERT_TRUE(messages.isEmpty()) << Messages();
-        EXPECT_EQ(main->Label10->text(), "3");
-        EXPECT_EQ(main->Edit4->text(), "5");
-        EXPECT_EQ(main->Edit5->text(), "7");
+        EXPECT_EQ(main->subModelLabel->text(), "3");
+        EXPECT_EQ(main->windowEdit->text(), "5");
+        EXPECT_EQ(main->elasticityEdit->text(), "7");
         // The red tie points are the current pair.
-        ASSERT_EQ(main->Chart3LineSeries2->dataCount(), 2);
-        EXPECT_EQ(main->Chart3LineSeries2->data()->at(0)->key, state.TModel[2]);
-        EXPECT_EQ(main->Chart3LineSeries2->data()->at(1)->key, state.TModel[3]);
+        ASSERT_EQ(main->tiePointCurve->dataCount(), 2);
+        EXPECT_EQ(main->tiePointCurve->data()->at(0)->key, state.tieDepths[2]);
+        EXPECT_EQ(main->tiePointCurve->data()->at(1)->key, state.tieDepths[3]);
         // A run stores sub-model 3's own settings back into its record.
-        Click(main->Button4);
-        EXPECT_EQ(state.MyParams[2], third);
+        Click(main->runButton);
+        EXPECT_EQ(state.subModelSettings[2], third);
     }
 }
 
 TEST_F(Windows, MatrixChartsSayWhatTheyShowAndLoseThePathWithTheirMatrices) {
     LoadExample(0);
-    Click(main->Button4);
-    EXPECT_EQ(main->Chart4->Caption(), "Sub-model 1 of 22, Ex0");
-    EXPECT_EQ(main->Chart5->Caption(), "Sub-model 1 of 22, Ex0");
+    Click(main->runButton);
+    EXPECT_EQ(main->costChart->Caption(), "Sub-model 1 of 22, Ex0");
+    EXPECT_EQ(main->accumulatedCostChart->Caption(), "Sub-model 1 of 22, Ex0");
     LoadExample(1);  // the matrices stay, and still say whose they are
-    EXPECT_TRUE(main->Chart4ColorMapSeries1->Active());
-    EXPECT_EQ(main->Chart4->Caption(), "Sub-model 1 of 22, Ex0");
+    EXPECT_TRUE(main->costMap->Active());
+    EXPECT_EQ(main->costChart->Caption(), "Sub-model 1 of 22, Ex0");
 
-    main->Edit1->setText("1000");  // refused: N_Local 0
-    Click(main->Button4);
+    main->minRateEdit->setText("1000");  // refused: maxRunLength 0
+    Click(main->runButton);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_FALSE(main->Chart4ColorMapSeries1->Active());
-    EXPECT_EQ(main->Chart4LineSeries1->dataCount(), 0);
-    EXPECT_EQ(main->Chart5LineSeries1->dataCount(), 0);
-    EXPECT_EQ(main->Chart4->Caption(), "");
+    EXPECT_FALSE(main->costMap->Active());
+    EXPECT_EQ(main->costPathCurve->dataCount(), 0);
+    EXPECT_EQ(main->accumulatedPathCurve->dataCount(), 0);
+    EXPECT_EQ(main->costChart->Caption(), "");
     EXPECT_EQ(main->Status().Message(), "Run refused");
 
     // A stopped run: no path either, and the status bar says where it stopped.
     LoadExample(0);
-    Click(main->Button4);
-    ASSERT_GT(main->Chart4LineSeries1->dataCount(), 0);
+    Click(main->runButton);
+    ASSERT_GT(main->costPathCurve->dataCount(), 0);
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (main->ProgressBar1->value() >= 3) main->Button8->click();
+        if (main->progressBar->value() >= 3) main->stopButton->click();
     });
     poll.start();
-    Click(main->Button4);
+    Click(main->runButton);
     poll.stop();
-    EXPECT_EQ(main->Chart4LineSeries1->dataCount(), 0);
-    EXPECT_EQ(main->Chart5LineSeries1->dataCount(), 0);
-    EXPECT_EQ(main->Chart4->Caption(), "");
+    EXPECT_EQ(main->costPathCurve->dataCount(), 0);
+    EXPECT_EQ(main->accumulatedPathCurve->dataCount(), 0);
+    EXPECT_EQ(main->costChart->Caption(), "");
     EXPECT_TRUE(main->Status().Message().startsWith("Stopped at target row ")) << main->Status().Message().toStdString();
-    EXPECT_TRUE(main->Status().Message().contains(QString(" of %1").arg(state.N_Target1)));
+    EXPECT_TRUE(main->Status().Message().contains(QString(" of %1").arg(state.targetGridCount)));
 }
 
 TEST_F(Windows, ErrorsAreShownAsErrorsAndSavesAreConfirmed) {
@@ -221,10 +221,10 @@ TEST_F(Windows, ErrorsAreShownAsErrorsAndSavesAreConfirmed) {
         }
     });
     closer.start();
-    Click(main->Button3);  // a refusal of the program's own
+    Click(main->timeModelButton);  // a refusal of the program's own
     LoadExample(0);
-    main->Edit3->setText("abc");
-    Click(main->Button6);  // an error that ends the command
+    main->intervalEdit->setText("abc");
+    Click(main->nextButton);  // an error that ends the command
     closer.stop();
     ASSERT_EQ(icons.size(), 2u) << texts.join("; ").toStdString();
     EXPECT_EQ(texts[0], "Import Data and Target first!");
@@ -232,13 +232,13 @@ TEST_F(Windows, ErrorsAreShownAsErrorsAndSavesAreConfirmed) {
     EXPECT_EQ(icons[1], QMessageBox::Critical);
 
     main->showMessage = [this](const QString& text) { messages << text; };
-    main->Edit3->setText("0.01");
+    main->intervalEdit->setText("0.01");
     testing::TempDir dir;
     nextFile = QString::fromStdString(dir.File("ages.txt"));
-    Click(main->Button7);
+    Click(main->saveResultButton);
     EXPECT_EQ(main->Status().Message(), "Result saved to " + nextFile);
     nextFile = QString::fromStdString(dir.File("p.lumbo"));
-    main->MenuItem3->trigger();
+    main->saveProjectAction->trigger();
     EXPECT_EQ(main->Status().Message(), "Project saved to " + nextFile);
 }
 

@@ -74,26 +74,26 @@ protected:
 TEST_F(QualityTools, PanelShowsEachSubModelsLastRunAndWhenItNoLongerHolds) {
     LoadExample(0);
     EXPECT_TRUE(Panel().Heading().contains("not run in this session"));
-    Click(main->Button4);
+    Click(main->runButton);
     ASSERT_TRUE(messages.isEmpty()) << Messages();
     EXPECT_TRUE(Panel().Heading().contains("Sub-model 1 of 22")) << Panel().Heading().toStdString();
     EXPECT_TRUE(Panel().Figures().startsWith("pile-up ")) << Panel().Figures().toStdString();
     EXPECT_FALSE(Panel().Warnings().join(" ").contains("share one age"));
 
     // Elasticity 2 piles samples up: the warnings, in plain words.
-    main->Edit5->setText("2");
-    Click(main->Button4);
+    main->elasticityEdit->setText("2");
+    Click(main->runButton);
     ASSERT_FALSE(Panel().Warnings().isEmpty());
     EXPECT_TRUE(Panel().Warnings().join(" ").contains("share one age")) << Panel().Warnings().join("; ").toStdString();
     EXPECT_TRUE(Panel().Heading().contains("elasticity 2"));
     EXPECT_FALSE(Panel().Stale());
 
     // Each sub-model its own: the next one was never run, and points back to the warned one.
-    Click(main->Button6);
+    Click(main->nextButton);
     EXPECT_TRUE(Panel().Heading().contains("Sub-model 2 of 22: not run in this session"))
         << Panel().Heading().toStdString();
     EXPECT_EQ(Panel().OthersWarned(), std::vector<int32_t>{1});
-    Click(main->Button5);
+    Click(main->previousButton);
     EXPECT_FALSE(Panel().Warnings().isEmpty());
 
     // A tie point added elsewhere keeps sub-model 1's run; one inside it takes the run away, undo gives it back.
@@ -110,7 +110,7 @@ TEST_F(QualityTools, PanelShowsEachSubModelsLastRunAndWhenItNoLongerHolds) {
     EXPECT_FALSE(Panel().Stale());
 
     // Other values of the data: the run no longer describes what is shown.
-    main->PageControl1->setCurrentIndex(0);
+    main->pages->setCurrentIndex(0);
     Click(Tools().InvertButton);
     EXPECT_TRUE(Panel().Stale());
     EXPECT_TRUE(Panel().Heading().contains("Stale")) << Panel().Heading().toStdString();
@@ -119,14 +119,14 @@ TEST_F(QualityTools, PanelShowsEachSubModelsLastRunAndWhenItNoLongerHolds) {
 
 TEST_F(QualityTools, ARefusalShowsItsAdviceUnderTheMessageAsItWas) {
     LoadExample(0);
-    main->Edit1->setText("0.2");
-    main->Edit2->setText("0.1");
+    main->minRateEdit->setText("0.2");
+    main->maxRateEdit->setText("0.1");
     QStringList advice;
     main->showMessage = [&](const QString& text) {
         messages << text;
         advice << main->MessageAdvice();
     };
-    Click(main->Button4);
+    Click(main->runButton);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], "N_Local:0=0: Increase MaxV or decrease MinV!");
     ASSERT_EQ(advice.size(), 1);
@@ -149,9 +149,9 @@ TEST_F(QualityTools, ARefusalShowsItsAdviceUnderTheMessageAsItWas) {
         }
     });
     closer.start();
-    Click(main->Button4);
-    main->Edit3->setText("abc");
-    Click(main->Button6);
+    Click(main->runButton);
+    main->intervalEdit->setText("abc");
+    Click(main->nextButton);
     closer.stop();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0], messages[0]);
@@ -163,8 +163,8 @@ TEST_F(QualityTools, ARefusalShowsItsAdviceUnderTheMessageAsItWas) {
 
 TEST_F(QualityTools, RatesFromTheTiePointsForOneOrAllSubModels) {
     LoadExample(0);
-    Click(main->Button6);  // sub-model 2
-    const std::vector<TMyParams> before = state.MyParams;
+    Click(main->nextButton);  // sub-model 2
+    const std::vector<SubModelSettings> before = state.subModelSettings;
     std::optional<RateBandChoice> answer;
     int asked = 0;
     Tools().askRateBand = [&](const RateBandChoice&, int current, int count) {
@@ -175,60 +175,60 @@ TEST_F(QualityTools, RatesFromTheTiePointsForOneOrAllSubModels) {
     };
     Click(Tools().RateBandButton);  // cancelled: nothing changes
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(state.MyParams, before);
+    EXPECT_EQ(state.subModelSettings, before);
 
     // The current sub-model only, from its own two tie points: shown in the controls.
     answer = RateBandChoice{0.5, 2, false, false};
     Click(Tools().RateBandButton);
     const double own = SubModelMeanRate(state, 2);
-    EXPECT_EQ(state.MyParams[1].MinRate, RoundTo4(0.5 * own));
-    EXPECT_EQ(state.MyParams[1].MaxRate, RoundTo4(2 * own));
-    EXPECT_EQ(main->Edit1->text().toStdString(), FormatGeneral(RoundTo4(0.5 * own)));
-    EXPECT_EQ(main->Edit2->text().toStdString(), FormatGeneral(RoundTo4(2 * own)));
-    EXPECT_EQ(state.MyParams[0], before[0]);
-    EXPECT_EQ(state.MyParams[2], before[2]);
+    EXPECT_EQ(state.subModelSettings[1].MinRate, RoundTo4(0.5 * own));
+    EXPECT_EQ(state.subModelSettings[1].MaxRate, RoundTo4(2 * own));
+    EXPECT_EQ(main->minRateEdit->text().toStdString(), FormatGeneral(RoundTo4(0.5 * own)));
+    EXPECT_EQ(main->maxRateEdit->text().toStdString(), FormatGeneral(RoundTo4(2 * own)));
+    EXPECT_EQ(state.subModelSettings[0], before[0]);
+    EXPECT_EQ(state.subModelSettings[2], before[2]);
     EXPECT_TRUE(main->Status().Message().contains("sub-model 2")) << main->Status().Message().toStdString();
 
     // All of them, from the whole model's mean rate; navigation shows each one's.
     answer = RateBandChoice{0.25, 4, true, true};
     Click(Tools().RateBandButton);
     const double whole = WholeModelMeanRate(state);
-    for (const TMyParams& p : state.MyParams) {
+    for (const SubModelSettings& p : state.subModelSettings) {
         EXPECT_EQ(p.MinRate, RoundTo4(0.25 * whole));
         EXPECT_EQ(p.MaxRate, RoundTo4(4 * whole));
     }
-    Click(main->Button6);
-    EXPECT_EQ(main->Edit1->text().toStdString(), FormatGeneral(RoundTo4(0.25 * whole)));
+    Click(main->nextButton);
+    EXPECT_EQ(main->minRateEdit->text().toStdString(), FormatGeneral(RoundTo4(0.25 * whole)));
     EXPECT_TRUE(messages.isEmpty()) << Messages();
 }
 
 TEST_F(QualityTools, InvertFlipsTheChosenSeriesAndBackToOriginalUndoesIt) {
     LoadExample(0);
-    const std::vector<double> data = state.Data, target = state.Target;
+    const std::vector<double> data = state.dataValues, target = state.targetValues;
     // Both series are standardised again afterwards: equal to the last bits.
     auto expectScaled = [](const std::vector<double>& now, const std::vector<double>& was, double sign) {
         ASSERT_EQ(now.size(), was.size());
         for (size_t k = 0; k < was.size(); ++k) ASSERT_NEAR(now[k], sign * was[k], 1e-12) << k;
     };
-    main->ComboBox4->setCurrentIndex(0);
+    main->seriesChoiceBox->setCurrentIndex(0);
     Click(Tools().InvertButton);
-    expectScaled(state.Data, data, -1);
-    expectScaled(state.Target, target, 1);
+    expectScaled(state.dataValues, data, -1);
+    expectScaled(state.targetValues, target, 1);
     EXPECT_TRUE(main->Status().Message().startsWith("Data inverted")) << main->Status().Message().toStdString();
-    Click(main->Button11);  // BackToOriginal
-    EXPECT_EQ(state.Data, data);
+    Click(main->backToOriginalButton);  // BackToOriginal
+    EXPECT_EQ(state.dataValues, data);
 
-    main->ComboBox4->setCurrentIndex(1);
+    main->seriesChoiceBox->setCurrentIndex(1);
     Click(Tools().InvertButton);
-    expectScaled(state.Target, target, -1);
-    expectScaled(state.Data, data, 1);
+    expectScaled(state.targetValues, target, -1);
+    expectScaled(state.dataValues, data, 1);
     EXPECT_TRUE(messages.isEmpty()) << Messages();
 }
 
 TEST_F(QualityTools, CheckSettingsShowsTheFoldTableWithTheClosingLine) {
     LoadExample(0);
-    main->Edit4->setText("5");
-    main->ComboBox3->setCurrentIndex(1);  // Correlation
+    main->windowEdit->setText("5");
+    main->costMethodBox->setCurrentIndex(1);  // Correlation
     Click(Tools().CheckButton);
     CheckDialog* dialog = Tools().LastCheck();
     WaitFor(dialog);
@@ -239,12 +239,12 @@ TEST_F(QualityTools, CheckSettingsShowsTheFoldTableWithTheClosingLine) {
 
     // The table and the line "lumbo-cli check" gives for the same settings.
     AlignSettings settings;
-    settings.interval = main->Edit3->text().toStdString();
-    settings.minRate = main->Edit1->text().toStdString();
-    settings.maxRate = main->Edit2->text().toStdString();
+    settings.interval = main->intervalEdit->text().toStdString();
+    settings.minRate = main->minRateEdit->text().toStdString();
+    settings.maxRate = main->maxRateEdit->text().toStdString();
     settings.window = "5";
     settings.method = 1;
-    settings.elasticity = main->Edit5->text().toStdString();
+    settings.elasticity = main->elasticityEdit->text().toStdString();
     settings.hiatuses = false;
     const LeaveOneOut expected = RunLeaveOneOut(TakeSnapshot(state, main->EngineView()), settings, 1);
     ASSERT_EQ(dialog->Table->rowCount(), 21);
@@ -277,8 +277,8 @@ TEST_F(QualityTools, SweepOfASmallGridDrawsTheBandAndSavesItsRecommendation) {
     LoadExample(0);
     // A run stores its own rates and ages; the sweep still starts from the
     // time model's defaults and linear ages, as on the files freshly loaded.
-    main->Edit1->setText("0.01");
-    Click(main->Button4);
+    main->minRateEdit->setText("0.01");
+    Click(main->runButton);
     Click(Tools().SweepButton);
     SweepDialog* dialog = Tools().LastSweep();
     ASSERT_NE(dialog, nullptr);
@@ -300,7 +300,7 @@ TEST_F(QualityTools, SweepOfASmallGridDrawsTheBandAndSavesItsRecommendation) {
     fresh.Load(ReadAll(Resource("data_ex0.txt")), ReadAll(Resource("target_ex0.txt")),
                ReadAll(Resource("tmodel_ex0.txt")));
     std::vector<AlignSettings> settings = ExpandGrid(ParseGrid(grid));
-    for (AlignSettings& a : settings) a.interval = fresh.view.Text(Control::Edit3);
+    for (AlignSettings& a : settings) a.interval = fresh.view.Text(Control::DataInterval);
     const ModelSnapshot snapshot = TakeSnapshot(fresh.state, fresh.view);
     const SweepResult expected = RunSweep(snapshot, settings, 1);
     const Recommendation recommendation = Recommend(expected);
@@ -328,7 +328,7 @@ TEST_F(QualityTools, SweepOfASmallGridDrawsTheBandAndSavesItsRecommendation) {
         EXPECT_EQ(band.Upper->data()->at(static_cast<int>(k))->value, spread.maxAges[k]);
     }
     EXPECT_TRUE(band.Name().startsWith("Sensitivity to settings")) << band.Name().toStdString();
-    EXPECT_TRUE(band.Upper->visible() && main->Chart3->legend->hasItemWithPlottable(band.Upper));
+    EXPECT_TRUE(band.Upper->visible() && main->timeModelChart->legend->hasItemWithPlottable(band.Upper));
 
     // Closed and opened again on the same model: the same results.
     dialog->CloseButton->click();
@@ -339,7 +339,7 @@ TEST_F(QualityTools, SweepOfASmallGridDrawsTheBandAndSavesItsRecommendation) {
     dialog->CloseButton->click();
 
     // Other data values: the band goes, and a new sweep starts afresh.
-    main->PageControl1->setCurrentIndex(0);
+    main->pages->setCurrentIndex(0);
     Click(Tools().InvertButton);
     EXPECT_FALSE(band.Shown());
     Click(Tools().SweepButton);

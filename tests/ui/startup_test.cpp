@@ -34,14 +34,14 @@ protected:
                     "0 0\n19.5 10\n");
         exe = loaded.dir.File("lumbo");
         fs::copy_file(LUMBO_DESKTOP_PATH, exe);
-        loaded.view.SetText(Control::Edit2, "4");
-        loaded.view.SetText(Control::Edit1, "1.3");
+        loaded.view.SetText(Control::MaxRate, "4");
+        loaded.view.SetText(Control::MinRate, "1.3");
     }
 
     void WriteParams(double minRate) {
-        loaded.state.MyParams[0].MinRate = minRate;
-        loaded.state.MyParams[0].MaxRate = 4;
-        loaded.state.XStep = 0.5L;
+        loaded.state.subModelSettings[0].MinRate = minRate;
+        loaded.state.subModelSettings[0].MaxRate = 4;
+        loaded.state.dataStep = 0.5L;
         SaveParams(loaded.state, loaded.dir.File("Lumbo_Params"));
     }
 
@@ -68,7 +68,7 @@ TEST_F(DesktopFolder, WindowlessRunWritesBothFilesBesideTheExecutable) {
 }
 
 TEST_F(DesktopFolder, WindowlessRunThatIsRefusedExitsNonZeroAndWritesNoResult) {
-    WriteParams(2.0);  // N_Local 2: "Decrease MinV!"
+    WriteParams(2.0);  // maxRunLength 2: "Decrease minRate!"
     EXPECT_EQ(RunCopy("1"), 1);
     EXPECT_NE(testing::ReadWholeFile(loaded.dir.File("out.log")).find("N_Local<=N_Target1/N_Data1: Decrease MinV!"),
               std::string::npos);
@@ -78,9 +78,9 @@ TEST_F(DesktopFolder, WindowlessRunThatIsRefusedExitsNonZeroAndWritesNoResult) {
 class Dispatch : public ::testing::Test {
 protected:
     void Create(int argumentCount, const std::string& folder) {
-        plots = std::make_unique<TForm2>();
-        main = std::make_unique<TForm1>(state, *plots);
-        main->FormCreate(argumentCount, QString::fromStdString(folder));
+        plots = std::make_unique<PlotsWindow>();
+        main = std::make_unique<MainWindow>(state, *plots);
+        main->Initialise(argumentCount, QString::fromStdString(folder));
         main->showMessage = [this](const QString& text) { messages << text; };
     }
     void TearDown() override {
@@ -90,8 +90,8 @@ protected:
     }
     QString previous_ = QDir::currentPath();
     WorkingState state;
-    std::unique_ptr<TForm2> plots;
-    std::unique_ptr<TForm1> main;
+    std::unique_ptr<PlotsWindow> plots;
+    std::unique_ptr<MainWindow> main;
     QStringList messages;
 };
 
@@ -102,26 +102,26 @@ TEST_F(Dispatch, OtherArgumentCountsAreRefusedAndThePlotsStayHidden) {
         DispatchCommandLine(*main, *plots, std::vector<std::string>(count, "x"));
         EXPECT_EQ(messages.back(), "Wrong number of parameters!!!");
         EXPECT_FALSE(plots->isVisible());
-        EXPECT_FALSE(state.ExternalRun);
+        EXPECT_FALSE(state.externalRun);
     }
 }
 
 TEST_F(Dispatch, FourArgumentsLoadTheFilesAndLockTheLoadControls) {
     testing::LoadedState files;
     files.Load(SeriesText(40, 0, 0.5, Wave), SeriesText(201, 0, 0.1, Wave), "0 0\n19.5 10\n");
-    files.state.MyParams[0].WindowLength = 7;
+    files.state.subModelSettings[0].WindowLength = 7;
     SaveParams(files.state, files.dir.File("Lumbo_Params"));
 
     Create(4, files.dir.Path());
     DispatchCommandLine(*main, *plots, {"data.txt", "target.txt", "tmodel.txt", "01"});
     EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
-    EXPECT_TRUE(state.ExternalRun);
-    EXPECT_EQ(state.N_Data, 40);
-    EXPECT_EQ(main->Edit4->text(), "7");  // saved settings read
+    EXPECT_TRUE(state.externalRun);
+    EXPECT_EQ(state.dataCount, 40);
+    EXPECT_EQ(main->windowEdit->text(), "7");  // saved settings read
     EXPECT_TRUE(plots->isVisible());
-    for (QWidget* w : {static_cast<QWidget*>(main->Button1), static_cast<QWidget*>(main->Button2),
-                       static_cast<QWidget*>(main->Button3), static_cast<QWidget*>(main->ComboBox1),
-                       static_cast<QWidget*>(main->ComboBox2)}) {
+    for (QWidget* w : {static_cast<QWidget*>(main->dataButton), static_cast<QWidget*>(main->targetButton),
+                       static_cast<QWidget*>(main->timeModelButton), static_cast<QWidget*>(main->exampleSetBox),
+                       static_cast<QWidget*>(main->solutionBox)}) {
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     }
 }
@@ -129,12 +129,12 @@ TEST_F(Dispatch, FourArgumentsLoadTheFilesAndLockTheLoadControls) {
 TEST_F(Dispatch, FlagMinusOneDeletesTheSavedSettings) {
     testing::LoadedState files;
     files.Load(SeriesText(40, 0, 0.5, Wave), SeriesText(201, 0, 0.1, Wave), "0 0\n19.5 10\n");
-    files.state.MyParams[0].WindowLength = 7;
+    files.state.subModelSettings[0].WindowLength = 7;
     SaveParams(files.state, files.dir.File("Lumbo_Params"));
     Create(4, files.dir.Path());
     DispatchCommandLine(*main, *plots, {"data.txt", "target.txt", "tmodel.txt", "-1"});
     EXPECT_FALSE(fs::exists(files.dir.File("Lumbo_Params")));
-    EXPECT_EQ(main->Edit4->text(), "1");
+    EXPECT_EQ(main->windowEdit->text(), "1");
 }
 
 TEST_F(Dispatch, AProjectThatCannotBeOpenedIsReportedAndTheProgramGoesOn) {
@@ -145,7 +145,7 @@ TEST_F(Dispatch, AProjectThatCannotBeOpenedIsReportedAndTheProgramGoesOn) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("broken.lumbo"));
     EXPECT_FALSE(plots->isVisible());
-    EXPECT_TRUE(state.Data.empty());
+    EXPECT_TRUE(state.dataValues.empty());
 }
 
 }  // namespace

@@ -37,14 +37,14 @@ class TiePointMode : public ::testing::Test {
 protected:
     void SetUp() override {
         previousFolder_ = QDir::currentPath();
-        plots = std::make_unique<TForm2>();
-        main = std::make_unique<TForm1>(state, *plots);
-        main->FormCreate(0, LUMBO_BIN_DIR);
+        plots = std::make_unique<PlotsWindow>();
+        main = std::make_unique<MainWindow>(state, *plots);
+        main->Initialise(0, LUMBO_BIN_DIR);
         main->showMessage = [this](const QString& text) { messages << text; };
         main->saveFileDialog = [this](const QString&) { return nextFile; };
         main->openFileDialog = main->saveFileDialog;
-        main->ComboBox1->setCurrentIndex(0);
-        main->Guarded([&] { main->ComboBox1Select(0); });
+        main->exampleSetBox->setCurrentIndex(0);
+        main->Guarded([&] { main->ExampleSetSelected(0); });
         main->show();
         plots->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
@@ -104,8 +104,8 @@ protected:
     }
 
     WorkingState state;
-    std::unique_ptr<TForm2> plots;
-    std::unique_ptr<TForm1> main;
+    std::unique_ptr<PlotsWindow> plots;
+    std::unique_ptr<MainWindow> main;
     QStringList messages;
     QString nextFile;
     QString previousFolder_;
@@ -113,7 +113,7 @@ protected:
 
 TEST_F(TiePointMode, AddsATiePointByTwoClicksAndUndoesAndRedoesIt) {
     // Off: a click on the data chart picks nothing.
-    Click(plots->Chart1, Pixel(plots->Chart1, 25));
+    Click(plots->dataChart, Pixel(plots->dataChart, 25));
     EXPECT_FALSE(Editor().PickedDepth());
 
     ModeOn();
@@ -123,87 +123,87 @@ TEST_F(TiePointMode, AddsATiePointByTwoClicksAndUndoesAndRedoesIt) {
     EXPECT_EQ(Table().rowCount(), 23);
 
     // Zoomed in to pick, as a user would; the edit keeps the zoom.
-    plots->Chart1->xAxis->setRange(10, 40);
-    Click(plots->Chart1, Pixel(plots->Chart1, 25));
+    plots->dataChart->xAxis->setRange(10, 40);
+    Click(plots->dataChart, Pixel(plots->dataChart, 25));
     ASSERT_TRUE(Editor().PickedDepth());
-    EXPECT_NEAR(*Editor().PickedDepth(), 25, PixelWidth(plots->Chart1));
+    EXPECT_NEAR(*Editor().PickedDepth(), 25, PixelWidth(plots->dataChart));
     EXPECT_TRUE(Editor().Panel().Banner->text().contains("\"Data and Target\" chart"));
     EXPECT_FALSE(Editor().Marks().TargetPrompt().isEmpty());
-    EXPECT_EQ(state.N_TModel, 23);
+    EXPECT_EQ(state.tiePointCount, 23);
 
-    Click(plots->Chart2, Pixel(plots->Chart2, 620));
+    Click(plots->dataTargetChart, Pixel(plots->dataTargetChart, 620));
     ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
-    ASSERT_EQ(state.N_TModel, 24);
-    EXPECT_NEAR(state.TModel[3], 25, PixelWidth(plots->Chart1));
-    EXPECT_NEAR(state.TModel_T[3], 620, PixelWidth(plots->Chart2));
-    EXPECT_EQ(state.TModel[2], 20.10);
-    EXPECT_EQ(state.TModel[4], 30.73);
+    ASSERT_EQ(state.tiePointCount, 24);
+    EXPECT_NEAR(state.tieDepths[3], 25, PixelWidth(plots->dataChart));
+    EXPECT_NEAR(state.tieTimes[3], 620, PixelWidth(plots->dataTargetChart));
+    EXPECT_EQ(state.tieDepths[2], 20.10);
+    EXPECT_EQ(state.tieDepths[4], 30.73);
     EXPECT_FALSE(Editor().PickedDepth());
     EXPECT_EQ(Editor().Selected(), 3);
     EXPECT_EQ(Table().rowCount(), 24);
-    EXPECT_EQ(main->Label12->text(), "23");
-    EXPECT_EQ(plots->Chart1->xAxis->range(), QCPRange(10, 40));
-    const std::vector<double> added = state.TModel;
+    EXPECT_EQ(main->subModelCountLabel->text(), "23");
+    EXPECT_EQ(plots->dataChart->xAxis->range(), QCPRange(10, 40));
+    const std::vector<double> added = state.tieDepths;
 
     Key(main.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(state.N_TModel, 23);
-    EXPECT_EQ(state.TModel[3], 30.73);
+    EXPECT_EQ(state.tiePointCount, 23);
+    EXPECT_EQ(state.tieDepths[3], 30.73);
     EXPECT_EQ(Table().rowCount(), 23);
     Key(plots.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // in the plots window too
-    EXPECT_EQ(state.TModel, added);
+    EXPECT_EQ(state.tieDepths, added);
     EXPECT_EQ(Editor().UndoAction->text(), "Undo add tie point");
     EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
 }
 
 TEST_F(TiePointMode, DragsATiePointAndRefusesADragPastItsNeighbour) {
-    LumboChart* chart = main->Chart3;
+    LumboChart* chart = main->timeModelChart;
     // Off: a drag pans the chart and moves no tie point.
     const QCPRange before = chart->xAxis->range();
     Drag(chart, Pixel(chart, 30.73, 750.1), Pixel(chart, 60, 750.1));
     EXPECT_NE(chart->xAxis->range().lower, before.lower);
-    EXPECT_EQ(state.TModel[3], 30.73);
+    EXPECT_EQ(state.tieDepths[3], 30.73);
     chart->xAxis->setRange(before);
 
     ModeOn();
     Drag(chart, Pixel(chart, 30.73, 750.1), Pixel(chart, 33, 800));
     ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
-    EXPECT_NEAR(state.TModel[3], 33, PixelWidth(chart));
-    EXPECT_NEAR(state.TModel_T[3], 800, PixelHeight(chart));
-    EXPECT_EQ(state.N_TModel, 23);
+    EXPECT_NEAR(state.tieDepths[3], 33, PixelWidth(chart));
+    EXPECT_NEAR(state.tieTimes[3], 800, PixelHeight(chart));
+    EXPECT_EQ(state.tiePointCount, 23);
     EXPECT_EQ(Editor().Selected(), 3);
 
     // Beyond the next tie point (40.57): refused, nothing changes.
-    const std::vector<double> depths = state.TModel, ages = state.TModel_T;
-    Drag(chart, Pixel(chart, state.TModel[3], state.TModel_T[3]), Pixel(chart, 45, 800));
+    const std::vector<double> depths = state.tieDepths, ages = state.tieTimes;
+    Drag(chart, Pixel(chart, state.tieDepths[3], state.tieTimes[3]), Pixel(chart, 45, 800));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("must increase")) << messages[0].toStdString();
-    EXPECT_EQ(state.TModel, depths);
-    EXPECT_EQ(state.TModel_T, ages);
+    EXPECT_EQ(state.tieDepths, depths);
+    EXPECT_EQ(state.tieTimes, ages);
 
     Key(main.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(state.TModel[3], 30.73);
-    EXPECT_EQ(state.TModel_T[3], 750.1);
+    EXPECT_EQ(state.tieDepths[3], 30.73);
+    EXPECT_EQ(state.tieTimes[3], 750.1);
 }
 
 TEST_F(TiePointMode, SelectsATiePointAndDeletesItWithTheDeleteKey) {
     Key(main.get(), Qt::Key_Delete);  // off: nothing
-    EXPECT_EQ(state.N_TModel, 23);
+    EXPECT_EQ(state.tiePointCount, 23);
 
     ModeOn();
-    Click(main->Chart3, Pixel(main->Chart3, 30.73, 750.1));
+    Click(main->timeModelChart, Pixel(main->timeModelChart, 30.73, 750.1));
     EXPECT_EQ(Editor().Selected(), 3);
     EXPECT_EQ(Table().SelectedTiePoint(), 3);
     Key(main.get(), Qt::Key_Delete);
-    EXPECT_EQ(state.N_TModel, 22);
-    EXPECT_EQ(state.TModel[3], 40.57);
+    EXPECT_EQ(state.tiePointCount, 22);
+    EXPECT_EQ(state.tieDepths[3], 40.57);
     EXPECT_EQ(Editor().Selected(), -1);
 
     // Selected in the table, deleted from there.
     QTest::mouseClick(Table().viewport(), Qt::LeftButton, {}, Table().visualItemRect(Table().item(0, 1)).center());
     EXPECT_EQ(Editor().Selected(), 0);
     Key(&Table(), Qt::Key_Delete);
-    EXPECT_EQ(state.N_TModel, 21);
-    EXPECT_EQ(state.TModel[0], 9.32);
+    EXPECT_EQ(state.tiePointCount, 21);
+    EXPECT_EQ(state.tieDepths[0], 9.32);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
 }
 
@@ -222,7 +222,7 @@ TEST_F(TiePointMode, TableEditsPastesAndSorts) {
         Settle();
     };
     type(3, 1, "760.5");
-    EXPECT_EQ(state.TModel_T[3], 760.5);
+    EXPECT_EQ(state.tieTimes[3], 760.5);
     EXPECT_EQ(table.item(3, 1)->text(), "760.5");
 
     type(3, 0, "abc");  // not a number: said, and the cell shows the tie point again
@@ -232,7 +232,7 @@ TEST_F(TiePointMode, TableEditsPastesAndSorts) {
     type(3, 0, "50");  // beyond the next depth: refused
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[1].contains("must increase"));
-    EXPECT_EQ(state.TModel[3], 30.73);
+    EXPECT_EQ(state.tieDepths[3], 30.73);
     EXPECT_EQ(table.item(3, 0)->text(), "30.73");
     messages.clear();
 
@@ -241,73 +241,73 @@ TEST_F(TiePointMode, TableEditsPastesAndSorts) {
     table.setCurrentCell(0, 0);
     Key(&table, Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
-    ASSERT_EQ(state.N_TModel, 24);
-    EXPECT_EQ(state.TModel[3], 25);
-    EXPECT_EQ(state.TModel_T[3], 600);
-    EXPECT_EQ(state.TModel_T[5], 1001);
+    ASSERT_EQ(state.tiePointCount, 24);
+    EXPECT_EQ(state.tieDepths[3], 25);
+    EXPECT_EQ(state.tieTimes[3], 600);
+    EXPECT_EQ(state.tieTimes[5], 1001);
 
     // Everything selected: the pasted tie points replace them, sorted by depth.
     QApplication::clipboard()->setText("150 3700\n10 250\n90 2200\n");
     table.selectAll();
     Key(&table, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(state.TModel, (std::vector<double>{10, 90, 150}));
-    EXPECT_EQ(state.TModel_T, (std::vector<double>{250, 2200, 3700}));
-    EXPECT_EQ(main->Label12->text(), "2");
+    EXPECT_EQ(state.tieDepths, (std::vector<double>{10, 90, 150}));
+    EXPECT_EQ(state.tieTimes, (std::vector<double>{250, 2200, 3700}));
+    EXPECT_EQ(main->subModelCountLabel->text(), "2");
 
     // Sorted by age, descending: the rows turn round, the tie points do not.
     table.horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
     EXPECT_EQ(table.item(0, 1)->text(), "3700");
     EXPECT_EQ(table.item(2, 0)->text(), "10");
-    EXPECT_EQ(state.TModel, (std::vector<double>{10, 90, 150}));
+    EXPECT_EQ(state.tieDepths, (std::vector<double>{10, 90, 150}));
 
     Key(main.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(state.N_TModel, 24);
+    EXPECT_EQ(state.tiePointCount, 24);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
 }
 
 TEST_F(TiePointMode, UntouchedSubModelsKeepTheirSettingsAndRows) {
     // Sub-models 1 and 3 aligned with their own settings.
-    main->PageControl1->setCurrentIndex(1);
-    main->Edit4->setText("3");
-    main->Button4->click();
-    main->Button6->click();
-    main->Button6->click();
-    main->Edit4->setText("5");
-    main->CheckBox1->setChecked(true);
-    main->Button4->click();
+    main->pages->setCurrentIndex(1);
+    main->windowEdit->setText("3");
+    main->runButton->click();
+    main->nextButton->click();
+    main->nextButton->click();
+    main->windowEdit->setText("5");
+    main->hiatusesBox->setChecked(true);
+    main->runButton->click();
     ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
-    const TMyParams first = state.MyParams[0], third = state.MyParams[2];
+    const SubModelSettings first = state.subModelSettings[0], third = state.subModelSettings[2];
     ASSERT_EQ(third.WindowLength, 5);
-    const std::vector<double> result(state.Result.Data(), state.Result.Data() + state.N_Data * 4);
+    const std::vector<double> result(state.result.Data(), state.result.Data() + state.dataCount * 4);
 
     ModeOn();  // a tie point inside sub-model 2 (9.32 to 20.10)
-    Click(plots->Chart1, Pixel(plots->Chart1, 15));
-    Click(plots->Chart2, Pixel(plots->Chart2, 370));
-    ASSERT_EQ(state.N_TModel, 24);
-    EXPECT_EQ(state.MyParams[0], first);
-    EXPECT_EQ(state.MyParams[3], third);
-    EXPECT_EQ(state.MyParams[1].WindowLength, 1);
-    EXPECT_EQ(state.MyParams[2].WindowLength, 1);
-    EXPECT_EQ(state.TModel_I, 4);  // sub-model 3 is now the fourth
-    EXPECT_EQ(main->Label10->text(), "4");
-    for (int r = 0; r < state.N_Data; ++r) {
-        const double depth = state.Data_T[r];
+    Click(plots->dataChart, Pixel(plots->dataChart, 15));
+    Click(plots->dataTargetChart, Pixel(plots->dataTargetChart, 370));
+    ASSERT_EQ(state.tiePointCount, 24);
+    EXPECT_EQ(state.subModelSettings[0], first);
+    EXPECT_EQ(state.subModelSettings[3], third);
+    EXPECT_EQ(state.subModelSettings[1].WindowLength, 1);
+    EXPECT_EQ(state.subModelSettings[2].WindowLength, 1);
+    EXPECT_EQ(state.currentSubModel, 4);  // sub-model 3 is now the fourth
+    EXPECT_EQ(main->subModelLabel->text(), "4");
+    for (int r = 0; r < state.dataCount; ++r) {
+        const double depth = state.dataDepths[r];
         const bool kept = (0.79 <= depth && depth <= 9.32) || (20.10 <= depth && depth <= 30.73);
         if (kept) {
-            EXPECT_EQ(state.Result[r][1], result[4 * r + 1]) << "depth " << depth;
+            EXPECT_EQ(state.result[r][1], result[4 * r + 1]) << "depth " << depth;
         }
     }
-    main->Button5->click();  // sub-model 3: a new one, default settings
-    EXPECT_EQ(main->Edit4->text(), "1");
-    main->Button6->click();
-    EXPECT_EQ(main->Edit4->text(), "5");
-    EXPECT_TRUE(main->CheckBox1->isChecked());
+    main->previousButton->click();  // sub-model 3: a new one, default settings
+    EXPECT_EQ(main->windowEdit->text(), "1");
+    main->nextButton->click();
+    EXPECT_EQ(main->windowEdit->text(), "5");
+    EXPECT_TRUE(main->hiatusesBox->isChecked());
 
     // Undo gives sub-model 2 back as it was: linear, default settings, all rows as before.
     Key(main.get(), Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_EQ(state.N_TModel, 23);
-    EXPECT_EQ(std::vector<double>(state.Result.Data(), state.Result.Data() + state.N_Data * 4), result);
-    EXPECT_EQ(state.MyParams[2], third);
+    ASSERT_EQ(state.tiePointCount, 23);
+    EXPECT_EQ(std::vector<double>(state.result.Data(), state.result.Data() + state.dataCount * 4), result);
+    EXPECT_EQ(state.subModelSettings[2], third);
 }
 
 TEST_F(TiePointMode, EditsWaitForTheRunToEnd) {
@@ -322,47 +322,47 @@ TEST_F(TiePointMode, EditsWaitForTheRunToEnd) {
         EXPECT_FALSE(Editor().ToolBar->widgetForAction(Editor().ModeAction)->isEnabled());
         EXPECT_FALSE(Table().isEnabled());
         Editor().DeleteSelected();
-        Click(plots->Chart1, Pixel(plots->Chart1, 25));
-        Drag(main->Chart3, Pixel(main->Chart3, 30.73, 750.1), Pixel(main->Chart3, 33, 800));
+        Click(plots->dataChart, Pixel(plots->dataChart, 25));
+        Drag(main->timeModelChart, Pixel(main->timeModelChart, 30.73, 750.1), Pixel(main->timeModelChart, 33, 800));
     });
     poll.start();
-    main->Button4->click();
+    main->runButton->click();
     poll.stop();
     ASSERT_TRUE(checked);
-    EXPECT_EQ(state.N_TModel, 23);
-    EXPECT_EQ(state.TModel[3], 30.73);
+    EXPECT_EQ(state.tiePointCount, 23);
+    EXPECT_EQ(state.tieDepths[3], 30.73);
     EXPECT_FALSE(Editor().PickedDepth());
     EXPECT_TRUE(Table().isEnabled());
     EXPECT_TRUE(Editor().ToolBar->widgetForAction(Editor().ModeAction)->isEnabled());
 }
 
 TEST_F(TiePointMode, NoEditingWhenAnOutsideDriverGaveTheFiles) {
-    main->FormCreate(4, LUMBO_BIN_DIR);
+    main->Initialise(4, LUMBO_BIN_DIR);
     main->Guarded([] {});
     EXPECT_FALSE(Editor().ModeAction->isEnabled());
     Editor().SetMode(true);
     EXPECT_FALSE(Editor().ModeOn());
     Editor().AddTiePoint(25, 620);
-    EXPECT_EQ(state.N_TModel, 23);
+    EXPECT_EQ(state.tiePointCount, 23);
     EXPECT_TRUE(Editor().SaveAction->isEnabled());
 }
 
 TEST_F(TiePointMode, SavedTimeModelLoadsBackTheSameTiePoints) {
     testing::TempDir dir;
     ModeOn();
-    Click(plots->Chart1, Pixel(plots->Chart1, 25));
-    Click(plots->Chart2, Pixel(plots->Chart2, 620));
-    const std::vector<double> depths = state.TModel, ages = state.TModel_T;
+    Click(plots->dataChart, Pixel(plots->dataChart, 25));
+    Click(plots->dataTargetChart, Pixel(plots->dataTargetChart, 620));
+    const std::vector<double> depths = state.tieDepths, ages = state.tieTimes;
     nextFile = QString::fromStdString(dir.File("edited_tmodel.txt"));
     Editor().SaveAction->trigger();
     ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
 
-    main->Guarded([&] { main->ComboBox1Select(0); });  // the example's own time model again
-    ASSERT_EQ(state.N_TModel, 23);
+    main->Guarded([&] { main->ExampleSetSelected(0); });  // the example's own time model again
+    ASSERT_EQ(state.tiePointCount, 23);
     EXPECT_FALSE(Editor().History().CanUndo());  // forgotten with the time model it belonged to
-    main->Button3->click();
-    EXPECT_EQ(state.TModel, depths);
-    EXPECT_EQ(state.TModel_T, ages);
+    main->timeModelButton->click();
+    EXPECT_EQ(state.tieDepths, depths);
+    EXPECT_EQ(state.tieTimes, ages);
     EXPECT_EQ(Table().rowCount(), 24);
 }
 
@@ -383,30 +383,30 @@ TEST_F(TiePointMode, TheModeKeepsThePlotsWindowBesideTheMainWindow) {
 
 TEST_F(TiePointMode, AnEditUpdatesWhatTheDesktopTracks) {
     testing::TempDir dir;
-    for (int k = 1; k < 11; ++k) main->Button6->click();
-    main->Button4->click();  // sub-model 11, tie points 11 and 12 (from 1)
+    for (int k = 1; k < 11; ++k) main->nextButton->click();
+    main->runButton->click();  // sub-model 11, tie points 11 and 12 (from 1)
     nextFile = QString::fromStdString(dir.File("saved.lumbo"));
-    main->MenuItem3->trigger();
+    main->saveProjectAction->trigger();
     ASSERT_FALSE(main->ResultsUnsaved());
-    ASSERT_EQ(main->Chart4->Caption(), "Sub-model 11 of 22, Ex0");
+    ASSERT_EQ(main->costChart->Caption(), "Sub-model 11 of 22, Ex0");
 
     // An edit below it: the run's sub-model by its new number; the edit is in no saved project.
     Editor().AddTiePoint(25, 620);
     ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
     EXPECT_TRUE(main->ResultsUnsaved());
-    EXPECT_EQ(main->Chart4->Caption(), "Sub-model 12 of 23, Ex0");
-    EXPECT_EQ(main->Chart5->Caption(), "Sub-model 12 of 23, Ex0");
+    EXPECT_EQ(main->costChart->Caption(), "Sub-model 12 of 23, Ex0");
+    EXPECT_EQ(main->accumulatedCostChart->Caption(), "Sub-model 12 of 23, Ex0");
     EXPECT_EQ(main->Status().Message(), "Edited: add tie point; 24 tie points, 23 sub-models");
     Key(main.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(main->Chart4->Caption(), "Sub-model 11 of 22, Ex0");
+    EXPECT_EQ(main->costChart->Caption(), "Sub-model 11 of 22, Ex0");
     EXPECT_EQ(main->Status().Message(), "Undone: add tie point; 23 tie points, 22 sub-models");
     Key(main.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(main->Status().Message(), "Redone: add tie point; 24 tie points, 23 sub-models");
 
     // Its own tie point deleted: the matrices show a sub-model the edit took away.
     Editor().DeleteTiePoint(12);
-    EXPECT_EQ(main->Chart4->Caption(), "Old sub-model 12 of 23, Ex0");
-    EXPECT_TRUE(main->Button4->isEnabled());
+    EXPECT_EQ(main->costChart->Caption(), "Old sub-model 12 of 23, Ex0");
+    EXPECT_TRUE(main->runButton->isEnabled());
 
     // Closing asks to save the edited tie points.
     int asked = 0;

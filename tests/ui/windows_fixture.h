@@ -28,9 +28,9 @@ class Windows : public ::testing::Test {
 protected:
     void SetUp() override {
         previousFolder_ = QDir::currentPath();
-        plots = std::make_unique<TForm2>();
-        main = std::make_unique<TForm1>(state, *plots);
-        main->FormCreate(0, LUMBO_BIN_DIR);
+        plots = std::make_unique<PlotsWindow>();
+        main = std::make_unique<MainWindow>(state, *plots);
+        main->Initialise(0, LUMBO_BIN_DIR);
         defaultShowMessage = main->showMessage;
         defaultOpenFileDialog = main->openFileDialog;
         main->showMessage = [this](const QString& text) { messages << text; };
@@ -57,8 +57,8 @@ protected:
     }
 
     void LoadExample(int index) {
-        main->ComboBox1->setCurrentIndex(index);
-        main->Guarded([&] { main->ComboBox1Select(index); });
+        main->exampleSetBox->setCurrentIndex(index);
+        main->Guarded([&] { main->ExampleSetSelected(index); });
     }
     void Click(QPushButton* button) { button->click(); }
     std::string Messages() const { return messages.join("; ").toStdString(); }
@@ -66,8 +66,8 @@ protected:
     WorkingState state;
     std::function<void(const QString&)> defaultShowMessage;
     std::function<QString(const QString&)> defaultOpenFileDialog;
-    std::unique_ptr<TForm2> plots;
-    std::unique_ptr<TForm1> main;
+    std::unique_ptr<PlotsWindow> plots;
+    std::unique_ptr<MainWindow> main;
     QStringList messages, proposedNames;
     QString nextFile;
     int dialogs = 0;

@@ -4,10 +4,10 @@
 #include <iostream>
 #include <new>
 
-#include "align/run_tuning.h"
+#include "align/run_alignment.h"
+#include "app/cli/arguments.h"
 #include "app/cli/diagnostics_report.h"
 #include "app/cli/quality_inputs.h"
-#include "app/cli/arguments.h"
 #include "app/console_view.h"
 #include "core/controls.h"
 #include "core/errors.h"
@@ -44,7 +44,7 @@ class AlignRun {
 public:
     explicit AlignRun(const AlignOptions& options) : options_(options) {
         InitialiseWorkingState(state_);
-        state_.Matrices = options.matrices;
+        state_.matrixMode = options.matrices;
     }
 
     int Execute();
@@ -74,13 +74,13 @@ bool AlignRun::LoadInputs() {
         OpenProject(state_, view_, *options_.projectFile);
         // Aligning goes on where the project stopped: its current sub-model
         // with that sub-model's own stored settings.
-        ShowSettingsRecord(state_, view_, state_.MyParams[state_.TModel_I - 1]);
+        ShowSettingsRecord(state_, view_, state_.subModelSettings[state_.currentSubModel - 1]);
     } else {
         if (!ReadData(state_, view_, options_.dataFile)) return false;
         // The interval asked for applies to the first resampling already.
-        if (options_.interval) view_.SetText(Control::Edit3, *options_.interval);
+        if (options_.interval) view_.SetText(Control::DataInterval, *options_.interval);
         if (!ReadTarget(state_, view_, options_.targetFile)) return false;
-        if (!ReadTM(state_, view_, options_.timeModelFile)) return false;
+        if (!ReadTimeModel(state_, view_, options_.timeModelFile)) return false;
     }
     if (options_.paramsFile) ReadParams(state_, view_, *options_.paramsFile);
     return true;
@@ -90,8 +90,8 @@ bool AlignRun::Preprocess() {
     static const char* const kNames[] = {"data", "target"};
     for (int series = 0; series < 2; ++series) {
         if (options_.invert[series]) {
-            if (options_.interval) view_.SetText(Control::Edit3, *options_.interval);
-            view_.SetSelectedIndex(Control::ComboBox4, series);
+            if (options_.interval) view_.SetText(Control::DataInterval, *options_.interval);
+            view_.SetSelectedIndex(Control::SeriesChoice, series);
             InvertSeries(state_, view_);
         }
     }
@@ -100,7 +100,7 @@ bool AlignRun::Preprocess() {
         const SeriesPrep& p = options_.preprocess[series];
         if (!p.detrend && !p.taner) continue;
         // Process ends by resampling the current sub-model at this interval.
-        if (options_.interval) view_.SetText(Control::Edit3, *options_.interval);
+        if (options_.interval) view_.SetText(Control::DataInterval, *options_.interval);
         if (!ApplySeriesPrep(state_, view_, series, p)) {
             std::cerr << "Preprocessing of the " << kNames[series] << " refused; nothing written.\n";
             return false;
@@ -110,20 +110,20 @@ bool AlignRun::Preprocess() {
 }
 
 void AlignRun::ApplyOverrides() {
-    if (options_.interval) view_.SetText(Control::Edit3, *options_.interval);
-    if (options_.minRate) view_.SetText(Control::Edit1, *options_.minRate);
-    if (options_.maxRate) view_.SetText(Control::Edit2, *options_.maxRate);
-    if (options_.window) view_.SetText(Control::Edit4, *options_.window);
-    if (options_.elasticity) view_.SetText(Control::Edit5, *options_.elasticity);
+    if (options_.interval) view_.SetText(Control::DataInterval, *options_.interval);
+    if (options_.minRate) view_.SetText(Control::MinRate, *options_.minRate);
+    if (options_.maxRate) view_.SetText(Control::MaxRate, *options_.maxRate);
+    if (options_.window) view_.SetText(Control::WindowLength, *options_.window);
+    if (options_.elasticity) view_.SetText(Control::Elasticity, *options_.elasticity);
     if (options_.method) SelectCostMethod(state_, view_, *options_.method);
-    if (options_.hiatuses) view_.SetChecked(Control::CheckBox1, *options_.hiatuses);
+    if (options_.hiatuses) view_.SetChecked(Control::AllowHiatuses, *options_.hiatuses);
 }
 
 bool AlignRun::RunCurrent(const std::string& label) {
     view_.TakeMessages();
     RunOutcome outcome;
     try {
-        outcome = RunTuning(state_, view_);
+        outcome = RunAlignment(state_, view_);
     } catch (const LumboError& e) {
         view_.FinishProgress();
         std::cerr << label << "not aligned: " << e.what() << '\n';
@@ -182,9 +182,9 @@ int AlignRun::Execute() {
     if (!Preprocess()) return 1;
     if (!options_.all) {
         if (options_.subModel) {
-            if (*options_.subModel > state_.N_TModel - 1) {
+            if (*options_.subModel > state_.tiePointCount - 1) {
                 throw UsageError("--submodel " + std::to_string(*options_.subModel) + ": the time model has " +
-                                 std::to_string(state_.N_TModel - 1) + " sub-model(s)");
+                                 std::to_string(state_.tiePointCount - 1) + " sub-model(s)");
             }
             ApplyOverrides();
             SelectSubModel(state_, view_, *options_.subModel);
@@ -196,7 +196,7 @@ int AlignRun::Execute() {
     }
 
     int failures = 0, completed = 0;
-    const int32_t subModels = state_.N_TModel - 1;
+    const int32_t subModels = state_.tiePointCount - 1;
     for (int32_t k = 1; k <= subModels; ++k) {
         std::cerr << "Sub-model " << k << " of " << subModels << '\n';
         if (AlignSubModel(k)) {

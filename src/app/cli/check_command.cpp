@@ -50,7 +50,7 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
 int RunCheck(const CheckOptions& options) {
     const auto snapshot = LoadModel(options.inputs);
     if (!snapshot) return 1;
-    const int32_t folds = snapshot->state.N_TModel - 2;
+    const int32_t folds = snapshot->state.tiePointCount - 2;
     std::cerr << "Leave-one-out check of " << options.settings.Describe() << ": " << folds << " folds\n";
     const LeaveOneOut check = RunLeaveOneOut(*snapshot, options.settings,
                                              options.inputs.workers);

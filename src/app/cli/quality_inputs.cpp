@@ -60,12 +60,12 @@ std::optional<ModelSnapshot> LoadModel(const ModelInputs& inputs) {
     InitialiseWorkingState(state);
     ConsoleView view;
     if (!ReadData(state, view, inputs.dataFile)) return std::nullopt;
-    if (inputs.interval) view.SetText(Control::Edit3, *inputs.interval);
+    if (inputs.interval) view.SetText(Control::DataInterval, *inputs.interval);
     if (!ReadTarget(state, view, inputs.targetFile)) return std::nullopt;
-    if (!ReadTM(state, view, inputs.timeModelFile)) return std::nullopt;
+    if (!ReadTimeModel(state, view, inputs.timeModelFile)) return std::nullopt;
     for (int series = 0; series < 2; ++series) {
         if (!inputs.invert[series]) continue;
-        view.SetSelectedIndex(Control::ComboBox4, series);
+        view.SetSelectedIndex(Control::SeriesChoice, series);
         InvertSeries(state, view);
     }
     for (int series = 0; series < 2; ++series) {

@@ -37,13 +37,13 @@ bool TakeSeriesPrep(const std::vector<std::string>& args, size_t& i, SeriesPrep 
 }
 
 bool ApplySeriesPrep(WorkingState& state, View& view, int series, const SeriesPrep& prep) {
-    view.SetSelectedIndex(Control::ComboBox4, series);
-    view.SetChecked(Control::CheckBox2, prep.detrend);
-    view.SetChecked(Control::CheckBox3, prep.taner);
+    view.SetSelectedIndex(Control::SeriesChoice, series);
+    view.SetChecked(Control::RemoveTrend, prep.detrend);
+    view.SetChecked(Control::TanerFilter, prep.taner);
     if (prep.taner) {
-        view.SetText(Control::LabeledEdit1, prep.lf);
-        view.SetText(Control::LabeledEdit2, prep.hf);
-        view.SetText(Control::LabeledEdit3, prep.roll);
+        view.SetText(Control::FilterLow, prep.lf);
+        view.SetText(Control::FilterHigh, prep.hf);
+        view.SetText(Control::FilterRoll, prep.roll);
     }
     return Process(state, view);
 }

@@ -47,7 +47,7 @@ int RunSweepCommand(const SweepOptions& options) {
     int32_t leftOut = 0;
     std::vector<AlignSettings> settings = ExpandGrid(options.grid ? ParseGrid(*options.grid) : DefaultGrid(), &leftOut);
     for (AlignSettings& s : settings) s.interval = options.inputs.interval;
-    const int32_t folds = snapshot->state.N_TModel >= 3 ? snapshot->state.N_TModel - 2 : 0;
+    const int32_t folds = snapshot->state.tiePointCount >= 3 ? snapshot->state.tiePointCount - 2 : 0;
     std::cerr << "Sweep: " << settings.size() << " settings";
     if (leftOut > 0) std::cerr << " (" << leftOut << " left out: correlation needs a window above 1)";
     std::cerr << ", each the whole model and " << folds << " leave-one-out folds\n";

@@ -15,9 +15,9 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     lumbo::WorkingState state;
-    lumbo::TForm2 plots;
-    lumbo::TForm1 main(state, plots);
-    main.FormCreate(static_cast<int>(args.size()), QString::fromStdString(folder));
+    lumbo::PlotsWindow plots;
+    lumbo::MainWindow main(state, plots);
+    main.Initialise(static_cast<int>(args.size()), QString::fromStdString(folder));
     lumbo::DispatchCommandLine(main, plots, args);
     main.show();
     return app.exec();

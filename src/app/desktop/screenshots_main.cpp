@@ -57,7 +57,7 @@ void Settle() {
 // The default sweep run in its dialog, then the dialog beside the main
 // window, whose time-model chart is zoomed in on the middle of the record so
 // that the sensitivity band can be seen.
-void SaveSweepShot(lumbo::TForm1& main, const QString& file) {
+void SaveSweepShot(lumbo::MainWindow& main, const QString& file) {
     main.Guarded([&] { main.Quality().SweepClick(); });
     lumbo::SweepDialog* dialog = main.Quality().LastSweep();
     if (!dialog) return;
@@ -71,32 +71,33 @@ void SaveSweepShot(lumbo::TForm1& main, const QString& file) {
     const QPixmap table = dialog->grab();
     dialog->CloseButton->click();
     const lumbo::WorkingState& state = main.State();
-    const int middle = state.N_TModel / 2;
-    main.Chart3->xAxis->setRange(state.TModel[middle - 1], state.TModel[middle + 1]);
-    main.Chart3->yAxis->setRange(state.TModel_T[middle - 1], state.TModel_T[middle + 1]);
-    main.Chart3->replot(QCustomPlot::rpImmediateRefresh);
+    const int middle = state.tiePointCount / 2;
+    main.timeModelChart->xAxis->setRange(state.tieDepths[middle - 1], state.tieDepths[middle + 1]);
+    main.timeModelChart->yAxis->setRange(state.tieTimes[middle - 1], state.tieTimes[middle + 1]);
+    main.timeModelChart->replot(QCustomPlot::rpImmediateRefresh);
     Settle();
     SideBySide(table, main.grab()).save(file);
-    main.Chart3->ResetZoom();
+    main.timeModelChart->ResetZoom();
 }
 
 // Both windows side by side in the "Tie points" mode, zoomed in on a few
 // sub-models, with a tie point selected and a depth picked on the data chart.
-void SaveTiePointModeShot(lumbo::TForm1& main, lumbo::TForm2& plots, const QString& file) {
+void SaveTiePointModeShot(lumbo::MainWindow& main, lumbo::PlotsWindow& plots, const QString& file) {
     const lumbo::WorkingState& state = main.State();
-    const int middle = state.N_TModel / 2;
+    const int middle = state.tiePointCount / 2;
     lumbo::TiePointEditor& editor = main.TiePointMode();
     editor.ModeAction->trigger();
-    const double from = state.TModel[middle - 2], to = state.TModel[middle + 2];
-    main.EngineView().FixRange(lumbo::ChartId::Chart1, from, to);
-    main.EngineView().FixRange(lumbo::ChartId::Chart2, state.TModel_T[middle - 2], state.TModel_T[middle + 2]);
+    const double from = state.tieDepths[middle - 2], to = state.tieDepths[middle + 2];
+    main.EngineView().FixRange(lumbo::ChartId::DataChart, from, to);
+    main.EngineView().FixRange(lumbo::ChartId::DataTargetChart, state.tieTimes[middle - 2], state.tieTimes[middle + 2]);
     main.EngineView().RefreshCharts();
     // One tie point added inside the sub-model before the middle one, then
     // the next one begun.
     const auto between = [&](int k, double share) {
-        return std::round((state.TModel[k] + (state.TModel[k + 1] - state.TModel[k]) * share) * 10) / 10;
+        return std::round((state.tieDepths[k] + (state.tieDepths[k + 1] - state.tieDepths[k]) * share) * 10) / 10;
     };
-    const double age = std::round(state.TModel_T[middle - 1] + (state.TModel_T[middle] - state.TModel_T[middle - 1]) * 0.5);
+    const double age =
+        std::round(state.tieTimes[middle - 1] + (state.tieTimes[middle] - state.tieTimes[middle - 1]) * 0.5);
     editor.AddTiePoint(between(middle - 1, 0.5), age);
     editor.Select(middle + 1);
     editor.PickDepth(between(middle + 1, 0.4));
@@ -115,9 +116,9 @@ int main(int argc, char** argv) {
     QDir().mkpath(output);
 
     lumbo::WorkingState state;
-    lumbo::TForm2 plots;
-    lumbo::TForm1 main(state, plots);
-    main.FormCreate(0, QString::fromStdString(folder));
+    lumbo::PlotsWindow plots;
+    lumbo::MainWindow main(state, plots);
+    main.Initialise(0, QString::fromStdString(folder));
     QStringList messages;
     main.showMessage = [&messages](const QString& text) {
         messages << text;
@@ -127,19 +128,19 @@ int main(int argc, char** argv) {
     main.show();
     app.processEvents();
 
-    main.ComboBox1->setCurrentIndex(example);
-    main.Guarded([&] { main.ComboBox1Select(example); });
-    main.PageControl1->setCurrentIndex(1);
-    const int subModels = state.N_TModel - 1;
+    main.exampleSetBox->setCurrentIndex(example);
+    main.Guarded([&] { main.ExampleSetSelected(example); });
+    main.pages->setCurrentIndex(1);
+    const int subModels = state.tiePointCount - 1;
     for (int k = 1; k <= subModels; ++k) {
-        main.Guarded([&] { main.Button4Click(); });
-        if (k < subModels) main.Guarded([&] { main.Button6Click(); });
+        main.Guarded([&] { main.RunClicked(); });
+        if (k < subModels) main.Guarded([&] { main.NextClicked(); });
     }
     // Back to a sub-model in the middle of the record, aligned again so the
     // matrix charts show it, then the whole span in the plots window.
-    for (int k = subModels; k > (subModels + 1) / 2; --k) main.Guarded([&] { main.Button5Click(); });
-    main.Guarded([&] { main.Button4Click(); });
-    main.Guarded([&] { main.Button10Click(); });
+    for (int k = subModels; k > (subModels + 1) / 2; --k) main.Guarded([&] { main.PreviousClicked(); });
+    main.Guarded([&] { main.RunClicked(); });
+    main.Guarded([&] { main.FullExtentClicked(); });
     main.EngineView().RefreshCharts();
     for (int k = 0; k < 20; ++k) {
         app.processEvents();
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
 
     // The mouse over a colour map and over the target chart: the status bars
     // show their read-outs.
-    for (lumbo::LumboChart* chart : {main.Chart4, plots.Chart2}) {
+    for (lumbo::LumboChart* chart : {main.costChart, plots.dataTargetChart}) {
         const QPoint at = chart->axisRect()->rect().center() + QPoint(chart->axisRect()->width() / 6, 0);
         QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(chart, &move);
@@ -161,10 +162,10 @@ int main(int argc, char** argv) {
     const QString plotsShot = QDir(output).filePath("plots_window.png");
     main.grab().save(mainShot);
     plots.grab().save(plotsShot);
-    main.PageControl1->setCurrentIndex(0);
+    main.pages->setCurrentIndex(0);
     app.processEvents();
     main.grab().save(QDir(output).filePath("main_window_data_page.png"));
-    main.PageControl1->setCurrentIndex(1);
+    main.pages->setCurrentIndex(1);
     const QStringList charts = main.SaveAllCharts(output, true);
     const QString sweepShot = QDir(output).filePath("sweep.png");
     SaveSweepShot(main, sweepShot);

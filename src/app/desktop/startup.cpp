@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "align/run_tuning.h"
+#include "align/run_alignment.h"
 #include "app/console_view.h"
 #include "core/errors.h"
 #include "core/series_readers.h"
@@ -42,13 +42,13 @@ int RunHeadless(const std::vector<std::string>& args, const std::string& executa
     }
     WorkingState state;
     InitialiseWorkingState(state);
-    state.ExternalRun = true;
+    state.externalRun = true;
     ConsoleView view;
     try {
-        const bool loaded = ReadData(state, view, args[0]) && ReadTarget(state, view, args[1]) &&
-                            ReadTM(state, view, args[2]);
+        const bool loaded =
+            ReadData(state, view, args[0]) && ReadTarget(state, view, args[1]) && ReadTimeModel(state, view, args[2]);
         if (loaded) ReadParams(state, view, "Lumbo_Params");
-        const RunOutcome outcome = RunTuning(state, view);
+        const RunOutcome outcome = RunAlignment(state, view);
         view.FinishProgress();
         return outcome == RunOutcome::Completed ? 0 : 1;
     } catch (const std::bad_alloc&) {
@@ -61,7 +61,7 @@ int RunHeadless(const std::vector<std::string>& args, const std::string& executa
     return 1;
 }
 
-void DispatchCommandLine(TForm1& main, TForm2& plots, const std::vector<std::string>& args) {
+void DispatchCommandLine(MainWindow& main, PlotsWindow& plots, const std::vector<std::string>& args) {
     WorkingState& state = main.State();
     // An error in a row skips the rest of it; the plots window then stays
     // hidden until a command shows it.

@@ -15,8 +15,8 @@
 
 namespace lumbo {
 
-class TForm1;
-class TForm2;
+class MainWindow;
+class PlotsWindow;
 
 // The folder of the running executable, ending in "/".
 std::string ExecutableFolder();
@@ -29,6 +29,6 @@ bool IsHeadlessRun(const std::vector<std::string>& args, const std::string& exec
 int RunHeadless(const std::vector<std::string>& args, const std::string& executableFolder);
 
 // The plots window's creation step: the interactive rows of the table.
-void DispatchCommandLine(TForm1& main, TForm2& plots, const std::vector<std::string>& args);
+void DispatchCommandLine(MainWindow& main, PlotsWindow& plots, const std::vector<std::string>& args);
 
 }  // namespace lumbo

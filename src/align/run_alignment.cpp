@@ -1,4 +1,4 @@
-#include "align/run_tuning.h"
+#include "align/run_alignment.h"
 
 #include <chrono>
 #include <cmath>
@@ -58,7 +58,7 @@ struct Refusal {
 };
 
 Refusal CheckSettings(const WorkingState& state, const View& view) {
-    const int32_t nT = state.N_Target1, nD = state.N_Data1, nL = state.N_Local;
+    const int32_t nT = state.targetGridCount, nD = state.gridCount, nL = state.maxRunLength;
     if (!(nT > nD)) {
         return {RunCheck::TargetGrid,
                 "N_Target:" + std::to_string(nT) + "<=" + "N_Data:" + std::to_string(nD) + " Increase MaxV!"};
@@ -71,7 +71,7 @@ Refusal CheckSettings(const WorkingState& state, const View& view) {
         return {RunCheck::MinRateTooHigh, "N_Local<=N_Target1/N_Data1: Decrease MinV!"};
     }
     if (!(nT - 1 > nL)) return {RunCheck::MinRateTooLow, "N_Local>=N_Target1-1: Increase MinV or decrease MaxV!"};
-    if (state.CostMethodInd == kCorrelation && ReadIntegerControl(view, Control::Edit4) == 1) {
+    if (state.costMethod == kCorrelation && ReadIntegerControl(view, Control::WindowLength) == 1) {
         return {RunCheck::CorrelationWindow, kCorrelationWindowMessage};
     }
     return {};
@@ -80,35 +80,35 @@ Refusal CheckSettings(const WorkingState& state, const View& view) {
 // After a failed check: the sub-model's arrays and the matrices are emptied
 // and their counts follow.
 void EmptySubModel(WorkingState& state) {
-    state.Data1.clear();
-    state.Data1_T.clear();
-    state.Data1_T1.clear();
-    state.Target1.clear();
-    state.Target1_T.clear();
-    state.Cost.Clear();
-    state.D.Clear();
-    state.LeanCells.reset();
-    state.N_Data1 = 0;
-    state.N_Target1 = 0;
+    state.gridData.clear();
+    state.gridDepths.clear();
+    state.gridTimes.clear();
+    state.targetGrid.clear();
+    state.targetGridTimes.clear();
+    state.cost.Clear();
+    state.accumulated.Clear();
+    state.leanCells.reset();
+    state.gridCount = 0;
+    state.targetGridCount = 0;
 }
 
 void BuildTargetGrid(WorkingState& state) {
-    const int32_t s = state.TModel_I;
-    const int32_t n = state.N_Target1;
-    state.Target1_T.assign(n, 0.0);
-    state.Target1.assign(n, 0.0);
-    const long double start = state.TModel_T[s - 1];
+    const int32_t s = state.currentSubModel;
+    const int32_t n = state.targetGridCount;
+    state.targetGridTimes.assign(n, 0.0);
+    state.targetGrid.assign(n, 0.0);
+    const long double start = state.tieTimes[s - 1];
     for (int32_t k = 0; k < n; ++k) {
-        state.Target1_T[k] = static_cast<double>(start + static_cast<long double>(k) * state.TStep);
+        state.targetGridTimes[k] = static_cast<double>(start + static_cast<long double>(k) * state.targetStep);
     }
-    state.Target1_T[n - 1] = state.TModel_T[s];
-    state.MySpline_T.Build(state.Target_T, state.Target);
-    for (int32_t k = 0; k < n; ++k) state.Target1[k] = state.MySpline_T.Calc(state.Target1_T[k]);
+    state.targetGridTimes[n - 1] = state.tieTimes[s];
+    state.targetInterpolant.Build(state.targetTimes, state.targetValues);
+    for (int32_t k = 0; k < n; ++k) state.targetGrid[k] = state.targetInterpolant.Calc(state.targetGridTimes[k]);
 }
 
 }  // namespace
 
-RunOutcome RunTuning(WorkingState& state, View& view) {
+RunOutcome RunAlignment(WorkingState& state, View& view) {
     view.ProcessEvents();
     if (!state.AllLoaded()) {
         view.ShowMessage("Import Data, Target and Time Model first!");
@@ -116,43 +116,44 @@ RunOutcome RunTuning(WorkingState& state, View& view) {
     }
     // A setting that no double can hold is refused before anything is
     // stored; every other text is converted where the run reads it.
-    RefuseOutOfRange(view, {Control::Edit3, Control::Edit2, Control::Edit1, Control::Edit5}, {Control::Edit4});
-    view.SetColorMapActive(ColorMapId::Chart4ColorMapSeries1, false);
-    view.SetColorMapActive(ColorMapId::Chart5ColorMapSeries1, false);
-    state.Stop = false;
+    RefuseOutOfRange(view, {Control::DataInterval, Control::MaxRate, Control::MinRate, Control::Elasticity},
+                     {Control::WindowLength});
+    view.SetColorMapActive(ColorMapId::CostMap, false);
+    view.SetColorMapActive(ColorMapId::AccumulatedCostMap, false);
+    state.stopRequested = false;
 
-    const int32_t s = state.TModel_I;
-    view.SetText(Control::Label10, std::to_string(s));
-    if (s == state.N_TModel - 1) view.SetEnabled(Control::Button6, false);
+    const int32_t s = state.currentSubModel;
+    view.SetText(Control::SubModelNumber, std::to_string(s));
+    if (s == state.tiePointCount - 1) view.SetEnabled(Control::NextButton, false);
     ShowSubModelRanges(state, view);
     const auto startTime = std::chrono::steady_clock::now();
 
-    ResampleTM(state, view);
-    state.MaxV = ReadNumberControl(view, Control::Edit2);
-    state.MinV = ReadNumberControl(view, Control::Edit1);
+    ResampleSubModel(state, view);
+    state.maxRate = ReadNumberControl(view, Control::MaxRate);
+    state.minRate = ReadNumberControl(view, Control::MinRate);
 
-    state.TStep = state.XStep / state.MaxV;
-    const int64_t targetCount = TargetGridCount(state.TModel_T[s] - state.TModel_T[s - 1], state.TStep);
+    state.targetStep = state.dataStep / state.maxRate;
+    const int64_t targetCount = TargetGridCount(state.tieTimes[s] - state.tieTimes[s - 1], state.targetStep);
     if (targetCount > INT32_MAX) {
         throw LumboError("The target grid of sub-model " + std::to_string(s) +
                          " would exceed 2147483647 points: decrease Max Sed. Rate or increase the data "
                          "resampling interval");
     }
-    state.N_Target1 = static_cast<int32_t>(std::max<int64_t>(targetCount, INT32_MIN));
+    state.targetGridCount = static_cast<int32_t>(std::max<int64_t>(targetCount, INT32_MIN));
 
-    view.SetText(Control::Label8, "Appr. " +
-                                      std::to_string(MemoryEstimateMB(state.N_Data, state.N_Target,
-                                                                      state.N_Data1, state.N_Target1)) +
-                                      " MB RAM is needed ");
+    view.SetText(Control::RunInfo, "Appr. " +
+                                       std::to_string(MemoryEstimateMB(state.dataCount, state.targetCount,
+                                                                       state.gridCount, state.targetGridCount)) +
+                                       " MB RAM is needed ");
 
-    if (state.N_Target1 > state.N_Data1) {
-        state.N_Local = TruncToInt32(state.MaxV / state.MinV);
-        if (!std::isfinite(state.MaxV / state.MinV)) state.N_Local = 0;
+    if (state.targetGridCount > state.gridCount) {
+        state.maxRunLength = TruncToInt32(state.maxRate / state.minRate);
+        if (!std::isfinite(state.maxRate / state.minRate)) state.maxRunLength = 0;
     }
     const Refusal refusal = CheckSettings(state, view);
     if (refusal.check != RunCheck::None) {
         view.ShowMessageWithAdvice(refusal.message, RefusalAdvice(state, refusal.check));
-        if (refusal.check == RunCheck::CorrelationWindow) view.SetText(Control::Edit4, "10");
+        if (refusal.check == RunCheck::CorrelationWindow) view.SetText(Control::WindowLength, "10");
         EmptySubModel(state);
         return RunOutcome::Refused;
     }
@@ -161,24 +162,24 @@ RunOutcome RunTuning(WorkingState& state, View& view) {
     // whole, or lean when they would not fit comfortably (or as asked). The
     // window length is read as typed; a text that is no number fails below,
     // where the window length is read.
-    const RunMemoryPlan plan =
-        PlanRunMemory(state.Matrices, state.N_Target1, state.N_Data1, state.N_Local,
-                      ParseInt32(view.Text(Control::Edit4)).value_or(0), state.CostMethodInd, PhysicalMemoryBytes());
-    state.LeanCells.reset();
+    const RunMemoryPlan plan = PlanRunMemory(
+        state.matrixMode, state.targetGridCount, state.gridCount, state.maxRunLength,
+        ParseInt32(view.Text(Control::WindowLength)).value_or(0), state.costMethod, PhysicalMemoryBytes());
+    state.leanCells.reset();
     if (plan.lean) {
         EnsureMemoryFor(plan.bytes, "the cost matrices of this run, kept lean,");
-        state.Cost.Clear();
-        state.D.Clear();
+        state.cost.Clear();
+        state.accumulated.Clear();
     } else {
         EnsureMemoryFor(plan.bytes, "the cost matrices of this run");
-        state.Cost.Resize(state.N_Target1, state.N_Data1);
-        state.D.Resize(state.N_Target1, state.N_Data1);
+        state.cost.Resize(state.targetGridCount, state.gridCount);
+        state.accumulated.Resize(state.targetGridCount, state.gridCount);
     }
 
     BuildTargetGrid(state);
 
-    view.SetProgress(0, state.N_Target1 - 1, 1, 0);
-    const int32_t windowLength = ReadIntegerControl(view, Control::Edit4);
+    view.SetProgress(0, state.targetGridCount - 1, 1, 0);
+    const int32_t windowLength = ReadIntegerControl(view, Control::WindowLength);
     if (windowLength < 0) {
         throw LumboError("Window length: " + std::to_string(windowLength) + " must not be negative");
     }
@@ -192,24 +193,25 @@ RunOutcome RunTuning(WorkingState& state, View& view) {
         ++rowsAsked;
         view.StepProgress();
         view.ProcessEvents();
-        return !state.Stop;
+        return !state.stopRequested;
     };
     view.RunStageStarted(RunStage::LocalCosts);
     std::shared_ptr<LeanMatrices> lean;
     if (plan.lean) {
-        lean = std::make_shared<LeanMatrices>(CostRows(state.Data1, state.Target1, windowLength, state.CostMethodInd),
-                                              state.N_Local, plan.spacing, plan.cacheBytes);
-        if (!ComputeLocalCostExtremes(lean->Costs(), state.MinCost, state.MaxCost, costEvents)) {
-            view.RunStopped(RunStage::LocalCosts, rowsAsked, state.N_Target1);
+        lean =
+            std::make_shared<LeanMatrices>(CostRows(state.gridData, state.targetGrid, windowLength, state.costMethod),
+                                           state.maxRunLength, plan.spacing, plan.cacheBytes);
+        if (!ComputeLocalCostExtremes(lean->Costs(), state.minCost, state.maxCost, costEvents)) {
+            view.RunStopped(RunStage::LocalCosts, rowsAsked, state.targetGridCount);
             return RunOutcome::Stopped;
         }
     } else {
-        if (!ComputeLocalCosts(state.Data1, state.Target1, windowLength, state.CostMethodInd, state.Cost,
-                               state.MinCost, state.MaxCost, costEvents)) {
-            view.RunStopped(RunStage::LocalCosts, rowsAsked, state.N_Target1);
+        if (!ComputeLocalCosts(state.gridData, state.targetGrid, windowLength, state.costMethod, state.cost,
+                               state.minCost, state.maxCost, costEvents)) {
+            view.RunStopped(RunStage::LocalCosts, rowsAsked, state.targetGridCount);
             return RunOutcome::Stopped;
         }
-        CloseBand(state.Cost, state.N_Local);
+        CloseBand(state.cost, state.maxRunLength);
     }
     ShowCostScale(state, view);
 
@@ -219,7 +221,7 @@ RunOutcome RunTuning(WorkingState& state, View& view) {
     accumulateEvents.startRow = [&] {
         ++rowsAsked;
         view.ProcessEvents();
-        return !state.Stop;
+        return !state.stopRequested;
     };
     accumulateEvents.endRow = [&] { view.StepProgress(); };
     rowsAsked = 1;
@@ -227,57 +229,58 @@ RunOutcome RunTuning(WorkingState& state, View& view) {
     TraceBits bits;
     bool accumulated;
     if (lean) {
-        bits = TraceBits(state.N_Target1, state.N_Data1);
-        state.DLocal.assign(state.N_Local > 0 ? state.N_Local : 0, 0.0);
-        accumulated = lean->Accumulate(bits, state.MinD, state.MaxD, accumulateEvents);
+        bits = TraceBits(state.targetGridCount, state.gridCount);
+        state.runCandidates.assign(state.maxRunLength > 0 ? state.maxRunLength : 0, 0.0);
+        accumulated = lean->Accumulate(bits, state.minAccumulated, state.maxAccumulated, accumulateEvents);
     } else {
-        accumulated = AccumulateCosts(state.Cost, state.N_Local, state.D, state.DLocal, state.MinD, state.MaxD,
-                                      accumulateEvents);
+        accumulated = AccumulateCosts(state.cost, state.maxRunLength, state.accumulated, state.runCandidates,
+                                      state.minAccumulated, state.maxAccumulated, accumulateEvents);
     }
     if (!accumulated) {
-        view.RunStopped(RunStage::AccumulatedCost, rowsAsked, state.N_Target1);
+        view.RunStopped(RunStage::AccumulatedCost, rowsAsked, state.targetGridCount);
         return RunOutcome::Stopped;
     }
     ShowAccumulatedCostScale(state, view);
 
-    const long double elasticity = ReadNumberControl(view, Control::Edit5);
+    const long double elasticity = ReadNumberControl(view, Control::Elasticity);
     view.RunStageStarted(RunStage::Path);
     ClearPathPlots(state, view);
-    const bool allowHiatuses = view.Checked(Control::CheckBox1);
+    const bool allowHiatuses = view.Checked(Control::AllowHiatuses);
     std::vector<int32_t> runStarts, matched;
     if (lean) {
-        runStarts = TraceRunStarts(bits, state.N_Target1, state.N_Data1, state.N_Local, elasticity, allowHiatuses);
+        runStarts =
+            TraceRunStarts(bits, state.targetGridCount, state.gridCount, state.maxRunLength, elasticity, allowHiatuses);
         bits = TraceBits();
-        matched = MatchWithinRunsWith(state.N_Target1, runStarts,
+        matched = MatchWithinRunsWith(state.targetGridCount, runStarts,
                                       [&lean](int32_t j, int32_t i) { return lean->CostCell(j, i); });
-        state.LeanCells = lean;
+        state.leanCells = lean;
     } else {
-        runStarts = TraceRunStarts(state.D, state.N_Local, elasticity, allowHiatuses);
-        matched = MatchWithinRuns(state.Cost, runStarts);
+        runStarts = TraceRunStarts(state.accumulated, state.maxRunLength, elasticity, allowHiatuses);
+        matched = MatchWithinRuns(state.cost, runStarts);
     }
-    for (int32_t i = 1; i + 1 < state.N_Data1; ++i) state.Data1_T1[i] = state.Target1_T[matched[i]];
+    for (int32_t i = 1; i + 1 < state.gridCount; ++i) state.gridTimes[i] = state.targetGridTimes[matched[i]];
     PlotPath(state, view, matched);
-    state.Data1_T1[0] = state.Target1_T[0];
-    state.Data1_T1[state.N_Data1 - 1] = state.Target1_T[state.N_Target1 - 1];
+    state.gridTimes[0] = state.targetGridTimes[0];
+    state.gridTimes[state.gridCount - 1] = state.targetGridTimes[state.targetGridCount - 1];
 
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - startTime;
-    view.SetText(Control::Label8, FormatElapsed(elapsed.count()));
-    view.Repaint(ChartId::Chart4);
-    view.Repaint(ChartId::Chart5);
+    view.SetText(Control::RunInfo, FormatElapsed(elapsed.count()));
+    view.Repaint(ChartId::CostChart);
+    view.Repaint(ChartId::AccumulatedCostChart);
     PlotSedimentationRate(state, view);
-    view.SetColorMapActive(ColorMapId::Chart4ColorMapSeries1, true);
-    view.SetColorMapActive(ColorMapId::Chart5ColorMapSeries1, true);
+    view.SetColorMapActive(ColorMapId::CostMap, true);
+    view.SetColorMapActive(ColorMapId::AccumulatedCostMap, true);
     AssembleResultRows(state, view);
 
-    TMyParams& record = state.MyParams[s - 1];
-    record.MinRate = static_cast<double>(state.MinV);
-    record.MaxRate = static_cast<double>(state.MaxV);
-    record.WindowLength = ReadIntegerControl(view, Control::Edit4);
-    record.AllowHiatuses = view.Checked(Control::CheckBox1);
-    record.CostMethod = view.SelectedIndex(Control::ComboBox3);
-    record.Elasticity = static_cast<double>(ReadNumberControl(view, Control::Edit5));
+    SubModelSettings& record = state.subModelSettings[s - 1];
+    record.MinRate = static_cast<double>(state.minRate);
+    record.MaxRate = static_cast<double>(state.maxRate);
+    record.WindowLength = ReadIntegerControl(view, Control::WindowLength);
+    record.AllowHiatuses = view.Checked(Control::AllowHiatuses);
+    record.CostMethod = view.SelectedIndex(Control::CostMethod);
+    record.Elasticity = static_cast<double>(ReadNumberControl(view, Control::Elasticity));
 
-    if (state.ExternalRun) {
+    if (state.externalRun) {
         SaveParams(state, "Lumbo_Params");
         SaveResult(state, "Lumbo_Result.txt");
     }

@@ -15,9 +15,9 @@ enum class RunOutcome {
     Stopped,    // "Stop" ended the run between rows
 };
 
-// Aligns sub-model TModel_I. Conversion errors of the settings and an
+// Aligns sub-model currentSubModel. Conversion errors of the settings and an
 // impossible allocation throw LumboError; nothing is then emptied.
-RunOutcome RunTuning(WorkingState& state, View& view);
+RunOutcome RunAlignment(WorkingState& state, View& view);
 
 // trunc(S * 8 / 1000000) in single precision, S = 2 * nData1 * nTarget1 +
 // nData + nTarget + nData1 + nTarget1 summed exactly.

@@ -51,6 +51,8 @@ TEST_F(CliOutput, EveryOutputOntoAFullDeviceFailsWithTheReason) {
         {align + "-o out.txt --save-project full", false},
         {"prep data.txt -o full", false},
         {"prep data.txt", true},
+        {"import data.txt -o full", false},
+        {"import data.txt", true},
         {align + "-o out.txt", true},
         {"--help", true},
     };

@@ -11,8 +11,10 @@
 
 #include <unistd.h>
 
+#include "app/cli/ages_command.h"
 #include "app/cli/align_command.h"
 #include "app/cli/check_command.h"
+#include "app/cli/import_command.h"
 #include "core/errors.h"
 #include "app/cli/prep_command.h"
 #include "app/cli/sweep_command.h"
@@ -26,6 +28,9 @@ const char* const kUsage = R"(Usage:
   lumbo-cli check DATA TARGET TMODEL [settings]
   lumbo-cli sweep DATA TARGET TMODEL [--grid GRID] [-o RESULT] [--table FILE.csv]
                   [--spread FILE]
+  lumbo-cli import FILE [--columns X,Y] [--delimiter D] [-o OUT]
+  lumbo-cli ages RESULT --at DEPTHS [--column X] [--intervals FILE] [--spread FILE]
+                 [--params FILE | --project FILE] [-o OUT.csv]
   lumbo-cli --help | --version
 
 Aligns the data series (depth, value) to the target series (time, value)
@@ -142,6 +147,37 @@ data|target, --taner data|target LF HF ROLL (as for align), --unit TEXT (the
 target axis' unit in the reports, "kyr" unless given) and --workers N
 (threads; every core unless given).
 
+import reads a table as data archives hand it out (PANGAEA .tab files with
+their /* ... */ block, NOAA template files with their # lines, header lines,
+CSV, semicolon, tab or blank delimiters, a decimal comma where the delimiter
+is not a comma) and writes the two columns it takes as position and value,
+17 significant digits, to OUT or to standard output. Rows with a missing
+value (empty, NaN, NA, -999, -9999, -99999, or the file's own marker) are
+dropped, rows out of order sorted, rows at one position merged by the mean
+of their values; standard error says what was found and every row dropped
+or changed.
+  --columns X,Y        the position and value columns: numbers from 1 or
+                       names from the header line (case ignored; a name
+                       without its [unit], or the start of one name only,
+                       will do); 1,2 unless given
+  --delimiter D        tab, comma, semicolon or blanks (detected unless given)
+
+ages writes, for every depth of DEPTHS (a file of depths, or the column
+--column X of a table), the age interpolated linearly between the result
+rows around it and the sedimentation rate between them, as CSV with "#"
+lines naming every input file with its size and SHA-256, the settings, the
+command and Lumbo's version. Depths outside the result's depths get NaN.
+  --intervals FILE     a table by depth (the posterior's per-sample CSV:
+                       depth,age_median,age_p2.5,...): each column
+                       interpolated at the depths
+  --spread FILE        the sweep's --spread file: settings_age_min,
+                       settings_age_median, settings_age_max
+  --params FILE, --project FILE
+                       record each sub-model's settings in the header
+  -o, --output OUT.csv the CSV (standard output unless given)
+import and ages exit with status 2 for a table they cannot take, naming the
+file, the line and the column, and write nothing.
+
 Exit status: 0 when every requested sub-model was aligned (or the series
 was prepared) and the files were written; 1 when a run or the preprocessing
 was refused or a file could not be read or written (with --all, the aligned
@@ -180,7 +216,8 @@ int RunCommand(int argc, char** argv) {
         std::cout << "lumbo-cli 1.0.1\n";
         return 0;
     }
-    if (args[0] != "align" && args[0] != "prep" && args[0] != "check" && args[0] != "sweep") {
+    if (args[0] != "align" && args[0] != "prep" && args[0] != "check" && args[0] != "sweep" && args[0] != "import" &&
+        args[0] != "ages") {
         std::cerr << "lumbo-cli: unknown command \"" << args[0] << "\"\n\n" << kUsage;
         return 2;
     }
@@ -189,6 +226,8 @@ int RunCommand(int argc, char** argv) {
         if (args[0] == "prep") return lumbo::cli::RunPrep(lumbo::cli::ParsePrepOptions(rest));
         if (args[0] == "check") return lumbo::cli::RunCheck(lumbo::cli::ParseCheckOptions(rest));
         if (args[0] == "sweep") return lumbo::cli::RunSweepCommand(lumbo::cli::ParseSweepOptions(rest));
+        if (args[0] == "import") return lumbo::cli::RunImport(lumbo::cli::ParseImportOptions(rest));
+        if (args[0] == "ages") return lumbo::cli::RunAges(lumbo::cli::ParseAgesOptions(rest));
         return lumbo::cli::RunAlign(lumbo::cli::ParseAlignOptions(rest));
     } catch (const lumbo::cli::UsageError& e) {
         std::cerr << "lumbo-cli: " << e.what() << "\n\n" << kUsage;

@@ -12,6 +12,7 @@
 
 #include "app/cli/align_command.h"
 #include "app/cli/arguments.h"
+#include "app/cli/text_output.h"
 #include "core/controls.h"
 #include "core/errors.h"
 #include "core/numbers.h"
@@ -50,21 +51,6 @@ bool ReadSeries(const std::string& fileName, SeriesFile& file) {
     }
     ApplyStandardisation(file.values, stats);
     return true;
-}
-
-// Writes the text to standard output at once; a write that fails (a full
-// disk, a closed pipe) throws FileError with the reason.
-void WriteStandardOutput(const std::string& text) {
-    std::cout.flush();
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw FileError(std::string("Cannot write standard output: ") + std::strerror(n < 0 ? errno : EIO));
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
 }
 
 void AppendNumber(std::string& out, double value) {

@@ -1,0 +1,150 @@
+#include "app/cli/ages_command.h"
+
+#include <iostream>
+
+#include "app/cli/align_command.h"
+#include "app/cli/arguments.h"
+#include "app/cli/text_output.h"
+#include "core/errors.h"
+#include "core/memory_view.h"
+#include "core/numbers.h"
+#include "io/ages_inputs.h"
+#include "io/ages_table.h"
+#include "io/binary_stream.h"
+#include "io/param_file.h"
+#include "io/project_file.h"
+#include "io/provenance.h"
+
+namespace lumbo::cli {
+namespace {
+
+void TakeOnce(const std::vector<std::string>& args, size_t& i, std::optional<std::string>& value) {
+    const std::string option = args[i];
+    if (value) throw UsageError(option + " given twice");
+    value = TakeValue(args, i);
+}
+
+// The settings of every sub-model, from a parameter file or a project.
+std::vector<std::string> SettingsComments(const AgesOptions& options) {
+    std::vector<std::string> lines;
+    if (options.paramsFile) {
+        InputFile file(*options.paramsFile);
+        ByteReader in(file);
+        const ParamFileContent params = DecodeParams(in, std::nullopt);
+        lines.push_back(FileLine("params", *options.paramsFile,
+                                 "current sub-model " + std::to_string(params.currentSubModel) +
+                                     ", Data resampling interval " + FormatGeneral(params.dataStep)));
+        for (const std::string& line : SettingsLines(params.subModelSettings, {}, {})) lines.push_back(line);
+    }
+    if (options.projectFile) {
+        WorkingState state;
+        InitialiseWorkingState(state);
+        MemoryView view;
+        OpenProject(state, view, *options.projectFile);
+        lines.push_back(FileLine("project", *options.projectFile,
+                                 "current sub-model " + std::to_string(state.currentSubModel) +
+                                     ", Data resampling interval " + FormatGeneral(state.dataStep)));
+        for (const std::string& line : SettingsLines(state.subModelSettings, state.tieDepths, state.tieTimes)) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::string Range(const std::vector<double>& depths) {
+    return FormatGeneral(depths.front()) + " to " + FormatGeneral(depths.back());
+}
+
+int Refuse(const std::string& message) {
+    std::cerr << "Error: " << message << '\n';
+    return 2;
+}
+
+}  // namespace
+
+AgesOptions ParseAgesOptions(const std::vector<std::string>& args) {
+    AgesOptions options;
+    options.words = args;
+    std::vector<std::string> positional;
+    std::optional<std::string> at, column;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--at") TakeOnce(args, i, at);
+        else if (a == "--column") TakeOnce(args, i, column);
+        else if (a == "--intervals") TakeOnce(args, i, options.intervalsFile);
+        else if (a == "--spread") TakeOnce(args, i, options.spreadFile);
+        else if (a == "--params") TakeOnce(args, i, options.paramsFile);
+        else if (a == "--project") TakeOnce(args, i, options.projectFile);
+        else if (a == "-o" || a == "--output") TakeOnce(args, i, options.outputFile);
+        else if (a.size() > 1 && a[0] == '-') throw UsageError("unknown option " + a);
+        else positional.push_back(a);
+    }
+    if (positional.size() != 1) {
+        throw UsageError("ages takes one result file (" + std::to_string(positional.size()) + " given)");
+    }
+    if (!at) throw UsageError("ages needs --at DEPTHS: a file of depths, or a table with --column");
+    if (options.paramsFile && options.projectFile) throw UsageError("--params and --project: give one of them");
+    options.resultFile = positional[0];
+    options.depthsFile = *at;
+    if (column) options.depthColumn = *column;
+    return options;
+}
+
+int RunAges(const AgesOptions& options) {
+    std::vector<std::string> comments = {VersionLine("ages and sedimentation rates at depths"),
+                                         "command: lumbo-cli ages " + ShellQuoted(options.words)};
+    std::vector<std::string> notes;
+    AgesAtDepths table;
+    try {
+        const ModelRows model = ReadResultRows(options.resultFile);
+        const DepthList depths = ReadDepthList(options.depthsFile, options.depthColumn);
+        std::vector<DepthIndexedColumns> intervals;
+        if (options.intervalsFile) intervals.push_back(ReadIntervalTable(*options.intervalsFile));
+        if (options.spreadFile) intervals.push_back(ReadSpreadTable(*options.spreadFile));
+        const std::vector<std::string> settings = SettingsComments(options);
+
+        comments.push_back(FileLine("result", options.resultFile,
+                                    "depth and age from its Depth and Time columns, " +
+                                        std::to_string(model.depths.size()) + " rows, depths " + Range(model.depths)));
+        for (const std::string& n : model.notes) notes.push_back("result: " + n);
+        comments.push_back(FileLine("depths", options.depthsFile,
+                                    std::to_string(depths.depths.size()) + " depths from its " + depths.column));
+        for (const std::string& n : depths.notes) notes.push_back("depths: " + n);
+        if (options.intervalsFile) {
+            comments.push_back(FileLine("intervals", *options.intervalsFile,
+                                        "posterior intervals by depth, depths " + Range(intervals.front().depths)));
+        }
+        if (options.spreadFile) {
+            comments.push_back(FileLine("spread", *options.spreadFile,
+                                        "sensitivity to settings (min, median and max age over the unflagged "
+                                        "settings of a sweep; not a confidence interval), depths " +
+                                            Range(intervals.back().depths)));
+        }
+        comments.insert(comments.end(), settings.begin(), settings.end());
+
+        table = ComputeAgesAtDepths(model.depths, model.ages, depths.depths, intervals);
+        comments.push_back("age: linear between the two result rows around each depth; rate: depth per unit of "
+                           "age between those rows (constant from one row to the next; Inf where both share an "
+                           "age); NaN outside the rows' depths");
+        if (table.outsideModel > 0) {
+            notes.push_back(std::to_string(table.outsideModel) + " of " + std::to_string(depths.depths.size()) +
+                            " depths outside the result's depths " + Range(model.depths) + ": age and rate NaN");
+        }
+        for (size_t k = 0; k < intervals.size(); ++k) {
+            if (table.outsideColumns[k] == 0) continue;
+            notes.push_back(std::to_string(table.outsideColumns[k]) + " depths outside the depths of the " +
+                            intervals[k].source + " file, " + Range(intervals[k].depths) + ": its columns NaN there");
+        }
+    } catch (const InputError& e) {
+        return Refuse(e.what());
+    }
+    for (const std::string& n : notes) {
+        comments.push_back("note: " + n);
+        std::cerr << "Ages: " << n << '\n';
+    }
+    WriteTextOutput(options.outputFile, FormatAgesCsv(comments, table));
+    if (options.outputFile) std::cerr << "Ages written to " << AbsoluteName(*options.outputFile) << '\n';
+    return 0;
+}
+
+}  // namespace lumbo::cli

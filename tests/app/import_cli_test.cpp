@@ -1,0 +1,195 @@
+// lumbo-cli import and ages as a script runs them: what they write, what
+// they say on standard error, their exit statuses, and nothing written half.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/sha256.h"
+#include "core/version.h"
+#include "core/working_state.h"
+#include "io/param_file.h"
+#include "io/result_file.h"
+#include "io/table_import.h"
+#include "support/cli_runner.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using lumbo::testing::CliResult;
+using lumbo::testing::ReadWholeFile;
+using lumbo::testing::RunCli;
+using lumbo::testing::TempDir;
+
+const std::string kData = LUMBO_TEST_DATA_DIR;
+
+// The lines of a text that do not start with "#".
+std::string WithoutComments(const std::string& text) {
+    std::string out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t end = text.find('\n', pos);
+        const std::string line = text.substr(pos, end - pos + 1);
+        if (line[0] != '#') out += line;
+        pos = end + 1;
+    }
+    return out;
+}
+
+TEST(ImportCommand, WritesTheTwoColumnsTakenAndSaysWhatItDid) {
+    TempDir dir;
+    const CliResult r = RunCli(dir, "import '" + kData + "/pangaea_style_607.tab' --columns 'depth sed',3");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("0.79000000000000004 4.3499999999999996\n1.01 5.0700000000000003\n", 0), 0u) << r.out;
+    for (const char* note : {"Read as a tab-separated table, data from line 15, column names from line 14",
+                             "Skipped 13 lines of \"/* ... */\" metadata", "41 data rows read, 38 kept",
+                             "2 rows with a missing value dropped (lines 21, 39)",
+                             "1 repeated position: 2 rows merged into 1 row with the mean of their values"}) {
+        EXPECT_NE(r.err.find(note), std::string::npos) << note << " in\n" << r.err;
+    }
+
+    // -o writes the same bytes, LF line ends; what a loader reads back is the import.
+    const CliResult toFile = RunCli(dir, "import '" + kData + "/noaa_style_607.txt' --columns depth,d18O -o out.txt");
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_NE(toFile.out.find("Series written to " + dir.File("out.txt")), std::string::npos);
+    const lumbo::ImportedSeries expected =
+        lumbo::ImportSeries(kData + "/noaa_style_607.txt", lumbo::SeriesImportRequest{"depth", "d18O"});
+    const lumbo::SeriesFile back = lumbo::ReadSeriesFile(dir.File("out.txt"));
+    EXPECT_EQ(back.positions, expected.series.positions);
+    EXPECT_EQ(back.values, expected.series.values);
+    EXPECT_EQ(ReadWholeFile(dir.File("out.txt")).find('\r'), std::string::npos);
+}
+
+TEST(ImportCommand, ExitStatusesAndNothingWrittenHalf) {
+    TempDir dir;
+    dir.Write("good.csv", "depth,value\n1,5\n2,6\n3,7\n");
+    dir.Write("word.csv", "depth,value\n1,5\n2,6\n3,7\n4,8\n5,n.d.\n");
+    dir.Write("one.csv", "depth,value\n1,5\n2,NaN\n");
+    const struct {
+        std::string args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"import word.csv -o out.txt", 2, "Error: File \"word.csv\", line 6, column 2 \"value\": \"n.d.\" is neither"},
+        {"import good.csv --columns depth,age -o out.txt", 2, "no column is named \"age\""},
+        {"import one.csv -o out.txt", 2, "Error: File \"one.csv\" keeps 1 row: a series needs at least two samples"},
+        {"import none.csv -o out.txt", 1, "Error: cannot open \"none.csv\""},
+        {"import good.csv --columns depth -o out.txt", 2, "--columns needs two columns X,Y"},
+        {"import good.csv --delimiter pipe", 2, "--delimiter needs tab, comma, semicolon, blanks or detect"},
+        {"import good.csv good.csv", 2, "import takes one table file (2 given)"},
+        {"import good.csv --columns 1,2 --columns 1,2", 2, "--columns given twice"},
+        {"import good.csv -o", 2, "option -o needs a value"},
+    };
+    for (const auto& c : cases) {
+        dir.Write("out.txt", "before\n");
+        const CliResult r = RunCli(dir, c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(ReadWholeFile(dir.File("out.txt")), "before\n") << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+}
+
+// A result file with depths 1 to 4 at ages 10, 20, 40, 40 (a pile-up at the end).
+std::string ResultFile() {
+    std::string text = std::string(lumbo::kResultHeader) + "\n";
+    const double rows[4][2] = {{1, 10}, {2, 20}, {3, 40}, {4, 40}};
+    for (const auto& row : rows) {
+        text += lumbo::FormatResultNumber(row[0]) + " " + lumbo::FormatResultNumber(row[1]) + " " +
+                lumbo::FormatResultNumber(0.5) + " " + lumbo::FormatResultNumber(-0.25) + "\n";
+    }
+    return text;
+}
+
+class AgesCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.Write("result.txt", ResultFile());
+        dir.Write("samples.csv", "sample,depth_m\nA,1.5\nB,\nC,3.25\nD,0.5\nE,1.5\n");
+        dir.Write("spread.txt", "Depth Min_Time Median_Time Max_Time\n1 9 10 12\n3 38 40 41\n");
+        dir.Write("posterior.csv", "# made by a posterior run\ndepth,age_median,age_p2.5\n1,10,8\n5,50,40\n");
+    }
+    TempDir dir;
+};
+
+TEST_F(AgesCommand, AgesRatesAndIntervalsAtTheSampleDepths) {
+    const CliResult r = RunCli(dir, "ages result.txt --at samples.csv --column depth --spread spread.txt "
+                                    "--intervals posterior.csv -o ages.csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string csv = ReadWholeFile(dir.File("ages.csv"));
+    EXPECT_EQ(WithoutComments(csv),
+              "depth,age,rate,age_median,age_p2.5,settings_age_min,settings_age_median,settings_age_max\n"
+              "1.5,15,0.1,15,12,16.25,17.5,19.25\n"
+              "3.25,40,Inf,32.5,26,NaN,NaN,NaN\n"
+              "0.5,NaN,NaN,NaN,NaN,NaN,NaN,NaN\n"
+              "1.5,15,0.1,15,12,16.25,17.5,19.25\n");
+    for (const std::string& line : {
+             "# Lumbo " + std::string(lumbo::kLumboVersion) + ": ages and sedimentation rates at depths\n",
+             std::string("# command: lumbo-cli ages result.txt --at samples.csv --column depth --spread spread.txt "
+                         "--intervals posterior.csv -o ages.csv\n"),
+             "# result \"result.txt\": " + std::to_string(ResultFile().size()) + " bytes, SHA-256 " +
+                 lumbo::Sha256Hex(ResultFile()) + "; depth and age from its Depth and Time columns, 4 rows",
+             "# depths \"samples.csv\": " + std::to_string(ReadWholeFile(dir.File("samples.csv")).size()) +
+                 " bytes, SHA-256 " + lumbo::Sha256Hex(ReadWholeFile(dir.File("samples.csv"))) +
+                 "; 4 depths from its column 2 \"depth_m\"\n",
+             std::string("# spread \"spread.txt\""), std::string("# intervals \"posterior.csv\""),
+             std::string("# note: depths: 1 row with a missing depth dropped (line 3)\n"),
+             std::string("# note: 1 of 4 depths outside the result's depths 1 to 4: age and rate NaN\n")}) {
+        EXPECT_NE(csv.find(line), std::string::npos) << line << "\nin\n" << csv;
+    }
+    EXPECT_NE(r.err.find("Ages: depths: 1 row with a missing depth dropped (line 3)"), std::string::npos) << r.err;
+}
+
+TEST_F(AgesCommand, RecordsEverySubModelsSettingsFromAParameterFile) {
+    lumbo::WorkingState state;
+    lumbo::InitialiseWorkingState(state);
+    state.tiePointCount = 3;
+    state.currentSubModel = 2;
+    state.subModelSettings.resize(2);
+    state.subModelSettings[0].MinRate = 0.01;
+    state.subModelSettings[0].MaxRate = 0.4;
+    state.subModelSettings[1].WindowLength = 15;
+    state.subModelSettings[1].CostMethod = 1;
+    state.subModelSettings[1].AllowHiatuses = true;
+    lumbo::SaveParams(state, dir.File("run.params"));
+    const CliResult r = RunCli(dir, "ages result.txt --at samples.csv --column 2 --params run.params");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("# params \"run.params\": 148 bytes, SHA-256 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("; current sub-model 2, "), std::string::npos);
+    EXPECT_NE(r.out.find("# sub-model 1: Min Sed. Rate 0.01, Max Sed. Rate 0.4, Window length 1, Cost method "
+                         "Euclide, Elasticity (dv/dt) 100, Allow Hiatuses no\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("# sub-model 2: Min Sed. Rate 0, Max Sed. Rate 0, Window length 15, Cost method "
+                         "Correlation, Elasticity (dv/dt) 100, Allow Hiatuses yes\n"),
+              std::string::npos);
+}
+
+TEST_F(AgesCommand, ExitStatusesAndNothingWrittenHalf) {
+    dir.Write("unsorted.txt", std::string(lumbo::kResultHeader) + "\n1 10 0 0\n3 20 0 0\n2 30 0 0\n");
+    const struct {
+        std::string args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"ages unsorted.txt --at samples.csv --column 2", 2,
+         "File \"unsorted.txt\", lines 3 and 4 hold 3 and 2: the depths must increase"},
+        {"ages result.txt --at samples.csv --column 1", 2,
+         "File \"samples.csv\", line 2, column 1 \"sample\": \"A\" is neither a number nor a missing value"},
+        {"ages result.txt --at samples.csv --column 2 --spread posterior.csv", 2, "no column is named \"Min_Time\""},
+        {"ages samples.csv --at samples.csv --column 2", 2, "no column is named \"Time\""},
+        {"ages result.txt --at none.csv", 1, "cannot open \"none.csv\""},
+        {"ages result.txt --at samples.csv --column 2 --params result.txt", 2, "result.txt"},
+        {"ages result.txt", 2, "ages needs --at DEPTHS"},
+        {"ages result.txt --at samples.csv --params a --project b", 2, "--params and --project: give one of them"},
+        {"ages result.txt --at samples.csv --width 3", 2, "unknown option --width"},
+    };
+    for (const auto& c : cases) {
+        dir.Write("out.csv", "before\n");
+        const CliResult r = RunCli(dir, c.args + " -o out.csv");
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(ReadWholeFile(dir.File("out.csv")), "before\n") << c.args;
+    }
+}
+
+}  // namespace

@@ -39,9 +39,13 @@ std::string Where(const std::string& fileName, size_t line) {
     return "File \"" + fileName + "\", line " + std::to_string(line);
 }
 
-// A line of numbers: at least one number, and numbers or missing-value
-// markers in at least half of its cells, whatever separates them.
-bool LooksLikeData(const std::string& line, const std::vector<std::string>& markers) {
+// How a line before the table's start looks: numbers (at least one
+// number, and numbers or missing values in at least half of its cells,
+// whatever separates them); words only; or neither (a label beside an
+// empty cell, say), which a table may hold but does not start with.
+enum class LineLook { Numbers, Words, Mixed };
+
+LineLook Look(const std::string& line, const std::vector<std::string>& markers) {
     const std::vector<std::string> cells = SplitAnyDelimiter(line);
     size_t numbers = 0, missing = 0;
     for (const std::string& cell : cells) {
@@ -49,7 +53,19 @@ bool LooksLikeData(const std::string& line, const std::vector<std::string>& mark
         if (r.kind == CellReading::Number) ++numbers;
         else if (r.kind == CellReading::Missing) ++missing;
     }
-    return numbers >= 1 && 2 * (numbers + missing) >= cells.size();
+    if (numbers >= 1 && 2 * (numbers + missing) >= cells.size()) return LineLook::Numbers;
+    if (missing > 0) return LineLook::Mixed;
+    // An empty cell between two delimiters, or at the end after one.
+    for (const TableDelimiter d : {TableDelimiter::Tab, TableDelimiter::Semicolon, TableDelimiter::Comma}) {
+        for (const std::string& cell : SplitCells(line, d)) {
+            if (cell.empty()) return LineLook::Mixed;
+        }
+    }
+    return LineLook::Words;
+}
+
+bool LooksLikeData(const std::string& line, const std::vector<std::string>& markers) {
+    return Look(line, markers) == LineLook::Numbers;
 }
 
 // "# Missing_Values: -999", "# Missing Value = nan" (NOAA's template):
@@ -201,14 +217,16 @@ private:
                 throw InputError("File \"" + fileName_ + "\": no table of numbers in its first " +
                                  std::to_string(lineNo) + " lines");
             }
-            if (LooksLikeData(text, layout_.fileMarkers)) {
+            // A run of lines starts with one of numbers; a line of words ends it.
+            const LineLook look = Look(text, layout_.fileMarkers);
+            if (look == LineLook::Words || (look == LineLook::Mixed && run == 0)) {
+                run = 0;
+            } else {
                 if (run == 0) runStart = head.size();
                 if (++run > bestRun) {
                     bestRun = run;
                     bestStart = runStart;
                 }
-            } else {
-                run = 0;
             }
             head.push_back(std::move(line));
         }

@@ -6,9 +6,10 @@
 // where the delimiter leaves them one reading, and missing values.
 //
 // How the table is found: "/* ... */" blocks, "#" lines and empty lines are
-// skipped; the table's data begin at the first line that, with the three
-// lines after it, holds numbers (at least one number, and numbers or
-// missing-value markers in at least half of its cells); a first line whose
+// skipped; the table's data begin at the first line that holds numbers (at
+// least one number, and numbers or missing-value markers in at least half
+// of its cells) and is followed by three more lines that are not words only
+// (a label beside an empty cell may be among them); a first line whose
 // column holds a word where the lines under it hold numbers is a header
 // line instead. The line before the data is the header line (or, when none
 // is there, a "#" line right before the data with as many cells as the

@@ -83,6 +83,8 @@ TEST(TableImport, ReadsWhatArchivesHandOut) {
          {1, 2, 3}, {10, 20.5, 32}, {"2 repeated positions: 5 rows merged into 2 rows", "(lines 2, 3, 4, 5, 6)"}},
         {"a header with numbers for names", "depth 2000 2001\n1 5 6\n2 7 8\n3 9 10\n", Columns("3", "1"),
          {6, 8, 10}, {1, 2, 3}, {"column names from line 1"}},
+        {"a label beside empty cells", "id,depth,v\nA,1,5\nB,,\nC,3,7\nD,4,8\n", Columns("depth", "v"), {1, 3, 4},
+         {5, 7, 8}, {"column names from line 1", "1 row with a missing value dropped (line 3)"}},
         {"text column not taken", "id\tdepth\tv\nA-1\t1\t5\nA-2\t2\t6\n", Columns("depth", "v"), {1, 2}, {5, 6}, {}},
         {"byte order mark and CRLF", "\xEF\xBB\xBFx,y\r\n1,2\r\n3,4\r\n", Columns("x", "y"), {1, 3}, {2, 4},
          {"column names from line 1"}},

@@ -80,12 +80,12 @@ DepthIndexedColumns ReadIntervalTable(const std::string& fileName) {
         names.push_back(c < layout.columnNames.size() && !layout.columnNames[c].empty() ? layout.columnNames[c]
                                                                                          : "column_" + std::to_string(c + 1));
     }
-    return FromTable(fileName, "intervals", ReadTableColumns(fileName, request), std::move(names));
+    return FromTable(fileName, "intervals file \"" + fileName + "\"", ReadTableColumns(fileName, request), std::move(names));
 }
 
 DepthIndexedColumns ReadSpreadTable(const std::string& fileName) {
     TableRequest request{{"Depth", "Min_Time", "Median_Time", "Max_Time"}, TableDelimiter::Detect};
-    return FromTable(fileName, "spread", ReadTableColumns(fileName, request),
+    return FromTable(fileName, "spread file \"" + fileName + "\"", ReadTableColumns(fileName, request),
                      {"settings_age_min", "settings_age_median", "settings_age_max"});
 }
 

@@ -87,6 +87,25 @@ AgesAtDepths ComputeAgesAtDepths(const std::vector<double>& modelDepths, const s
     return table;
 }
 
+std::vector<std::string> OutsideNotes(const AgesAtDepths& table, const std::vector<double>& modelDepths,
+                                      const std::vector<DepthIndexedColumns>& intervals, size_t depthCount) {
+    const auto range = [](const std::vector<double>& d) {
+        return d.empty() ? std::string("none") : FormatGeneral(d.front()) + " to " + FormatGeneral(d.back());
+    };
+    std::vector<std::string> notes;
+    if (table.outsideModel > 0) {
+        notes.push_back(std::to_string(table.outsideModel) + " of " + std::to_string(depthCount) +
+                        " depths outside the result's depths " + range(modelDepths) + ": age and rate NaN");
+    }
+    for (size_t k = 0; k < intervals.size() && k < table.outsideColumns.size(); ++k) {
+        if (table.outsideColumns[k] == 0) continue;
+        notes.push_back(std::to_string(table.outsideColumns[k]) + " of " + std::to_string(depthCount) +
+                        " depths outside the depths of the " + intervals[k].source + ", " +
+                        range(intervals[k].depths) + ": its columns NaN there");
+    }
+    return notes;
+}
+
 std::string FormatAgesCsv(const std::vector<std::string>& comments, const AgesAtDepths& table) {
     std::string text;
     for (const std::string& line : comments) text += "# " + line + "\n";

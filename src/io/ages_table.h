@@ -12,7 +12,7 @@ namespace lumbo {
 
 // Columns indexed by strictly increasing depths, each with its name in the output.
 struct DepthIndexedColumns {
-    std::string source;  // what they come from, for messages ("posterior intervals")
+    std::string source;  // what they come from, for messages (`spread file "s.txt"`)
     std::vector<double> depths;
     std::vector<std::string> names;
     std::vector<std::vector<double>> columns;
@@ -39,6 +39,16 @@ double StepRateAt(const std::vector<double>& depths, const std::vector<double>& 
 // increasing depths (the caller checks).
 AgesAtDepths ComputeAgesAtDepths(const std::vector<double>& modelDepths, const std::vector<double>& modelAges,
                                  const std::vector<double>& depths, const std::vector<DepthIndexedColumns>& intervals);
+
+// How the columns were made, for the CSV's header.
+inline constexpr const char* kAgesMethod =
+    "age: linear between the two result rows around each depth; rate: depth per unit of age between those rows "
+    "(constant from one row to the next; Inf where both share an age); NaN outside the rows' depths";
+
+// Notes on the depths that fell outside the model's rows or an interval
+// table's depths (their values are NaN); none when every depth lies inside.
+std::vector<std::string> OutsideNotes(const AgesAtDepths& table, const std::vector<double>& modelDepths,
+                                      const std::vector<DepthIndexedColumns>& intervals, size_t depthCount);
 
 // The CSV: each comment line after "# ", then the header line of names and
 // one line per depth, numbers in the shortest form that reads back as the

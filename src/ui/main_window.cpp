@@ -44,6 +44,7 @@
 #include "ui/drop_loader.h"
 #include "ui/drop_roles_dialog.h"
 #include "ui/file_dialogs.h"
+#include "ui/import_tools.h"
 #include "ui/lumbo_chart.h"
 #include "ui/matrix_color_map.h"
 #include "ui/plots_window.h"
@@ -115,6 +116,7 @@ MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
     setObjectName("MainWindow");
     setWindowTitle("Lumbo, v 1.0.1");
     quality_ = std::make_unique<QualityTools>(*this);
+    import_ = new ImportTools(*this);
 
     auto* central = new QWidget(this);
     auto* columns = new QHBoxLayout(central);
@@ -178,6 +180,7 @@ MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
     }
     ConnectCommands();
     quality_->Attach(actions_.alignment);
+    import_->Attach(qobject_cast<QMenu*>(openProjectAction->parent()));
     tiePoints_ = std::make_unique<TiePointEditor>(*this, plots_);
     UpdateCommandStates();
 }
@@ -212,6 +215,7 @@ QWidget* MainWindow::BuildDataPage() {
     layout->addWidget(MakeLabel("orLabel2", "or", page), 1, 1);
     layout->addWidget(solutionBox, 1, 2);
     layout->addWidget(timeModelButton, 2, 0);
+    layout->addWidget(import_->BuildImportButton(page), 2, 2, Qt::AlignLeft);
 
     auto* group = new QGroupBox("Pre-Process Data and Target", page);
     group->setObjectName("preprocessingGroup");
@@ -456,6 +460,7 @@ void MainWindow::UpdateCommandStates() {
     actions_.previous->setEnabled(previousButton->isEnabled());
     actions_.next->setEnabled(nextButton->isEnabled());
     quality_->Sync();
+    import_->Sync();
 }
 
 void MainWindow::TiePointsEdited(const QString& what) {
@@ -494,22 +499,22 @@ QString MainWindow::ChooseFileToSave(const QString& filters) {
     return name;
 }
 
-bool MainWindow::LoadData(const QString& fileName, int exampleIndex) {
-    if (!ReadData(state_, *view_, fileName.toStdString())) return false;
+bool MainWindow::LoadData(const QString& fileName, int exampleIndex, const SeriesRead& read) {
+    if (!(read ? read() : ReadData(state_, *view_, fileName.toStdString()))) return false;
     sources_.DataFrom(fileName, exampleIndex);
     resultsUnsaved_ = false;  // a loaded time model's result table starts again
     timeModelChart->ResetZoom();  // another data set
     return true;
 }
 
-bool MainWindow::LoadTarget(const QString& fileName, int solutionIndex) {
-    if (!ReadTarget(state_, *view_, fileName.toStdString())) return false;
+bool MainWindow::LoadTarget(const QString& fileName, int solutionIndex, const SeriesRead& read) {
+    if (!(read ? read() : ReadTarget(state_, *view_, fileName.toStdString()))) return false;
     sources_.TargetFrom(fileName, solutionIndex);
     return true;
 }
 
-bool MainWindow::LoadTimeModel(const QString& fileName) {
-    if (!ReadTimeModel(state_, *view_, fileName.toStdString())) return false;
+bool MainWindow::LoadTimeModel(const QString& fileName, const SeriesRead& read) {
+    if (!(read ? read() : ReadTimeModel(state_, *view_, fileName.toStdString()))) return false;
     sources_.TimeModelFrom(fileName);
     resultsUnsaved_ = false;
     timeModelChart->ResetZoom();

@@ -31,6 +31,7 @@ namespace lumbo {
 class LumboChart;
 class MatrixColorMap;
 class QtView;
+class ImportTools;
 class QualityTools;
 class StatusLine;
 class PlotsWindow;
@@ -85,10 +86,12 @@ public:
     // stored settings in the controls and its two tie points in red.
     void OpenProjectFile(const QString& fileName);
     // The three loads; a successful one is remembered for the selectors,
-    // the matrix captions and the proposed result name.
-    bool LoadData(const QString& fileName, int exampleIndex = -1);
-    bool LoadTarget(const QString& fileName, int solutionIndex = -1);
-    bool LoadTimeModel(const QString& fileName);
+    // the matrix captions and the proposed result name. `read` loads the
+    // series in place of the file's plain reader (the import dialog's table).
+    using SeriesRead = std::function<bool()>;
+    bool LoadData(const QString& fileName, int exampleIndex = -1, const SeriesRead& read = {});
+    bool LoadTarget(const QString& fileName, int solutionIndex = -1, const SeriesRead& read = {});
+    bool LoadTimeModel(const QString& fileName, const SeriesRead& read = {});
 
     // After a tie-point edit, its undo or redo has changed the time model:
     // the results are in no saved project, the matrix charts name their
@@ -104,6 +107,7 @@ public:
     bool ResultsUnsaved() const { return resultsUnsaved_; }
     StatusLine& Status() { return *status_; }
     QualityTools& Quality() { return *quality_; }
+    ImportTools& Import() { return *import_; }
     const MainActions& Actions() const { return actions_; }
     // Run enabled only with everything loaded, the selectors showing what is
     // loaded, the matrix charts' captions, the menu items following their
@@ -171,6 +175,7 @@ private:
     std::unique_ptr<QtView> view_;
     std::unique_ptr<TiePointEditor> tiePoints_;
     std::unique_ptr<QualityTools> quality_;
+    ImportTools* import_ = nullptr;  // a child of the window
     bool running_ = false;
     bool closeAfterRun_ = false;
     QString lastOpenName_, lastSaveName_;

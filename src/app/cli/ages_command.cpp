@@ -123,17 +123,9 @@ int RunAges(const AgesOptions& options) {
         comments.insert(comments.end(), settings.begin(), settings.end());
 
         table = ComputeAgesAtDepths(model.depths, model.ages, depths.depths, intervals);
-        comments.push_back("age: linear between the two result rows around each depth; rate: depth per unit of "
-                           "age between those rows (constant from one row to the next; Inf where both share an "
-                           "age); NaN outside the rows' depths");
-        if (table.outsideModel > 0) {
-            notes.push_back(std::to_string(table.outsideModel) + " of " + std::to_string(depths.depths.size()) +
-                            " depths outside the result's depths " + Range(model.depths) + ": age and rate NaN");
-        }
-        for (size_t k = 0; k < intervals.size(); ++k) {
-            if (table.outsideColumns[k] == 0) continue;
-            notes.push_back(std::to_string(table.outsideColumns[k]) + " depths outside the depths of the " +
-                            intervals[k].source + " file, " + Range(intervals[k].depths) + ": its columns NaN there");
+        comments.push_back(kAgesMethod);
+        for (const std::string& n : OutsideNotes(table, model.depths, intervals, depths.depths.size())) {
+            notes.push_back(n);
         }
     } catch (const InputError& e) {
         return Refuse(e.what());

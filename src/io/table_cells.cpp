@@ -156,23 +156,30 @@ std::vector<std::string> SplitAnyDelimiter(const std::string& line) {
 CellReading ReadCell(const std::string& cell, bool decimalComma, const std::vector<std::string>& fileMarkers) {
     CellReading r;
     const std::string text = Trimmed(cell);
-    const std::string lower = Lower(text);
-    if (text.empty() || lower == "nan" || lower == "+nan" || lower == "-nan" || lower == "na" || lower == "n/a" ||
-        lower == "#n/a" || lower == "null") {
+    if (text.empty()) {
         r.kind = CellReading::Missing;
         return r;
     }
-    for (const std::string& marker : fileMarkers) {
-        if (lower == Lower(marker)) {
+    const auto fileMarker = [&](const std::optional<double>& number) {
+        for (const std::string& marker : fileMarkers) {
+            if (Lower(text) == Lower(marker)) return true;
+            bool markerOutOfRange = false;
+            const std::optional<double> m = AsDouble(marker, markerOutOfRange);
+            if (number && m && *m == *number) return true;
+        }
+        return false;
+    };
+    bool outOfRange = false;
+    std::optional<double> number = AsDouble(text, outOfRange);
+    if (!number && !outOfRange) {
+        const std::string lower = Lower(text);
+        if (lower == "nan" || lower == "+nan" || lower == "-nan" || lower == "na" || lower == "n/a" ||
+            lower == "#n/a" || lower == "null" || fileMarker(std::nullopt)) {
             r.kind = CellReading::Missing;
             return r;
         }
-    }
-    bool outOfRange = false;
-    std::optional<double> number = AsDouble(text, outOfRange);
-    if (!number && !outOfRange && decimalComma) {
         const size_t comma = text.find(',');
-        if (comma != std::string::npos && text.find(',', comma + 1) == std::string::npos &&
+        if (decimalComma && comma != std::string::npos && text.find(',', comma + 1) == std::string::npos &&
             text.find('.') == std::string::npos) {
             std::string withPoint = text;
             withPoint[comma] = '.';
@@ -189,13 +196,8 @@ CellReading ReadCell(const std::string& cell, bool decimalComma, const std::vect
         return r;
     }
     r.value = *number;
-    bool markerOutOfRange = false;
-    bool fileMarker = false;
-    for (const std::string& marker : fileMarkers) {
-        const std::optional<double> m = AsDouble(marker, markerOutOfRange);
-        if (m && *m == *number) fileMarker = true;
-    }
-    r.kind = IsMissingNumber(*number) || fileMarker ? CellReading::Missing : CellReading::Number;
+    r.kind = IsMissingNumber(*number) || (!fileMarkers.empty() && fileMarker(number)) ? CellReading::Missing
+                                                                                     : CellReading::Number;
     return r;
 }
 

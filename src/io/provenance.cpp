@@ -26,10 +26,10 @@ std::vector<std::string> SettingsLines(const std::vector<SubModelSettings>& sett
             line += " (" + FormatGeneral(tieDepths[k]) + " to " + FormatGeneral(tieDepths[k + 1]) + " at " +
                     FormatGeneral(tieTimes[k]) + " to " + FormatGeneral(tieTimes[k + 1]) + ")";
         }
-        line += ": Min Sed. Rate " + FormatGeneral(s.MinRate) + ", Max Sed. Rate " + FormatGeneral(s.MaxRate) +
-                ", Window length " + std::to_string(s.WindowLength) + ", Cost method " +
-                (s.CostMethod == 1 ? "Correlation" : "Euclide") + ", Elasticity (dv/dt) " +
-                FormatGeneral(s.Elasticity) + ", Allow Hiatuses " + (s.AllowHiatuses ? "yes" : "no");
+        line += ": Min Sed. Rate " + FormatGeneral(s.minRate) + ", Max Sed. Rate " + FormatGeneral(s.maxRate) +
+                ", Window length " + std::to_string(s.windowLength) + ", Cost method " +
+                (s.costMethod == 1 ? "Correlation" : "Euclide") + ", Elasticity (dv/dt) " +
+                FormatGeneral(s.elasticity) + ", Allow Hiatuses " + (s.allowHiatuses ? "yes" : "no");
         lines.push_back(line);
     }
     return lines;

@@ -2,6 +2,7 @@
 // they say on standard error, their exit statuses, and nothing written half.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "io/result_file.h"
 #include "io/table_import.h"
 #include "support/cli_runner.h"
+#include "support/synthetic_record.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -90,6 +92,64 @@ TEST(ImportCommand, ExitStatusesAndNothingWrittenHalf) {
     }
 }
 
+// The three files of the synthetic record as archives would hand them out:
+// metadata, names, a column of labels, commas or semicolons with decimal
+// commas; the numbers are those of the plain files.
+void WriteArchiveShapedCopies(TempDir& dir) {
+    const auto copy = [&](const std::string& from, const std::string& to, const std::string& head,
+                          const std::function<std::string(const std::string&, const std::string&)>& row) {
+        const std::string text = ReadWholeFile(dir.File(from));
+        std::string out = head;
+        size_t pos = 0;
+        while (pos < text.size()) {
+            const size_t end = text.find('\n', pos);
+            const std::string line = text.substr(pos, end - pos);
+            const size_t blank = line.find(' ');
+            out += row(line.substr(0, blank), line.substr(blank + 1));
+            pos = end + 1;
+        }
+        dir.Write(to, out);
+    };
+    copy("data.txt", "data.tab", "/* DATA DESCRIPTION:\nCitation:\tsynthetic\n*/\nDepth [m]\tSample\tValue\n",
+         [](const std::string& a, const std::string& b) { return a + "\tS\t" + b + "\n"; });
+    const auto comma = [](std::string s) {
+        for (char& c : s) c = c == '.' ? ',' : c;
+        return s;
+    };
+    copy("target.txt", "target.csv", "# a target\nage;value\n",
+         [&](const std::string& a, const std::string& b) { return comma(a) + ";" + comma(b) + "\n"; });
+    copy("tmodel.txt", "tmodel.csv", "depth,age\n",
+         [](const std::string& a, const std::string& b) { return a + "," + b + "\n"; });
+}
+
+TEST(ColumnsOptions, AlignAndCheckReadTablesAsTheirPlainFiles) {
+    TempDir dir;
+    lumbo::testing::WriteSyntheticRecord(dir, 0.05, {0, 100, 200, 300, 400});
+    WriteArchiveShapedCopies(dir);
+    const std::string columns = " --data-columns depth,value --target-columns age,value --tmodel-columns 1,2";
+
+    const CliResult plain = RunCli(dir, "align data.txt target.txt tmodel.txt --all -o plain.txt");
+    const CliResult tables = RunCli(dir, "align data.tab target.csv tmodel.csv --all -o tables.txt" + columns);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(tables.status, 0) << tables.err;
+    EXPECT_EQ(ReadWholeFile(dir.File("tables.txt")), ReadWholeFile(dir.File("plain.txt")));
+    EXPECT_NE(tables.err.find("Import \"target.csv\": Decimal commas read as decimal points in 401 rows"),
+              std::string::npos) << tables.err;
+
+    const CliResult checkPlain = RunCli(dir, "check data.txt target.txt tmodel.txt --workers 1");
+    const CliResult checkTables = RunCli(dir, "check data.tab target.csv tmodel.csv --workers 1" + columns);
+    ASSERT_EQ(checkPlain.status, 0) << checkPlain.err;
+    EXPECT_EQ(checkTables.out, checkPlain.out);
+
+    // A table the import cannot take ends the command as a bad file does.
+    const CliResult bad = RunCli(dir, "align data.tab target.csv tmodel.csv -o bad.txt --data-columns depth,sample");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("column 2 \"Sample\": \"S\" is neither a number nor a missing value"), std::string::npos)
+        << bad.err;
+    EXPECT_EQ(RunCli(dir, "align --project p.lmb --data-columns 1,2").status, 2);
+    EXPECT_EQ(RunCli(dir, "sweep data.tab target.csv tmodel.csv --data-columns 1").status, 2);
+}
+
 // A result file with depths 1 to 4 at ages 10, 20, 40, 40 (a pile-up at the end).
 std::string ResultFile() {
     std::string text = std::string(lumbo::kResultHeader) + "\n";
@@ -146,11 +206,11 @@ TEST_F(AgesCommand, RecordsEverySubModelsSettingsFromAParameterFile) {
     state.tiePointCount = 3;
     state.currentSubModel = 2;
     state.subModelSettings.resize(2);
-    state.subModelSettings[0].MinRate = 0.01;
-    state.subModelSettings[0].MaxRate = 0.4;
-    state.subModelSettings[1].WindowLength = 15;
-    state.subModelSettings[1].CostMethod = 1;
-    state.subModelSettings[1].AllowHiatuses = true;
+    state.subModelSettings[0].minRate = 0.01;
+    state.subModelSettings[0].maxRate = 0.4;
+    state.subModelSettings[1].windowLength = 15;
+    state.subModelSettings[1].costMethod = 1;
+    state.subModelSettings[1].allowHiatuses = true;
     lumbo::SaveParams(state, dir.File("run.params"));
     const CliResult r = RunCli(dir, "ages result.txt --at samples.csv --column 2 --params run.params");
     ASSERT_EQ(r.status, 0) << r.err;

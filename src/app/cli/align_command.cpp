@@ -7,6 +7,7 @@
 #include "align/run_alignment.h"
 #include "app/cli/arguments.h"
 #include "app/cli/diagnostics_report.h"
+#include "app/cli/input_columns.h"
 #include "app/console_view.h"
 #include "core/controls.h"
 #include "core/errors.h"
@@ -77,11 +78,12 @@ bool AlignRun::LoadInputs() {
         // with that sub-model's own stored settings.
         ShowSettingsRecord(state_, view_, state_.subModelSettings[state_.currentSubModel - 1]);
     } else {
-        if (!ReadData(state_, view_, options_.dataFile)) return false;
+        const InputColumns& columns = options_.settings.columns;
+        if (!ReadInputSeries(state_, view_, SeriesRole::Data, options_.dataFile, columns)) return false;
         // The interval asked for applies to the first resampling already.
         ShowInterval();
-        if (!ReadTarget(state_, view_, options_.targetFile)) return false;
-        if (!ReadTimeModel(state_, view_, options_.timeModelFile)) return false;
+        if (!ReadInputSeries(state_, view_, SeriesRole::Target, options_.targetFile, columns)) return false;
+        if (!ReadInputSeries(state_, view_, SeriesRole::TimeModel, options_.timeModelFile, columns)) return false;
     }
     if (options_.paramsFile) ReadParams(state_, view_, *options_.paramsFile);
     // The interval given stands over what a project or parameter file says,
@@ -252,6 +254,10 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
         if (!positional.empty()) {
             throw UsageError("--project takes the place of DATA TARGET TMODEL (" + std::to_string(positional.size()) +
                              " file(s) given besides it)");
+        }
+        if (options.settings.columns.Any()) {
+            throw UsageError("--data-columns, --target-columns and --tmodel-columns read DATA TARGET TMODEL, "
+                             "not a project");
         }
         return options;
     }

@@ -84,6 +84,10 @@ Options:
   --strict             exit with status 3 when a run gave a warning (the
                        files are still written)
   --report FILE        write the run diagnostics as CSV, one row per run
+  --data-columns X,Y, --target-columns X,Y, --tmodel-columns X,Y
+                       read that file as a table (header lines, several
+                       columns, missing values: see import below), taking
+                       columns X and Y as position and value
 
 After every completed run its diagnostics go to standard error: samples
 sharing one age (pile-up), thickness at the rate band's edges, path points on
@@ -143,7 +147,8 @@ closed cells or had settings that cannot work.
                        confidence interval
 
 check and sweep also take --interval X, --invert data|target, --detrend
-data|target, --taner data|target LF HF ROLL (as for align), --unit TEXT (the
+data|target, --taner data|target LF HF ROLL, --data-columns X,Y,
+--target-columns X,Y, --tmodel-columns X,Y (as for align), --unit TEXT (the
 target axis' unit in the reports, "kyr" unless given) and --workers N
 (threads; every core unless given).
 

@@ -6,6 +6,7 @@
 
 #include "app/cli/align_command.h"
 #include "app/cli/arguments.h"
+#include "app/cli/input_columns.h"
 #include "app/console_view.h"
 #include "core/numbers.h"
 #include "core/series_readers.h"
@@ -46,10 +47,11 @@ std::optional<ModelSnapshot> LoadModel(const ModelInputs& inputs) {
     WorkingState state;
     InitialiseWorkingState(state);
     ConsoleView view;
-    if (!ReadData(state, view, inputs.dataFile)) return std::nullopt;
+    const InputColumns& columns = inputs.settings.columns;
+    if (!ReadInputSeries(state, view, SeriesRole::Data, inputs.dataFile, columns)) return std::nullopt;
     if (inputs.settings.intervalText) view.SetText(Control::DataInterval, *inputs.settings.intervalText);
-    if (!ReadTarget(state, view, inputs.targetFile)) return std::nullopt;
-    if (!ReadTimeModel(state, view, inputs.timeModelFile)) return std::nullopt;
+    if (!ReadInputSeries(state, view, SeriesRole::Target, inputs.targetFile, columns)) return std::nullopt;
+    if (!ReadInputSeries(state, view, SeriesRole::TimeModel, inputs.timeModelFile, columns)) return std::nullopt;
     for (int series = 0; series < 2; ++series) {
         if (!inputs.invert[series]) continue;
         view.SetSelectedIndex(Control::SeriesChoice, series);

@@ -20,6 +20,7 @@ RateBand TakeRateBand(const std::vector<std::string>& args, size_t& i) {
 
 bool TakeSettingsOption(const std::vector<std::string>& args, size_t& i, SettingsOptions& options) {
     SettingsOverrides& o = options.overrides;
+    if (TakeInputColumnsOption(args, i, options.columns)) return true;
     const std::string& a = args[i];
     const auto number = [&](Control field) {
         const std::string text = TakeValue(args, i);

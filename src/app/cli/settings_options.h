@@ -9,11 +9,15 @@
 //   --elasticity X             "Elasticity (dv/dt)"
 //   --hiatuses, --no-hiatuses  "Allow Hiatuses"
 //   --matrices full|lean|auto  how a run keeps its cost matrices
+//   --data-columns X,Y, --target-columns X,Y, --tmodel-columns X,Y
+//                              read that file through the table import,
+//                              taking these two columns
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/cli/input_columns.h"
 #include "quality/rate_band.h"
 #include "quality/settings_overrides.h"
 
@@ -24,6 +28,8 @@ struct SettingsOptions {
     // The interval as typed: the loaders resample the first sub-model with
     // it, as the "Data resampling interval" field would hold it.
     std::optional<std::string> intervalText;
+    // How the data, target and time-model files are read.
+    InputColumns columns;
 };
 
 // Takes args[i] (and its values) when it is one of the settings options and

@@ -195,7 +195,7 @@ TEST(TableImport, TheHandMadeArchiveFilesReadAsTheirNotesSay) {
 }
 
 TEST(TableImport, APlainFileImportsAsThePlainReaderReadsIt) {
-    for (const char* name : {"data_ex0.txt", "target_ex1.txt", "tmodel_ex2.txt"}) {
+    for (const char* name : {"data_ex0.txt", "target_ex1.txt", "tmodel_ex2.txt", "La2004ecc.txt"}) {
         SCOPED_TRACE(name);
         const std::string file = std::string(LUMBO_RESOURCES_DIR) + "/" + name;
         const lumbo::SeriesFile plain = lumbo::ReadSeriesFile(file);

@@ -96,6 +96,7 @@ ImportDialog::ImportDialog(QWidget* parent, const QString& fileName, bool timeMo
     connect(TargetButton, &QPushButton::clicked, this, [this] { Choose(SeriesRole::Target); });
     connect(TimeModelButton, &QPushButton::clicked, this, [this] { Choose(SeriesRole::TimeModel); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    resize(780, 680);
     connect(DelimiterBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { Reread(false); });
     for (QComboBox* box : {PositionBox, ValueBox}) {
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {

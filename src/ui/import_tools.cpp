@@ -81,6 +81,8 @@ void ImportTools::Attach(QMenu* project) {
 }
 
 void ImportTools::Sync() {
+    // An outside driver's files stay loaded: "Import..." is off as the load buttons are.
+    if (ImportAction) ImportAction->setEnabled(ImportButton->isEnabled());
     if (ExportAgesAction) ExportAgesAction->setEnabled(main_.State().AllLoaded());
 }
 

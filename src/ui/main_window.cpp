@@ -420,8 +420,8 @@ void MainWindow::ConnectCommands() {
 void MainWindow::Initialise(int argumentCount, const QString& executableFolder) {
     state_.externalRun = argumentCount == 4;
     if (state_.externalRun) {
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{dataButton, targetButton, timeModelButton, exampleSetBox, solutionBox}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{dataButton, targetButton, timeModelButton, exampleSetBox,
+                                                          solutionBox, import_->ImportButton}) {
             w->setEnabled(false);
         }
     }

@@ -14,6 +14,7 @@
 #include "io/param_file.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
+#include "ui/import_tools.h"
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
 
@@ -121,7 +122,7 @@ TEST_F(Dispatch, FourArgumentsLoadTheFilesAndLockTheLoadControls) {
     EXPECT_TRUE(plots->isVisible());
     for (QWidget* w : {static_cast<QWidget*>(main->dataButton), static_cast<QWidget*>(main->targetButton),
                        static_cast<QWidget*>(main->timeModelButton), static_cast<QWidget*>(main->exampleSetBox),
-                       static_cast<QWidget*>(main->solutionBox)}) {
+                       static_cast<QWidget*>(main->solutionBox), static_cast<QWidget*>(main->Import().ImportButton)}) {
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     }
 }

@@ -33,6 +33,7 @@
 #include "align/cell_provider.h"
 #include "align/run_alignment.h"
 #include "core/controls.h"
+#include "core/lumbo_version.h"
 #include "core/navigation.h"
 #include "core/series_readers.h"
 #include "core/time_model.h"
@@ -113,7 +114,7 @@ QString Proposal(const QString& lastName) {
 MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
     : QMainWindow(parent), state_(state), plots_(plots) {
     setObjectName("MainWindow");
-    setWindowTitle("Lumbo, v 1.0.1");
+    setWindowTitle(QString("Lumbo, v ") + kLumboVersion);
     quality_ = std::make_unique<QualityTools>(*this);
 
     auto* central = new QWidget(this);

@@ -4,13 +4,11 @@
 #include <vector>
 
 #include "app/cli/quality_inputs.h"
-#include "quality/align_settings.h"
 
 namespace lumbo::cli {
 
 struct CheckOptions {
-    ModelInputs inputs;
-    AlignSettings settings;
+    ModelInputs inputs;  // the settings options among them
 };
 
 // Parses the words after "check"; throws UsageError on a bad command line.
@@ -19,10 +17,5 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& args);
 // Runs the check and prints one row per fold and the closing line; returns
 // the exit status (1 when no fold could be aligned).
 int RunCheck(const CheckOptions& options);
-
-// The settings options shared with "align" (--min-rate, --max-rate,
-// --rate-band, --window, --method, --elasticity, --hiatuses, --no-hiatuses):
-// takes args[i] when it is one and returns true.
-bool TakeSettingsOption(const std::vector<std::string>& args, size_t& i, AlignSettings& settings);
 
 }  // namespace lumbo::cli

@@ -1,8 +1,8 @@
 #include "io/provenance.h"
 
+#include "core/lumbo_version.h"
 #include "core/numbers.h"
 #include "core/sha256.h"
-#include "core/version.h"
 
 namespace lumbo {
 

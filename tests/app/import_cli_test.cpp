@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/lumbo_version.h"
 #include "core/sha256.h"
-#include "core/version.h"
 #include "core/working_state.h"
 #include "io/param_file.h"
 #include "io/result_file.h"

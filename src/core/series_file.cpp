@@ -1,15 +1,10 @@
 #include "core/series_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 
 #include "core/errors.h"
+#include "core/file_source.h"
 #include "core/numbers.h"
 #include "core/record_reader.h"
 
@@ -31,36 +26,6 @@ double ConvertField(const std::string& fileName, size_t lineNo, const std::strin
     if (!std::isfinite(d)) throw InputError(where + QuoteForMessage(field) + " is beyond the range of numbers");
     return d;
 }
-
-// The file's bytes as the record reader asks for them.
-class FileSource {
-public:
-    explicit FileSource(const std::string& fileName) : fileName_(fileName) {
-        if (fileName.empty()) throw FileError("no file name was given");
-        fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) throw FileError("cannot open \"" + fileName + "\": " + std::strerror(errno));
-        struct stat st;
-        if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-            ::close(fd_);
-            throw FileError("\"" + fileName + "\" is a folder, not a file");
-        }
-    }
-    ~FileSource() { ::close(fd_); }
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
-
-    size_t Read(char* buffer, size_t size) {
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer, size);
-            if (n >= 0) return static_cast<size_t>(n);
-            if (errno != EINTR) throw FileError("cannot read \"" + fileName_ + "\": " + std::strerror(errno));
-        }
-    }
-
-private:
-    std::string fileName_;
-    int fd_ = -1;
-};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/controls.h"
 #include "core/errors.h"
@@ -46,6 +47,10 @@ std::string FileHandlingErrorLine(const std::string& details) {
 bool ReadData(WorkingState& state, View& view, const std::string& fileName) {
     SeriesFile file;
     if (!LoadSeriesFile(view, fileName, file)) return false;
+    return LoadDataSeries(state, view, std::move(file), fileName);
+}
+
+bool LoadDataSeries(WorkingState& state, View& view, SeriesFile file, const std::string& fileName) {
     RequireTwoLines(fileName, file);
     if (!StrictlyIncreasing(file.positions)) {
         view.ShowMessageWithAdvice("Wrong data sampling!", PositionsOutOfOrder(file.positions));
@@ -92,6 +97,10 @@ bool ReadData(WorkingState& state, View& view, const std::string& fileName) {
 bool ReadTarget(WorkingState& state, View& view, const std::string& fileName) {
     SeriesFile file;
     if (!LoadSeriesFile(view, fileName, file)) return false;
+    return LoadTargetSeries(state, view, std::move(file), fileName);
+}
+
+bool LoadTargetSeries(WorkingState& state, View& view, SeriesFile file, const std::string& fileName) {
     RequireTwoLines(fileName, file);
     const std::string repeated = RepeatedPosition(file.positions);
     if (!repeated.empty()) throw InputError("File \"" + fileName + "\": " + repeated + "; a target needs distinct positions");

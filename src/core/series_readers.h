@@ -2,6 +2,7 @@
 // Loading the data series and the target series.
 #include <string>
 
+#include "core/series_file.h"
 #include "core/view.h"
 #include "core/working_state.h"
 
@@ -25,6 +26,12 @@ bool ReadData(WorkingState& state, View& view, const std::string& fileName);
 // Target" chart. Same failure rules as ReadData; repeated positions are
 // refused.
 bool ReadTarget(WorkingState& state, View& view, const std::string& fileName);
+
+// ReadData and ReadTarget for a series already read (by the table import,
+// for one): the same checks, messages and effects, with `source` standing
+// for the file name in the messages. "Wrong data sampling!" returns false.
+bool LoadDataSeries(WorkingState& state, View& view, SeriesFile series, const std::string& source);
+bool LoadTargetSeries(WorkingState& state, View& view, SeriesFile series, const std::string& source);
 
 // The line written to standard output when a file cannot be opened or read.
 std::string FileHandlingErrorLine(const std::string& details);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "core/controls.h"
 #include "core/errors.h"
@@ -129,6 +130,14 @@ bool ReadTimeModel(WorkingState& state, View& view, const std::string& fileName)
         file = ReadSeriesFile(fileName);
     } catch (const FileError& e) {
         view.WriteConsoleLine(FileHandlingErrorLine(e.what()));
+        return false;
+    }
+    return LoadTimeModelSeries(state, view, std::move(file), fileName);
+}
+
+bool LoadTimeModelSeries(WorkingState& state, View& view, SeriesFile file, const std::string& fileName) {
+    if (!state.DataLoaded() || !state.TargetLoaded()) {
+        view.ShowMessage("Import Data and Target first!");
         return false;
     }
     CheckTiePoints(fileName, file);

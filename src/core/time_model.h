@@ -3,6 +3,7 @@
 // the resampling of the current sub-model's data onto its regular grid.
 #include <string>
 
+#include "core/series_file.h"
 #include "core/view.h"
 #include "core/working_state.h"
 
@@ -21,6 +22,11 @@ namespace lumbo {
 // sub-model's grid is left empty and the reason shown as a message. Returns
 // false after a file-handling error or the message about missing series.
 bool ReadTimeModel(WorkingState& state, View& view, const std::string& fileName);
+
+// ReadTimeModel for tie points already read (by the table import, for one):
+// the same checks, messages and effects, with `source` standing for the file
+// name in the messages.
+bool LoadTimeModelSeries(WorkingState& state, View& view, SeriesFile tiePoints, const std::string& source);
 
 // Rebuilds gridDepths, gridData (and the size of gridTimes) for sub-model currentSubModel
 // from the "Data resampling interval" edit. Throws InputError, before any

@@ -2,6 +2,7 @@
 // AlignResult, whose arrays are read-only views into the result table the
 // runs left (no copy).
 #include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
 
 #include "align_session.h"
 #include "bindings.h"
@@ -104,21 +105,27 @@ void BindAlign(py::module_& m) {
         .def_property_readonly("report_csv", [](const AlignOutcome& o) { return DiagnosticsCsv(o.diagnostics); })
         .def(
             "write_result",
-            [](const AlignOutcome& o, const std::string& file) { SaveResult(o.session->state, file); },
+            [](const AlignOutcome& o, const std::filesystem::path& path) {
+                SaveResult(o.session->state, path.string());
+            },
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_params",
-            [](const AlignOutcome& o, const std::string& file) { SaveParams(o.session->state, file); },
+            [](const AlignOutcome& o, const std::filesystem::path& path) {
+                SaveParams(o.session->state, path.string());
+            },
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_project",
-            [](const AlignOutcome& o, const std::string& file) {
+            [](const AlignOutcome& o, const std::filesystem::path& path) {
+                const std::string file = path.string();
                 SaveProject(o.session->state, o.session->view, file);
             },
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_report",
-            [](const AlignOutcome& o, const std::string& file) {
+            [](const AlignOutcome& o, const std::filesystem::path& path) {
+                const std::string file = path.string();
                 WriteFileAtomically(file, DiagnosticsCsv(o.diagnostics));
             },
             py::arg("file"), py::call_guard<py::gil_scoped_release>());

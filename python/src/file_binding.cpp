@@ -2,6 +2,7 @@
 // result files written as the runs write them, parameter files and project
 // files read and written byte for byte.
 #include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
 
 #include "bindings.h"
 #include "core/series_file.h"
@@ -30,7 +31,8 @@ py::array_t<double> TwoColumns(const std::vector<double>& a, const std::vector<d
     return TakeArray(std::move(cells)).reshape({static_cast<py::ssize_t>(n), py::ssize_t{2}});
 }
 
-py::array_t<double> ReadSeries(const std::string& file) {
+py::array_t<double> ReadSeries(const std::filesystem::path& path) {
+    const std::string file = path.string();
     SeriesFile series;
     {
         py::gil_scoped_release unlocked;
@@ -39,7 +41,7 @@ py::array_t<double> ReadSeries(const std::string& file) {
     return TwoColumns(series.positions, series.values);
 }
 
-void WriteResult(const std::string& file, const py::array_t<double>& table) {
+void WriteResult(const std::filesystem::path& file, const py::array_t<double>& table) {
     if (table.ndim() != 2 || table.shape(1) != 4) {
         throw py::value_error("a result table has 4 columns (depth, time, data value, target value)");
     }
@@ -51,7 +53,7 @@ void WriteResult(const std::string& file, const py::array_t<double>& table) {
         for (int32_t c = 0; c < 4; ++c) state.result[r][c] = cells(r, c);
     }
     py::gil_scoped_release unlocked;
-    SaveResult(state, file);
+    SaveResult(state, file.string());
 }
 
 SubModelSettings RecordFromDict(const py::dict& d) {
@@ -69,14 +71,16 @@ SubModelSettings RecordFromDict(const py::dict& d) {
     return r;
 }
 
-ParamFileContent ReadParamsFile(const std::string& file) {
+ParamFileContent ReadParamsFile(const std::filesystem::path& path) {
+    const std::string file = path.string();
     py::gil_scoped_release unlocked;
     InputFile input(file);
     ByteReader in(input);
     return DecodeParams(in, std::nullopt);
 }
 
-void WriteParamsFile(const ParamFileContent& c, const std::string& file) {
+void WriteParamsFile(const ParamFileContent& c, const std::filesystem::path& path) {
+    const std::string file = path.string();
     WorkingState state;
     state.dataStep = c.dataStep;
     state.targetStep = c.targetStep;
@@ -91,7 +95,8 @@ void WriteParamsFile(const ParamFileContent& c, const std::string& file) {
     SaveParams(state, file);
 }
 
-std::shared_ptr<Session> OpenProjectFile(const std::string& file) {
+std::shared_ptr<Session> OpenProjectFile(const std::filesystem::path& path) {
+    const std::string file = path.string();
     auto session = std::make_shared<Session>();
     py::gil_scoped_release unlocked;
     OpenProject(session->state, session->view, file);
@@ -162,7 +167,8 @@ void BindFiles(py::module_& m) {
                                })
         .def(
             "write",
-            [](Session& s, const std::string& file) { SaveProject(s.state, s.view, file); }, py::arg("file"),
+            [](Session& s, const std::filesystem::path& path) { SaveProject(s.state, s.view, path.string()); },
+            py::arg("file"),
             py::call_guard<py::gil_scoped_release>());
     m.def("open_project", &OpenProjectFile, py::arg("file"));
 }

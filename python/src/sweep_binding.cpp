@@ -1,6 +1,7 @@
 // lumbo.sweep's compiled half: the settings sweep of "lumbo-cli sweep", its
 // table, recommendation, spread and files.
 #include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
 
 #include "binding_errors.h"
 #include "bindings.h"
@@ -146,7 +147,8 @@ void BindSweep(py::module_& m) {
         .def_property_readonly("table_csv", [](const SweepOutcome& o) { return SweepTableCsv(o.sweep, o.recommendation); })
         .def(
             "write_table",
-            [](const SweepOutcome& o, const std::string& file) {
+            [](const SweepOutcome& o, const std::filesystem::path& path) {
+                const std::string file = path.string();
                 WriteFileAtomically(file, SweepTableCsv(o.sweep, o.recommendation));
             },
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
@@ -163,7 +165,8 @@ void BindSweep(py::module_& m) {
              })
         .def(
             "write_spread",
-            [](const SweepOutcome& o, const std::string& file) {
+            [](const SweepOutcome& o, const std::filesystem::path& path) {
+                const std::string file = path.string();
                 const SettingsSpread spread = ComputeSpread(o.sweep);
                 if (spread.settings == 0) {
                     throw LumboError("Every setting was flagged: no spread to write to " + file);
@@ -173,7 +176,8 @@ void BindSweep(py::module_& m) {
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_result",
-            [](const SweepOutcome& o, const std::string& file) {
+            [](const SweepOutcome& o, const std::filesystem::path& path) {
+                const std::string file = path.string();
                 SaveRecommendedResult(o.snapshot, o.recommendation, file);
             },
             py::arg("file"), py::call_guard<py::gil_scoped_release>());

@@ -88,6 +88,18 @@ void BindCheck(py::module_& m) {
             for (const char* c : kFoldColumns) names.append(c);
             return names;
         })
+        .def_property_readonly("warnings",
+                               [](const CheckOutcome& c) {
+                                   std::vector<std::string> lines;
+                                   for (const Fold& f : c.check.folds) {
+                                       for (const std::string& w : FormatWarnings(f.diagnostics)) {
+                                           lines.push_back("without tie point " + std::to_string(f.tiePoint + 1) +
+                                                           ": " + w);
+                                       }
+                                   }
+                                   return lines;
+                               },
+                               "The folds' warnings, as lumbo-cli check prints them after \"Warning: \".")
         .def_property_readonly("rows",
                                [](const CheckOutcome& c) {
                                    std::vector<std::vector<std::string>> rows;

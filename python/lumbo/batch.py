@@ -34,6 +34,7 @@ Each worker imports lumbo: the package's folder must be on every worker's
 must be readable there.
 """
 
+import inspect
 import numbers
 
 import lumbo
@@ -99,10 +100,14 @@ def _sweep_summary(result):
     }
 
 
+def _keywords(function):
+    return set(inspect.signature(function).parameters)
+
+
 _RUNNERS = {
-    "align": (lambda **kw: lumbo.align(**kw), _align_summary),
-    "check": (lambda **kw: lumbo.check(**kw), _check_summary),
-    "sweep": (lambda **kw: lumbo.sweep(**kw), _sweep_summary),
+    "align": (lambda **kw: lumbo.align(**kw), _align_summary, _keywords(lumbo.align)),
+    "check": (lambda **kw: lumbo.check(**kw), _check_summary, _keywords(lumbo.check)),
+    "sweep": (lambda **kw: lumbo.sweep(**kw), _sweep_summary, _keywords(lumbo.sweep)),
 }
 
 
@@ -122,7 +127,10 @@ def run_record(record, command="align", defaults=None, index=0):
     record.pop("record", None)
     record.pop("id", None)
     command = record.pop("command", command)
-    keywords = dict(defaults or {})
+    # The keywords given for every record that this record's command takes;
+    # the record's own keywords are all passed, so a misspelt one is reported.
+    known = _RUNNERS[command][2] if command in _RUNNERS else set()
+    keywords = {k: v for k, v in (defaults or {}).items() if k in known}
     keywords.update(record)
     try:
         if command not in _RUNNERS:
@@ -131,7 +139,7 @@ def run_record(record, command="align", defaults=None, index=0):
             # The cluster runs records side by side: one thread per record
             # unless the record says otherwise.
             keywords.setdefault("workers", 1)
-        run, summarise = _RUNNERS[command]
+        run, summarise, _ = _RUNNERS[command]
         result = summarise(run(**keywords))
     except KeyboardInterrupt:
         raise
@@ -185,7 +193,8 @@ def gather(futures, records=None):
 def run(client, records, command="align", **defaults):
     """Runs ``command`` ("align", "check" or "sweep") on every record on the
     client's workers and returns one result dict per record, in order.
-    ``defaults`` are keywords for every record (a record's own win)."""
+    ``defaults`` are keywords for every record (a record's own win; a
+    record whose command does not take one of them runs without it)."""
     records = _records(records)
     return gather(submit(client, records, command, **defaults), records)
 

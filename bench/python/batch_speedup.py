@@ -39,8 +39,14 @@ def main():
     parser.add_argument("--records", type=int, default=50)
     parser.add_argument("--workers", type=int, nargs="+", default=[1, 2])
     parser.add_argument("--serial", action="store_true", help="also time the sweeps in this process")
+    parser.add_argument("--dask-malloc", action="store_true",
+                        help="keep Dask's MALLOC_TRIM_THRESHOLD_ for the workers (see lumbo.batch.WORKER_ENVIRON)")
     args = parser.parse_args()
+    import dask
     from dask.distributed import Client, LocalCluster
+
+    if not args.dask_malloc:
+        dask.config.set({"distributed.nanny.pre-spawn-environ": lumbo.batch.WORKER_ENVIRON})
 
     folder = tempfile.mkdtemp()
     records = make_records(args.records, folder)

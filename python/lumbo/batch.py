@@ -41,6 +41,15 @@ import lumbo
 
 COMMANDS = ("align", "check", "sweep")
 
+# The environment Dask's nanny gives its worker processes, less
+# MALLOC_TRIM_THRESHOLD_: Dask sets it (to 65536) to give memory back to the
+# system sooner, and setting it at all stops glibc from raising its mmap
+# threshold, so every run's matrices are mapped and faulted in afresh: the
+# default sweep of a small record ran 1.3 to 1.7 times slower. Use it as
+#   dask.config.set({"distributed.nanny.pre-spawn-environ": lumbo.batch.WORKER_ENVIRON})
+# before the workers start (a LocalCluster, or dask-worker's configuration).
+WORKER_ENVIRON = {"OMP_NUM_THREADS": 1, "MKL_NUM_THREADS": 1, "OPENBLAS_NUM_THREADS": 1}
+
 _FILE_KEYS = ("output", "table", "spread", "save_params", "save_project", "report")
 
 

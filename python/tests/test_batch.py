@@ -13,7 +13,11 @@ distributed = pytest.importorskip("dask.distributed")
 
 @pytest.fixture(scope="module")
 def client():
-    cluster = distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1, dashboard_address=None)
+    import dask
+
+    with dask.config.set({"distributed.nanny.pre-spawn-environ": lumbo.batch.WORKER_ENVIRON}):
+        cluster = distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1,
+                                           dashboard_address=None)
     with distributed.Client(cluster) as c:
         yield c
     cluster.close()
@@ -77,3 +81,11 @@ def test_a_data_frame_is_a_table_of_records(client, records):
     assert [r["ok"] for r in results] == [True, True, True]
     assert np.array_equal(results[1]["ages"], lumbo.align(good[1]["data"], good[1]["target"], good[1]["tmodel"],
                                                           all=True).ages)
+
+
+def test_the_workers_run_without_dasks_malloc_trim_threshold(client):
+    # Set at all, it keeps glibc from raising its mmap threshold and slows
+    # every run (lumbo.batch.WORKER_ENVIRON).
+    import os
+
+    assert set(client.run(lambda: os.environ.get("MALLOC_TRIM_THRESHOLD_")).values()) == {None}

@@ -4,10 +4,11 @@
 
 #include "binding_errors.h"
 #include "bindings.h"
+#include "core/lumbo_version.h"
 
 PYBIND11_MODULE(_lumbo, m) {
     m.doc() = "Lumbo's alignment engine (use the package lumbo)";
-    m.attr("__version__") = LUMBO_VERSION;
+    m.attr("__version__") = lumbo::kLumboVersion;
     lumbo::python::RegisterErrorTranslation();
     lumbo::python::BindDiagnostics(m);
     lumbo::python::BindAlign(m);

@@ -5,7 +5,7 @@ EXAMPLE ?= 0
 # WERROR=ON makes every warning an error (CI builds that way).
 WERROR ?= OFF
 
-.PHONY: all deps configure build run run-cli test test-asan bench bench-huge evidence fuzz clean
+.PHONY: all deps configure build run run-cli test test-asan bench bench-python bench-huge evidence fuzz clean
 
 all: build
 
@@ -42,6 +42,12 @@ test-asan: deps
 
 bench: build
 	@$(BUILD_DIR)/bin/lumbo_bench
+
+# The Python module against lumbo-cli on Ex0, and lumbo.batch's speed-up on
+# 1 and 2 Dask workers (50 records x the default sweep: a few minutes).
+bench-python: build
+	@PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/python/module_overhead.py --cli $(BUILD_DIR)/bin/lumbo-cli
+	@PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/python/batch_speedup.py
 
 # The default settings sweep on DSDP 607 and ODP 926 against their published
 # ages (about two minutes on 2 cores).

@@ -1,0 +1,350 @@
+"""Lumbo from Python: the alignment engine of ``lumbo-cli``, on files or arrays.
+
+    import lumbo
+    r = lumbo.align("data.txt", "target.txt", "tmodel.txt", all=True, rate_band=(0.5, 2))
+    r.ages            # numpy array: the age of every data sample
+    r.table           # N x 4: depth, time, data value, target value
+    r.write_result("ages.txt")   # the bytes `lumbo-cli align --all -o ages.txt` writes
+
+Every series (``data``, ``target``, ``tmodel``) is a file name, read by
+Lumbo's own reader, or numbers: an N x 2 array (or list of rows) of
+position and value, a ``(positions, values)`` tuple, or a pandas DataFrame
+(its first two columns). Arrays go through the same checks as files and
+are named "data array", "target array" or "time-model array" in messages,
+their rows counted from 1 like a file's lines.
+
+The settings are keyword arguments named like the command line's options
+(``min_rate`` for ``--min-rate``); numbers are taken as the text a user
+would type (a float as its shortest exact form: ``0.1`` is "0.1"), so the
+same settings give the same bits as ``lumbo-cli``. The runs release the
+interpreter's lock; Ctrl+C stops a run as "Stop" does and raises
+KeyboardInterrupt.
+
+Errors are the exceptions of :mod:`lumbo.errors`, carrying Lumbo's own
+message and advice.
+"""
+
+import numbers
+import os
+
+import numpy as np
+
+from . import _lumbo
+from .errors import Error, FileError, InputError, Refused, UsageError
+
+__version__ = _lumbo.__version__
+
+AlignResult = _lumbo.AlignResult
+CheckResult = _lumbo.CheckResult
+SweepResult = _lumbo.SweepResult
+SweepSetting = _lumbo.SweepSetting
+Recommendation = _lumbo.Recommendation
+Diagnostics = _lumbo.Diagnostics
+Fold = _lumbo.Fold
+Refusal = _lumbo.Refusal
+Params = _lumbo.Params
+Project = _lumbo.Project
+
+__all__ = [
+    "align", "check", "sweep", "read_series", "read_result", "write_result", "read_params",
+    "open_project", "Error", "FileError", "InputError", "Refused", "UsageError", "AlignResult",
+    "CheckResult", "SweepResult", "SweepSetting", "Recommendation", "Diagnostics", "Fold",
+    "Refusal", "Params", "Project", "DEFAULT_GRID",
+]
+
+DEFAULT_GRID = ("band=0.5-2,0.33-3,whole:0.5-2;window=1,5,15;method=euclide,correlation;"
+                "elasticity=5,100;hiatuses=off,on")
+
+_SERIES = {"data": 0, "target": 1}
+
+
+# --- inputs -------------------------------------------------------------------
+
+def _path(value):
+    return os.fsdecode(os.fspath(value))
+
+
+def _series(value, role):
+    """("file", path) or ("columns", positions, values) for the engine."""
+    if value is None:
+        return None
+    if isinstance(value, (str, bytes, os.PathLike)):
+        return ("file", _path(value))
+    if hasattr(value, "iloc") and hasattr(value, "columns"):  # a pandas DataFrame
+        value = value.iloc[:, :2].to_numpy(dtype=float)
+    if isinstance(value, tuple) and len(value) == 2:
+        positions = np.asarray(value[0], dtype=float)
+        values = np.asarray(value[1], dtype=float)
+    else:
+        rows = np.asarray(value, dtype=float)
+        if rows.ndim != 2 or rows.shape[1] < 2:
+            raise UsageError(f"{role}: an N x 2 array of positions and values, a (positions, values) "
+                             f"tuple or a file name is needed, not an array of shape {rows.shape}")
+        positions, values = rows[:, 0], rows[:, 1]
+    if positions.ndim != 1 or values.ndim != 1:
+        raise UsageError(f"{role}: positions and values must be one-dimensional")
+    return ("columns", positions, values)
+
+
+def _number_text(name, value):
+    """A number as the text a user would type for it."""
+    if isinstance(value, str):
+        return value
+    if isinstance(value, bool) or not isinstance(value, numbers.Real):
+        raise UsageError(f"{name} takes a number, not {value!r}")
+    if isinstance(value, numbers.Integral):
+        return str(int(value))
+    return repr(float(value))
+
+
+def _whole_text(name, value):
+    if isinstance(value, numbers.Real) and not isinstance(value, (bool, numbers.Integral)):
+        if float(value).is_integer():
+            return str(int(value))
+    return _number_text(name, value)
+
+
+def _series_list(name, value):
+    """"data", "target" or both, as 0 and 1."""
+    if value is None or value is False:
+        return []
+    names = [value] if isinstance(value, str) else list(value)
+    taken = []
+    for series in names:
+        if series not in _SERIES:
+            raise UsageError(f"{name} takes \"data\" or \"target\", not {series!r}")
+        if _SERIES[series] in taken:
+            raise UsageError(f"{name} {series} given twice")
+        taken.append(_SERIES[series])
+    return taken
+
+
+def _taner(value):
+    """{series: (LF, HF, ROLL) texts} from ("data", lf, hf, roll), a list of
+    such, or {"data": (lf, hf, roll)}."""
+    if value is None:
+        return {}
+    if isinstance(value, dict):
+        items = [(series, *band) for series, band in value.items()]
+    elif isinstance(value, tuple) and value and isinstance(value[0], str):
+        items = [value]
+    else:
+        items = list(value)
+    taken = {}
+    for item in items:
+        if len(item) != 4:
+            raise UsageError(f"taner takes (series, lf, hf, roll), not {item!r}")
+        series, lf, hf, roll = item
+        index = _series_list("taner", series)[0]
+        if index in taken:
+            raise UsageError(f"taner {series} given twice")
+        taken[index] = tuple(_number_text(n, v) for n, v in (("taner lf", lf), ("taner hf", hf),
+                                                             ("taner roll", roll)))
+    return taken
+
+
+def _options(interval=None, min_rate=None, max_rate=None, rate_band=None, window=None, method=None,
+             elasticity=None, hiatuses=None, matrices=None, invert=None, detrend=None, taner=None):
+    options = {}
+    for name, value in (("interval", interval), ("min_rate", min_rate), ("max_rate", max_rate),
+                        ("elasticity", elasticity)):
+        if value is not None:
+            options[name] = _number_text(name, value)
+    if window is not None:
+        options["window"] = _whole_text("window", window)
+    if rate_band is not None:
+        if isinstance(rate_band, str) or len(rate_band) != 2:
+            raise UsageError(f"rate_band takes two numbers (lo, hi), not {rate_band!r}")
+        options["rate_band"] = tuple(_number_text("rate_band", v) for v in rate_band)
+    if method is not None:
+        options["method"] = str(method)
+    if hiatuses is not None:
+        options["hiatuses"] = bool(hiatuses)
+    if matrices is not None:
+        options["matrices"] = str(matrices)
+    options["invert"] = _series_list("invert", invert)
+    options["detrend"] = _series_list("detrend", detrend)
+    options["taner"] = _taner(taner)
+    return options
+
+
+def _inputs(data, target, tmodel, project=None, params=None):
+    if project is not None:
+        if data is not None or target is not None or tmodel is not None:
+            raise UsageError("project takes the place of data, target and tmodel")
+        inputs = {"project": _path(project)}
+    else:
+        missing = [n for n, v in (("data", data), ("target", target), ("tmodel", tmodel)) if v is None]
+        if missing:
+            raise UsageError("data, target and tmodel are needed (or project): " + ", ".join(missing)
+                             + " missing")
+        inputs = {"data": _series(data, "data"), "target": _series(target, "target"),
+                  "tmodel": _series(tmodel, "tmodel")}
+    if params is not None:
+        inputs["params"] = _path(params)
+    return inputs
+
+
+def _workers(workers):
+    if isinstance(workers, bool) or not isinstance(workers, numbers.Integral) or not 0 <= workers <= 256:
+        raise UsageError(f"workers takes a whole number from 1 to 256 (0: every core), not {workers!r}")
+    return int(workers)
+
+
+# --- commands -----------------------------------------------------------------
+
+def align(data=None, target=None, tmodel=None, *, project=None, params=None, all=False, submodel=None,
+          interval=None, min_rate=None, max_rate=None, rate_band=None, window=None, method=None,
+          elasticity=None, hiatuses=None, matrices=None, invert=None, detrend=None, taner=None,
+          paths=False, output=None, save_params=None, save_project=None, report=None):
+    """Aligns as ``lumbo-cli align`` does and returns an :class:`AlignResult`.
+
+    ``project`` opens a project file in place of the three series (its
+    current sub-model runs with its own stored settings); ``params`` reads a
+    parameter file. Without ``all`` the current sub-model is aligned (1, the
+    parameter file's, the project's, or ``submodel``); with ``all=True``
+    every sub-model in turn, each with its own stored settings.
+
+    Settings (each over the stored ones, as the options of ``lumbo-cli``):
+    ``interval`` (data resampling interval), ``min_rate``, ``max_rate``,
+    ``rate_band=(lo, hi)`` (each sub-model's rates from its own mean rate),
+    ``window``, ``method`` ("euclide" or "correlation"), ``elasticity``,
+    ``hiatuses`` (True/False), ``matrices`` ("full", "lean", "auto").
+    Preprocessing: ``invert`` ("data", "target" or both), ``detrend``
+    (likewise), ``taner=("data", lf, hf, roll)`` (or a list of such, or
+    ``{"target": (lf, hf, roll)}``).
+
+    ``paths=True`` keeps each aligned sub-model's warping path
+    (``result.paths``). ``output``, ``save_params``, ``save_project`` and
+    ``report`` write those files once the runs are done, as ``-o``,
+    ``--save-params``, ``--save-project`` and ``--report`` do.
+
+    A single run that is refused raises :class:`Refused` (message and
+    advice); with ``all=True`` the refused sub-models are listed in
+    ``result.refusals`` and the others still run (Refused only when none
+    was aligned).
+    """
+    inputs = _inputs(data, target, tmodel, project, params)
+    options = _options(interval, min_rate, max_rate, rate_band, window, method, elasticity, hiatuses,
+                       matrices, invert, detrend, taner)
+    if all and submodel is not None:
+        raise UsageError("all and submodel cannot be combined")
+    if submodel is not None:
+        if isinstance(submodel, bool) or not isinstance(submodel, numbers.Integral):
+            raise UsageError(f"submodel takes a whole number, not {submodel!r}")
+        if submodel < 1:
+            raise UsageError(f"submodel counts from 1, not {submodel}")
+        submodel = int(submodel)
+    result = _lumbo.align(inputs, options, bool(all), submodel, bool(paths))
+    if output is not None:
+        result.write_result(_path(output))
+    if save_params is not None:
+        result.write_params(_path(save_params))
+    if save_project is not None:
+        result.write_project(_path(save_project))
+    if report is not None:
+        result.write_report(_path(report))
+    return result
+
+
+def check(data, target, tmodel, *, interval=None, min_rate=None, max_rate=None, rate_band=None,
+          window=None, method=None, elasticity=None, hiatuses=None, matrices=None, invert=None,
+          detrend=None, taner=None, unit="kyr", workers=0, progress=None):
+    """The leave-one-out check of ``lumbo-cli check``: returns a
+    :class:`CheckResult` (``folds``, ``aligned_rms``, ``linear_rms``,
+    ``summary`` = the closing line). Unset settings are the time model's
+    defaults. ``progress(done, total)`` is called as folds finish; returning
+    False cancels the folds not yet started. Raises :class:`Refused` when no
+    fold could be aligned."""
+    inputs = _inputs(data, target, tmodel)
+    options = _options(interval, min_rate, max_rate, rate_band, window, method, elasticity, hiatuses,
+                       matrices, invert, detrend, taner)
+    return _lumbo.check(inputs, options, _workers(workers), str(unit), progress)
+
+
+def sweep(data, target, tmodel, *, grid=None, interval=None, matrices=None, invert=None, detrend=None,
+          taner=None, unit="kyr", workers=0, progress=None, output=None, table=None, spread=None):
+    """The settings sweep of ``lumbo-cli sweep``: every setting of ``grid``
+    (the grid text of ``--grid``; :data:`DEFAULT_GRID` when None) aligns the
+    whole model and is checked by leave-one-out. Returns a
+    :class:`SweepResult`: ``settings`` (one :class:`SweepSetting` each),
+    ``recommendation``, ``ages`` (the recommended ages), ``spread()``,
+    ``table_csv``. ``output``, ``table`` and ``spread`` write the files of
+    ``-o``, ``--table`` and ``--spread``."""
+    inputs = _inputs(data, target, tmodel)
+    options = _options(interval=interval, matrices=matrices, invert=invert, detrend=detrend, taner=taner)
+    result = _lumbo.sweep(inputs, options, None if grid is None else str(grid), _workers(workers),
+                          str(unit), progress)
+    if table is not None:
+        result.write_table(_path(table))
+    if spread is not None:
+        result.write_spread(_path(spread))
+    if output is not None:
+        result.write_result(_path(output))
+    return result
+
+
+# The age posterior binds here once the engine has it (lumbo-cli posterior).
+if hasattr(_lumbo, "posterior"):
+    from ._posterior import posterior  # noqa: F401
+    __all__.append("posterior")
+
+
+# --- files --------------------------------------------------------------------
+
+RESULT_HEADER = "Depth   Time   Data_Value   Target_value "
+
+
+def read_series(file):
+    """A two-column series file (data, target or time model) as Lumbo's
+    reader reads it: an N x 2 array of position and value."""
+    return _lumbo.read_series(_path(file))
+
+
+def read_result(file):
+    """A result file as an N x 4 array (depth, time, data value, target
+    value). ``Nan`` and ``+Inf``/``-Inf`` read as such."""
+    name = _path(file)
+    try:
+        with open(name, "r", encoding="ascii", newline="") as f:
+            text = f.read()
+    except OSError as e:
+        raise FileError(f"Cannot open \"{name}\": {e.strerror or e}") from None
+    except UnicodeDecodeError as e:
+        raise InputError(f"File \"{name}\": not a result file (byte {e.start + 1} is not ASCII)") from None
+    lines = text.split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    if not lines or lines[0] != RESULT_HEADER:
+        raise InputError(f"File \"{name}\", line 1: not a result file (the header "
+                         f"\"{RESULT_HEADER}\" is missing)")
+    rows = np.empty((len(lines) - 1, 4))
+    for n, line in enumerate(lines[1:], start=2):
+        fields = line.split()
+        if len(fields) != 4:
+            raise InputError(f"File \"{name}\", line {n}: 4 fields expected, {len(fields)} found")
+        for column, field in enumerate(fields):
+            try:
+                rows[n - 2, column] = float(field)
+            except ValueError:
+                raise InputError(f"File \"{name}\", line {n}, column {column + 1}: \"{field[:60]}\" "
+                                 f"is not a number") from None
+    return rows
+
+
+def write_result(file, table):
+    """Writes an N x 4 table (depth, time, data value, target value) as a
+    result file, exactly as the runs write theirs (whole or not at all)."""
+    _lumbo.write_result(_path(file), np.asarray(table, dtype=float))
+
+
+def read_params(file):
+    """A parameter file as a :class:`Params` (its settings records editable,
+    ``write`` to save it)."""
+    return _lumbo.read_params(_path(file))
+
+
+def open_project(file):
+    """A project file as a :class:`Project`, opened and checked as the
+    desktop's "Open" does (``write`` saves it back byte for byte)."""
+    return _lumbo.open_project(_path(file))

@@ -1,0 +1,50 @@
+#pragma once
+// Loading a model for a command called from Python, in the order and with
+// the steps the command line takes: the three series (files or arrays) or a
+// project file, a parameter file, the interval given, then the inversion,
+// the rate band and the preprocessing of each series.
+#include <optional>
+#include <string>
+
+#include <pybind11/pybind11.h>
+
+#include "core/working_state.h"
+#include "keyword_settings.h"
+#include "python_view.h"
+#include "quality/model_snapshot.h"
+#include "series_input.h"
+
+namespace lumbo::python {
+
+// A working state and the view its commands show into.
+struct Session {
+    Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    WorkingState state;
+    PythonView view;
+};
+
+struct ModelRequest {
+    std::optional<SeriesInput> data, target, timeModel;
+    std::optional<std::string> project, params;  // align only
+    KeywordSettings settings;
+    PrepKeywords prep;
+};
+
+// From the Python side's inputs {"data", "target", "tmodel", "project",
+// "params"} and keyword options; with the interpreter's lock held.
+ModelRequest TakeModelRequest(const pybind11::dict& inputs, const pybind11::dict& options);
+
+// As "lumbo-cli align" loads: the series or the project (whose current
+// sub-model's stored settings fill the controls), the parameter file, the
+// interval given over what they set, the inversions, the rate band, then
+// trend removal and filter ("Process") per series. A refused step throws
+// lumbo.Refused.
+void LoadForAlign(Session& session, const ModelRequest& request);
+
+// As "lumbo-cli check" and "sweep" load: the series, the interval given,
+// the inversions and the preprocessing; the snapshot the quality tools run on.
+ModelSnapshot LoadForQuality(Session& session, const ModelRequest& request);
+
+}  // namespace lumbo::python

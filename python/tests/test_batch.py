@@ -1,0 +1,91 @@
+"""lumbo.batch on a LocalCluster of two worker processes: one result per
+record, in order, equal to the module's own; a failing record is reported
+and loses nobody else's result."""
+import numpy as np
+import pytest
+
+import lumbo
+import lumbo.batch
+from conftest import write_synthetic_record
+
+distributed = pytest.importorskip("dask.distributed")
+
+
+@pytest.fixture(scope="module")
+def client():
+    import dask
+
+    with dask.config.set({"distributed.nanny.pre-spawn-environ": lumbo.batch.WORKER_ENVIRON}):
+        cluster = distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1,
+                                           dashboard_address=None)
+    with distributed.Client(cluster) as c:
+        yield c
+    cluster.close()
+
+
+@pytest.fixture(scope="module")
+def records(tmp_path_factory):
+    base = tmp_path_factory.mktemp("batch")
+    rows = []
+    for i, step in enumerate((0.04, 0.05, 0.08)):
+        data, target, tmodel = write_synthetic_record(base / f"core{i}", step)
+        rows.append({"record": f"core{i}", "data": data, "target": target, "tmodel": tmodel})
+    return base, rows
+
+
+def test_every_record_gets_its_result_and_failures_stay_with_their_record(client, records):
+    base, good = records
+    bad = [
+        {"record": "missing", "data": str(base / "none.txt"), "target": good[0]["target"], "tmodel": good[0]["tmodel"]},
+        {"record": "refused", **{k: good[0][k] for k in ("data", "target", "tmodel")}, "window": 1,
+         "method": "correlation"},
+        {"record": "typo", **{k: good[1][k] for k in ("data", "target", "tmodel")}, "widnow": 5},
+    ]
+    table = [good[0], bad[0], good[1], bad[1], bad[2], good[2]]
+    table[2] = dict(table[2], rate_band=(0.5, 2), output=str(base / "core1_ages.txt"))
+    results = lumbo.batch.run(client, table, all=True)
+
+    assert [r["record"] for r in results] == [r["record"] for r in table]
+    assert [r["ok"] for r in results] == [True, False, True, False, False, True]
+    assert results[1]["error_type"] == "FileError" and "none.txt" in results[1]["error"]
+    assert results[3]["error_type"] == "Refused" and results[3]["error"].startswith("No sub-model was aligned")
+    assert results[4]["error_type"] == "TypeError" and "widnow" in results[4]["error"]
+    for result, record in zip(results, table):
+        if not result["ok"]:
+            continue
+        keywords = {k: v for k, v in record.items() if k not in ("record", "output")}
+        here = lumbo.align(**keywords, all=True)
+        assert np.array_equal(result["table"], here.table)
+        assert result["diagnostics"] == [d.line for d in here.diagnostics]
+    assert lumbo.read_result(base / "core1_ages.txt").shape == results[2]["table"].shape
+
+
+def test_sweeps_and_checks_map_over_records_too(client, records):
+    _, good = records
+    grid = "band=0.5-2;window=1,5"
+    table = [dict(good[0], command="check"), good[1], dict(good[2], grid="band=oops")]
+    results = lumbo.batch.run(client, table, command="sweep", grid=grid)
+    assert [r["ok"] for r in results] == [True, True, False]
+    assert results[0]["summary"] == lumbo.check(good[0]["data"], good[0]["target"], good[0]["tmodel"]).summary
+    here = lumbo.sweep(good[1]["data"], good[1]["target"], good[1]["tmodel"], grid=grid)
+    assert np.array_equal(results[1]["ages"], here.ages) and results[1]["table_csv"] == here.table_csv
+    assert results[2]["error_type"] == "UsageError"
+
+
+def test_a_data_frame_is_a_table_of_records(client, records):
+    pandas = pytest.importorskip("pandas")
+    _, good = records
+    frame = pandas.DataFrame(good)
+    frame["window"] = [3, None, 5]
+    results = lumbo.batch.run(client, frame, all=True)
+    assert [r["ok"] for r in results] == [True, True, True]
+    assert np.array_equal(results[1]["ages"], lumbo.align(good[1]["data"], good[1]["target"], good[1]["tmodel"],
+                                                          all=True).ages)
+
+
+def test_the_workers_run_without_dasks_malloc_trim_threshold(client):
+    # Set at all, it keeps glibc from raising its mmap threshold and slows
+    # every run (lumbo.batch.WORKER_ENVIRON).
+    import os
+
+    assert set(client.run(lambda: os.environ.get("MALLOC_TRIM_THRESHOLD_")).values()) == {None}

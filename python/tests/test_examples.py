@@ -1,0 +1,60 @@
+"""The examples: align_dsdp607.py with and without matplotlib, and the
+Slurm job-array script run task by task as Slurm would."""
+import os
+import pathlib
+import subprocess
+import sys
+
+import pytest
+
+import lumbo
+from conftest import CLI, RESOURCES, SOURCE_DIR, write_synthetic_record
+
+EXAMPLES = SOURCE_DIR / "examples"
+
+
+def run_example(tmp_path, *prelude):
+    script = "; ".join([*prelude, "import runpy, sys",
+                        f"sys.argv = ['align_dsdp607.py', '--plot', 'age_model.png', '--output', 'ages.txt']",
+                        f"runpy.run_path({str(EXAMPLES / 'align_dsdp607.py')!r}, run_name='__main__')"])
+    return subprocess.run([sys.executable, "-c", script], cwd=tmp_path, capture_output=True, text=True,
+                          env=dict(os.environ, MPLBACKEND="Agg"))
+
+
+def test_the_dsdp607_example_runs_without_matplotlib(tmp_path):
+    done = run_example(tmp_path, "import sys", "sys.modules['matplotlib'] = None")
+    assert done.returncode == 0, done.stderr
+    assert "DSDP 607: 1250 samples, 22 of 22 sub-models aligned" in done.stdout
+    assert "matplotlib is not installed" in done.stdout
+    assert not (tmp_path / "age_model.png").exists()
+    files = [RESOURCES / f"{kind}_ex0.txt" for kind in ("data", "target", "tmodel")]
+    subprocess.run([CLI, "align", *map(str, files), "--all", "-o", str(tmp_path / "cli.txt")], capture_output=True)
+    assert (tmp_path / "ages.txt").read_bytes() == (tmp_path / "cli.txt").read_bytes()
+
+
+def test_the_dsdp607_example_plots_with_matplotlib(tmp_path):
+    pytest.importorskip("matplotlib")
+    done = run_example(tmp_path)
+    assert done.returncode == 0, done.stderr
+    assert (tmp_path / "age_model.png").read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
+
+
+def test_the_slurm_array_script_aligns_each_record_on_its_own(tmp_path):
+    good = [write_synthetic_record(tmp_path / f"core{i}", step) for i, step in enumerate((0.04, 0.05))]
+    rows = ["record\tdata\ttarget\ttmodel\toptions",
+            "\t".join(["core0", *good[0], ""]),
+            "\t".join(["missing", str(tmp_path / "none.txt"), *good[0][1:], ""]),
+            "\t".join(["core1", *good[1], "--rate-band 0.5 2 --window 3"])]
+    (tmp_path / "records.tsv").write_text("\n".join(rows) + "\n")
+    statuses = []
+    for task in (1, 2, 3, 4):
+        done = subprocess.run(["bash", str(EXAMPLES / "slurm_align_array.sh"), "records.tsv", "results"],
+                              cwd=tmp_path, capture_output=True, text=True,
+                              env=dict(os.environ, SLURM_ARRAY_TASK_ID=str(task), LUMBO_CLI=CLI))
+        statuses.append(done.returncode)
+    assert statuses == [0, 1, 0, 2]
+    results = tmp_path / "results"
+    assert [(results / f"{r}.status").read_text() for r in ("core0", "missing", "core1")] == ["0\n", "1\n", "0\n"]
+    assert "none.txt" in (results / "missing.log").read_text() and not (results / "missing.txt").exists()
+    lumbo.align(*good[1], all=True, rate_band=(0.5, 2), window=3, output=tmp_path / "py.txt")
+    assert (results / "core1.txt").read_bytes() == (tmp_path / "py.txt").read_bytes()

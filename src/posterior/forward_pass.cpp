@@ -52,7 +52,7 @@ void ZeroStale(double* rowZero, const ColumnRows& stale, const ColumnRows& next)
 }  // namespace
 
 PassOutcome ForwardPass::Run(int32_t first, int32_t last, const double* startValues, int32_t startExponent,
-                             ColumnSink* sink, const std::function<bool()>& keepGoing) {
+                             ColumnSink* sink, const std::function<bool(int32_t column)>& keepGoing) {
     const int32_t nT = lattice_.Rows(), nD = lattice_.Cols(), N = lattice_.NLocal();
     const bool hiatuses = lattice_.Hiatuses() && prior_.Hiatus() > 0;
     // Row r of a buffer is at index r + pad: the kernel reads down to row
@@ -101,7 +101,7 @@ PassOutcome ForwardPass::Run(int32_t first, int32_t last, const double* startVal
     const double continueHiatus = prior_.Continue();
     int64_t exponentSum = 0;  // of the columns before the current one, from column `first`
     for (int32_t i = first; i <= last; ++i) {
-        if (keepGoing && !keepGoing()) return PassOutcome::Stopped;
+        if (keepGoing && !keepGoing(i)) return PassOutcome::Stopped;
         const ColumnRows rows = lattice_.Open(i);
         const std::vector<double> a = ScaledRuns(prior_, prevExponent);
         const double entryScale = ScaledHiatusEntry(prior_, prevExponent);

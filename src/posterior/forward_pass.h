@@ -64,11 +64,11 @@ public:
     // being the last target sample alone). Column first - 1 is given by its
     // stored values (on its open rows) and exponent; for first == 0 it is the
     // start before the first target sample. keepGoing (may be empty) is asked
-    // before every column. Underflow: a column whose every value is 0 (no
+    // before every column, with the column's number. Underflow: a column whose every value is 0 (no
     // path left with a weight a double can hold); the columns before it were
     // given to the sink.
     PassOutcome Run(int32_t first, int32_t last, const double* startValues, int32_t startExponent,
-                    ColumnSink* sink, const std::function<bool()>& keepGoing = {});
+                    ColumnSink* sink, const std::function<bool(int32_t column)>& keepGoing = {});
 
     // After a pass from column 0 to Cols() - 2: the log of the summed weight of
     // every path (minus infinity when none has a weight above 0).

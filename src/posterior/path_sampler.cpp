@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "posterior/flush_denormals.h"
 #include "posterior/sample_stream.h"
@@ -11,51 +12,57 @@ namespace lumbo::posterior {
 namespace {
 
 // Columns first ... last of a pass, held whole: values, emission terms and
-// (with hiatuses) the long-run state, on each column's open rows.
+// (with hiatuses) the long-run state, on each column's open rows. Holds
+// `capacity` cells, so that one block's memory serves every block.
 class ColumnBlock : public ColumnSink {
 public:
-    ColumnBlock(const Lattice& lattice, int32_t first, int32_t last, bool hiatuses)
-        : first_(first), hiatuses_(hiatuses) {
-        offsets_.resize(static_cast<size_t>(last - first + 2));
-        int64_t total = 0;
-        for (int32_t i = first; i <= last; ++i) {
-            offsets_[i - first] = total;
-            total += lattice.Open(i).Count();
-        }
-        offsets_.back() = total;
-        values_.resize(total);
-        emission_.resize(total);
-        if (hiatuses) hiatus_.resize(total);
-        exponents_.resize(static_cast<size_t>(last - first + 1));
+    ColumnBlock(const Lattice& lattice, int64_t capacity, bool hiatuses) : lattice_(lattice), hiatuses_(hiatuses) {
+        // Every cell is written by the pass before it is read: no zeroing.
+        values_.reset(new double[capacity]);
+        emission_.reset(new double[capacity]);
+        if (hiatuses) hiatus_.reset(new double[capacity]);
+    }
+
+    // The columns held from now on (at most the capacity's cells).
+    void Hold(int32_t first, int32_t last) {
+        first_ = first;
+        offsets_.assign(static_cast<size_t>(last - first + 2), 0);
+        for (int32_t i = first; i <= last; ++i) offsets_[i - first + 1] = offsets_[i - first] + lattice_.Open(i).Count();
+        exponents_.assign(static_cast<size_t>(last - first + 1), 0);
     }
 
     void Take(const ColumnOut& c) override {
         const int64_t at = offsets_[c.column - first_];
         const size_t n = c.rows.Count();
         if (n > 0) {
-            std::memcpy(values_.data() + at, c.values, n * sizeof(double));
-            std::memcpy(emission_.data() + at, c.emission, n * sizeof(double));
-            if (hiatuses_ && c.hiatus) std::memcpy(hiatus_.data() + at, c.hiatus, n * sizeof(double));
+            std::memcpy(values_.get() + at, c.values, n * sizeof(double));
+            std::memcpy(emission_.get() + at, c.emission, n * sizeof(double));
+            if (hiatuses_ && c.hiatus) std::memcpy(hiatus_.get() + at, c.hiatus, n * sizeof(double));
         }
         exponents_[c.column - first_] = c.exponent;
     }
 
-    const double* Values(int32_t i) const { return values_.data() + offsets_[i - first_]; }
-    const double* Emission(int32_t i) const { return emission_.data() + offsets_[i - first_]; }
-    const double* Hiatus(int32_t i) const { return hiatuses_ ? hiatus_.data() + offsets_[i - first_] : nullptr; }
+    const double* Values(int32_t i) const { return values_.get() + offsets_[i - first_]; }
+    const double* Emission(int32_t i) const { return emission_.get() + offsets_[i - first_]; }
+    const double* Hiatus(int32_t i) const { return hiatuses_ ? hiatus_.get() + offsets_[i - first_] : nullptr; }
     int32_t Exponent(int32_t i) const { return exponents_[i - first_]; }
 
-    static int64_t BytesFor(const Lattice& lattice, int32_t first, int32_t last, bool hiatuses) {
+    // Cells of columns first ... last.
+    static int64_t Cells(const Lattice& lattice, int32_t first, int32_t last) {
         int64_t cells = 0;
         for (int32_t i = first; i <= last; ++i) cells += lattice.Open(i).Count();
-        return cells * 8 * (hiatuses ? 3 : 2) + 12 * static_cast<int64_t>(last - first + 2);
+        return cells;
+    }
+    static int64_t BytesFor(int64_t cells, int32_t columns, bool hiatuses) {
+        return cells * 8 * (hiatuses ? 3 : 2) + 12 * static_cast<int64_t>(columns + 1);
     }
 
 private:
-    int32_t first_;
+    const Lattice& lattice_;
     bool hiatuses_;
+    int32_t first_ = 0;
     std::vector<int64_t> offsets_;
-    std::vector<double> values_, emission_, hiatus_;
+    std::unique_ptr<double[]> values_, emission_, hiatus_;
     std::vector<int32_t> exponents_;
 };
 
@@ -71,15 +78,15 @@ public:
             offsets_[i] = total;
             total += lattice.Open(i).Count();
         }
-        values_.resize(total);
+        values_.reset(new double[total]);
     }
     void Take(const ColumnOut& c) override {
         exponents_[c.column] = c.exponent;
         if (offsets_[c.column] >= 0 && c.rows.Count() > 0) {
-            std::memcpy(values_.data() + offsets_[c.column], c.values, sizeof(double) * c.rows.Count());
+            std::memcpy(values_.get() + offsets_[c.column], c.values, sizeof(double) * c.rows.Count());
         }
     }
-    const double* Values(int32_t i) const { return values_.data() + offsets_[i]; }
+    const double* Values(int32_t i) const { return values_.get() + offsets_[i]; }
     int32_t Exponent(int32_t i) const { return exponents_[i]; }
 
     static int64_t BytesFor(const Lattice& lattice, int32_t blockColumns, int32_t last) {
@@ -91,7 +98,7 @@ public:
 private:
     int32_t K_;
     std::vector<int64_t> offsets_;
-    std::vector<double> values_;
+    std::unique_ptr<double[]> values_;
     std::vector<int32_t> exponents_;
 };
 
@@ -112,27 +119,36 @@ struct DrawColumn {
 
 // The first target sample of the run that ends on row j, drawn in
 // proportion to the terms the forward pass summed for cell j, in the
-// pass's own arithmetic. weights holds nLocal + 1 doubles.
+// pass's own arithmetic. cumulative holds nLocal + 1 doubles.
 int32_t DrawRunStart(const DrawColumn& c, const std::vector<double>& a, double entryScale, const RunLengthPrior& prior,
-                     int32_t j, SampleStream& stream, double* weights) {
+                     int32_t j, SampleStream& stream, double* cumulative) {
     const int32_t N = prior.NLocal();
+    // cumulative[L] = the terms of runs 1 ... L, summed in the pass's order;
+    // a run through a closed cell ends the candidates.
     double e = 1, total = 0;
-    int32_t lastPositive = 0;
+    int32_t candidates = N;
     for (int32_t L = 1; L <= N; ++L) {
         e *= c.Eps(j - L + 1);
-        const double w = (c.Prev(j - L) * a[L]) * e;
-        weights[L] = w;
-        if (w > 0) lastPositive = L;
-        total += w;
+        if (e == 0) {
+            candidates = L - 1;
+            break;
+        }
+        total += (c.Prev(j - L) * a[L]) * e;
+        cumulative[L] = total;
     }
     const double longRun = c.hiatus ? (1.0 - prior.Continue()) * c.State(j) : 0.0;
     const double target = stream.Next() * (total + longRun);
-    double sum = 0;
-    for (int32_t L = 1; L <= N; ++L) {
-        sum += weights[L];
-        if (weights[L] > 0 && target < sum) return j - L + 1;
+    // The first run whose cumulative weight passes the target: its own term
+    // is above 0.
+    const double* const begin = cumulative + 1;
+    const double* const end = cumulative + candidates + 1;
+    const double* pick = std::upper_bound(begin, end, target);
+    if (pick != end) return j - static_cast<int32_t>(pick - cumulative) + 1;
+    if (!(longRun > 0)) {
+        // Rounding left the target at the total: the last run with a term.
+        const double* last = std::lower_bound(begin, end, total);
+        return j - static_cast<int32_t>(std::min(last, end - 1) - cumulative) + 1;
     }
-    if (!(longRun > 0)) return j - std::max(lastPositive, 1) + 1;
     // A run longer than N_Local: back along the long-run state to where it began.
     for (int32_t r = j;; --r) {
         double g = 1;
@@ -145,28 +161,37 @@ int32_t DrawRunStart(const DrawColumn& c, const std::vector<double>& a, double e
 
 }  // namespace
 
+namespace {
+
+// The most cells of any block of K columns.
+int64_t LargestBlock(const Lattice& lattice, int32_t K, int32_t last) {
+    int64_t block = 0;
+    for (int32_t b = 0; b <= last; b += K) block = std::max(block, ColumnBlock::Cells(lattice, b, std::min(b + K - 1, last)));
+    return block;
+}
+
+}  // namespace
+
 SamplerMemory PlanSamplerMemory(const Lattice& lattice, int32_t paths, int64_t budgetBytes) {
     const int32_t last = lattice.Cols() - 2;
     const bool hiatuses = lattice.Hiatuses();
     const int64_t pathBytes = 4 * static_cast<int64_t>(paths) * lattice.Cols();
     SamplerMemory plan;
-    plan.bytes = ColumnBlock::BytesFor(lattice, 0, last, hiatuses) + pathBytes;
+    plan.bytes = ColumnBlock::BytesFor(ColumnBlock::Cells(lattice, 0, last), last + 1, hiatuses) + pathBytes;
     if (plan.bytes <= budgetBytes || last < 2) return plan;
     // Checkpoints every K columns and a block of K columns: about
     // cells / K + K columns' worth, least near K = sqrt(columns / arrays).
     const int32_t K = std::max(1, static_cast<int32_t>(std::lround(std::sqrt((last + 1) / (hiatuses ? 3.0 : 2.0)))));
-    int64_t block = 0;
-    for (int32_t b = 0; b <= last; b += K) {
-        block = std::max(block, ColumnBlock::BytesFor(lattice, b, std::min(b + K - 1, last), hiatuses));
-    }
     plan.blockColumns = K;
-    plan.bytes = CheckpointSink::BytesFor(lattice, K, last) + block + pathBytes;
+    plan.bytes = CheckpointSink::BytesFor(lattice, K, last) +
+                 ColumnBlock::BytesFor(LargestBlock(lattice, K, last), K, hiatuses) + pathBytes;
     return plan;
 }
 
 SampleOutcome SamplePaths(const Lattice& lattice, const RunLengthPrior& prior, EmissionModel emission,
                           int32_t paths, uint64_t key, const SamplerMemory& memory, ColumnTeam& team,
-                          const std::function<bool()>& keepGoing, PathDraw& out) {
+                          const std::function<bool(int32_t column)>& keepGoing, PathDraw& out,
+                          int32_t stopColumn) {
     const int32_t nT = lattice.Rows(), nD = lattice.Cols(), N = lattice.NLocal();
     const int32_t last = nD - 2;
     const bool hiatuses = lattice.Hiatuses() && prior.Hiatus() > 0;
@@ -183,7 +208,8 @@ SampleOutcome SamplePaths(const Lattice& lattice, const RunLengthPrior& prior, E
         checkpoints = std::make_unique<CheckpointSink>(lattice, K, last);
         sink = checkpoints.get();
     } else {
-        whole = std::make_unique<ColumnBlock>(lattice, 0, last, hiatuses);
+        whole = std::make_unique<ColumnBlock>(lattice, ColumnBlock::Cells(lattice, 0, last), hiatuses);
+        whole->Hold(0, last);
         sink = whole.get();
     }
     const PassOutcome outcome = pass.Run(0, last, nullptr, 0, sink, keepGoing);
@@ -198,12 +224,14 @@ SampleOutcome SamplePaths(const Lattice& lattice, const RunLengthPrior& prior, E
     for (int32_t m = 0; m < paths; ++m) out.runStarts[static_cast<size_t>(m) * nD + nD - 1] = nT - 1;
     static const double kStart = 1.0;  // the start, before the first target sample
     const int32_t blocks = (last + K) / K;
+    std::unique_ptr<ColumnBlock> again;
+    if (!whole) again = std::make_unique<ColumnBlock>(lattice, LargestBlock(lattice, K, last), hiatuses);
     for (int32_t b = blocks - 1; b >= 0; --b) {
         const int32_t b0 = b * K, b1 = std::min(b0 + K - 1, last);
-        std::unique_ptr<ColumnBlock> again;
+        if (b1 < stopColumn) break;
         const ColumnBlock* block = whole.get();
         if (!whole) {
-            again = std::make_unique<ColumnBlock>(lattice, b0, b1, hiatuses);
+            again->Hold(b0, b1);
             const double* start = b0 > 0 ? checkpoints->Values(b0 - 1) : nullptr;
             const int32_t startExponent = b0 > 0 ? checkpoints->Exponent(b0 - 1) : 0;
             if (pass.Run(b0, b1, start, startExponent, again.get(), keepGoing) != PassOutcome::Done) {
@@ -234,8 +262,8 @@ SampleOutcome SamplePaths(const Lattice& lattice, const RunLengthPrior& prior, E
             FlushDenormals flush;
             const int32_t m0 = static_cast<int32_t>(static_cast<int64_t>(paths) * member / members);
             const int32_t m1 = static_cast<int32_t>(static_cast<int64_t>(paths) * (member + 1) / members);
-            std::vector<double> weights(static_cast<size_t>(N) + 1);
-            for (int32_t i = b1; i >= b0; --i) {
+            std::vector<double> cumulative(static_cast<size_t>(N) + 1);
+            for (int32_t i = b1; i >= std::max(b0, stopColumn); --i) {
                 DrawColumn c;
                 previous(i, c);
                 c.rows = lattice.Open(i);
@@ -246,7 +274,7 @@ SampleOutcome SamplePaths(const Lattice& lattice, const RunLengthPrior& prior, E
                 for (int32_t m = m0; m < m1; ++m) {
                     int32_t* path = out.runStarts.data() + static_cast<size_t>(m) * nD;
                     SampleStream stream(key, m, i);
-                    path[i] = DrawRunStart(c, a, entryScale, prior, path[i + 1] - 1, stream, weights.data());
+                    path[i] = DrawRunStart(c, a, entryScale, prior, path[i + 1] - 1, stream, cumulative.data());
                 }
             }
         });

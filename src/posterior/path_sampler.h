@@ -38,9 +38,12 @@ enum class SampleOutcome { Done, Stopped, Underflow };
 // Draws `paths` paths. key names the draws (StreamKey of the seed and the
 // interval). keepGoing (may be empty) is asked before each column of the
 // passes. The same bits whatever the team's size and whatever the memory
-// plan.
+// plan. With stopColumn > 0 the paths are drawn back to data sample
+// stopColumn only (the run starts before it stay 0): enough for the ages
+// from there down.
 SampleOutcome SamplePaths(const Lattice& lattice, const RunLengthPrior& prior, EmissionModel emission,
                           int32_t paths, uint64_t key, const SamplerMemory& memory, ColumnTeam& team,
-                          const std::function<bool()>& keepGoing, PathDraw& out);
+                          const std::function<bool(int32_t column)>& keepGoing, PathDraw& out,
+                          int32_t stopColumn = 0);
 
 }  // namespace lumbo::posterior

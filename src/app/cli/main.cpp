@@ -14,6 +14,7 @@
 #include "app/cli/align_command.h"
 #include "app/cli/check_command.h"
 #include "core/errors.h"
+#include "app/cli/posterior_command.h"
 #include "app/cli/prep_command.h"
 #include "app/cli/sweep_command.h"
 
@@ -26,6 +27,9 @@ const char* const kUsage = R"(Usage:
   lumbo-cli check DATA TARGET TMODEL [settings]
   lumbo-cli sweep DATA TARGET TMODEL [--grid GRID] [-o RESULT] [--table FILE.csv]
                   [--spread FILE]
+  lumbo-cli posterior DATA TARGET TMODEL [options] [--samples M] [--seed S]
+                  [-o RESULT] [--intervals FILE.csv] [--ensemble FILE.csv] [--paths K]
+  lumbo-cli posterior --project FILE [options] ...
   lumbo-cli --help | --version
 
 Aligns the data series (depth, value) to the target series (time, value)
@@ -180,7 +184,8 @@ int RunCommand(int argc, char** argv) {
         std::cout << "lumbo-cli 1.0.1\n";
         return 0;
     }
-    if (args[0] != "align" && args[0] != "prep" && args[0] != "check" && args[0] != "sweep") {
+    if (args[0] != "align" && args[0] != "prep" && args[0] != "check" && args[0] != "sweep" &&
+        args[0] != "posterior") {
         std::cerr << "lumbo-cli: unknown command \"" << args[0] << "\"\n\n" << kUsage;
         return 2;
     }
@@ -189,6 +194,9 @@ int RunCommand(int argc, char** argv) {
         if (args[0] == "prep") return lumbo::cli::RunPrep(lumbo::cli::ParsePrepOptions(rest));
         if (args[0] == "check") return lumbo::cli::RunCheck(lumbo::cli::ParseCheckOptions(rest));
         if (args[0] == "sweep") return lumbo::cli::RunSweepCommand(lumbo::cli::ParseSweepOptions(rest));
+        if (args[0] == "posterior") {
+            return lumbo::cli::RunPosteriorCommand(lumbo::cli::ParsePosteriorOptions(rest));
+        }
         return lumbo::cli::RunAlign(lumbo::cli::ParseAlignOptions(rest));
     } catch (const lumbo::cli::UsageError& e) {
         std::cerr << "lumbo-cli: " << e.what() << "\n\n" << kUsage;

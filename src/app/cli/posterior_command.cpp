@@ -1,0 +1,252 @@
+#include "app/cli/posterior_command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "app/cli/align_command.h"
+#include "app/cli/arguments.h"
+#include "app/cli/check_command.h"
+#include "app/console_view.h"
+#include "core/controls.h"
+#include "core/errors.h"
+#include "core/numbers.h"
+#include "core/series_readers.h"
+#include "core/time_model.h"
+#include "io/atomic_file.h"
+#include "io/param_file.h"
+#include "io/project_file.h"
+#include "io/result_file.h"
+#include "posterior/posterior_files.h"
+#include "prep/preprocessing.h"
+#include "quality/posterior_request.h"
+#include "quality/quality_report.h"
+
+namespace lumbo::cli {
+namespace {
+
+int32_t TakeCount(const std::vector<std::string>& args, size_t& i, int32_t most) {
+    const std::string option = args[i];
+    const std::string text = TakeValue(args, i);
+    const auto n = ParseInt32(text);
+    if (!n || *n < 1 || *n > most) {
+        throw UsageError(option + " needs a whole number from 1 to " + std::to_string(most) + ", not \"" + text + "\"");
+    }
+    return *n;
+}
+
+uint64_t TakeSeed(const std::vector<std::string>& args, size_t& i) {
+    const std::string text = TakeValue(args, i);
+    uint64_t seed = 0;
+    bool ok = !text.empty() && text.size() <= 20;
+    for (char c : text) {
+        if (c < '0' || c > '9') ok = false;
+    }
+    if (ok) {
+        for (char c : text) {
+            const uint64_t digit = static_cast<uint64_t>(c - '0');
+            if (seed > (UINT64_MAX - digit) / 10) ok = false;
+            seed = seed * 10 + digit;
+        }
+    }
+    if (!ok) throw UsageError("--seed needs a whole number from 0 to 18446744073709551615, not \"" + text + "\"");
+    return seed;
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+// The model as "lumbo-cli align" loads it: the files or the project, the
+// parameter file, then inversion and the preprocessing of each series.
+std::optional<ModelSnapshot> LoadModelFor(const PosteriorOptions& o) {
+    WorkingState state;
+    InitialiseWorkingState(state);
+    ConsoleView view;
+    const ModelInputs& in = o.inputs;
+    if (o.projectFile) {
+        OpenProject(state, view, *o.projectFile);
+        ShowSettingsRecord(state, view, state.subModelSettings[state.currentSubModel - 1]);
+    } else {
+        if (!ReadData(state, view, in.dataFile)) return std::nullopt;
+        if (in.interval) view.SetText(Control::DataInterval, *in.interval);
+        if (!ReadTarget(state, view, in.targetFile)) return std::nullopt;
+        if (!ReadTimeModel(state, view, in.timeModelFile)) return std::nullopt;
+    }
+    if (o.paramsFile) ReadParams(state, view, *o.paramsFile);
+    for (int series = 0; series < 2; ++series) {
+        if (!in.invert[series]) continue;
+        if (in.interval) view.SetText(Control::DataInterval, *in.interval);
+        view.SetSelectedIndex(Control::SeriesChoice, series);
+        InvertSeries(state, view);
+    }
+    for (int series = 0; series < 2; ++series) {
+        const SeriesPrep& p = in.preprocess[series];
+        if (!p.detrend && !p.taner) continue;
+        if (in.interval) view.SetText(Control::DataInterval, *in.interval);
+        if (!ApplySeriesPrep(state, view, series, p)) {
+            std::cerr << "Preprocessing of the " << (series == 0 ? "data" : "target") << " refused; nothing written.\n";
+            return std::nullopt;
+        }
+    }
+    return TakeSnapshot(state, view);
+}
+
+// Progress on standard error: a running figure on a terminal, every tenth
+// otherwise.
+posterior::PosteriorProgress ProgressLine() {
+    const bool terminal = isatty(STDERR_FILENO) == 1;
+    auto last = std::make_shared<int>(-1);
+    return [terminal, last](int32_t done, int32_t total) {
+        const int percent = static_cast<int>(100.0 * done / total);
+        if (terminal ? percent != *last : percent / 10 > *last / 10) {
+            *last = percent;
+            std::fprintf(stderr, terminal ? "\rPosterior: %3d%%" : "Posterior: %3d%%\n", terminal ? percent : percent / 10 * 10);
+        }
+        return true;
+    };
+}
+
+void PrintSummary(const posterior::PosteriorModel& m, const std::string& unit, long double interval) {
+    std::cerr << "Hyperparameters (maximum marginal likelihood over " << m.search.points.size()
+              << " tries): " << m.hyperparameters.Describe(m.hiatuses);
+    if (m.searchCoarsening > 1) {
+        std::cerr << " (searched on the data resampled every " << m.searchCoarsening << " x "
+                  << FormatGeneral(interval) << ")";
+    }
+    std::cerr << '\n';
+    const posterior::Calibration& c = m.calibration;
+    if (c.usedFolds == 0) {
+        std::cerr << "Calibration: none (no interior tie point could be left out): the intervals are the model's "
+                     "own, which are usually too narrow\n";
+    } else {
+        std::cerr << "Calibration: intervals widened " << ReportFigure(c.factor) << " times around the median "
+                  << "(median |z| " << ReportFigure(c.medianAbsZ) << " over " << c.usedFolds
+                  << " leave-one-out fold(s)" << (c.usedFolds < 5 ? "; few folds, a rough figure" : "") << ")\n";
+    }
+    std::cerr << "Mean 95 % width: " << ReportFigure(m.meanWidth95) << ' ' << unit << " over " << m.samples.size()
+              << " data samples\n";
+    if (m.suggestion.any) {
+        std::cerr << "Suggested tie point: depth " << FormatGeneral(m.suggestion.depth) << " (95 % interval "
+                  << ReportFigure(m.suggestion.width) << " wide)\n";
+    }
+}
+
+}  // namespace
+
+PosteriorOptions ParsePosteriorOptions(const std::vector<std::string>& args) {
+    PosteriorOptions o;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (TakeModelOption(args, i, o.inputs) || TakeSettingsOption(args, i, o.settings)) continue;
+        if (a == "--project") o.projectFile = TakeValue(args, i);
+        else if (a == "--params") o.paramsFile = TakeValue(args, i);
+        else if (a == "--all") o.all = true;
+        else if (a == "--submodel") o.subModel = TakeCount(args, i, INT32_MAX);
+        else if (a == "--samples") o.samples = TakeCount(args, i, 1000000);
+        else if (a == "--seed") o.seed = TakeSeed(args, i);
+        else if (a == "--paths") o.members = TakeCount(args, i, 1000000);
+        else if (a == "-o" || a == "--output") o.resultFile = TakeValue(args, i);
+        else if (a == "--intervals") o.intervalsFile = TakeValue(args, i);
+        else if (a == "--ensemble") o.ensembleFile = TakeValue(args, i);
+        else if (a.size() > 1 && a[0] == '-') throw UsageError("unknown option " + a);
+        else positional.push_back(a);
+    }
+    if (o.projectFile) {
+        if (!positional.empty()) {
+            throw UsageError("--project takes the place of DATA TARGET TMODEL (" + std::to_string(positional.size()) +
+                             " file(s) given besides it)");
+        }
+    } else {
+        TakeModelFiles(positional, "posterior", o.inputs);
+    }
+    if (o.all && o.subModel) throw UsageError("--all and --submodel cannot be combined");
+    if (o.settings.band && (o.settings.minRate || o.settings.maxRate)) {
+        throw UsageError("--rate-band cannot be combined with --min-rate or --max-rate");
+    }
+    if (o.members && *o.members > o.samples) {
+        throw UsageError("--paths " + std::to_string(*o.members) + " asks for more paths than --samples " +
+                         std::to_string(o.samples) + " draws");
+    }
+    o.settings.interval = o.inputs.interval;
+    return o;
+}
+
+int RunPosteriorCommand(const PosteriorOptions& o) {
+    const auto snapshot = LoadModelFor(o);
+    if (!snapshot) return 1;
+    const WorkingState& state = snapshot->state;
+    std::optional<int32_t> subModel;
+    if (!o.all) {
+        subModel = o.subModel ? *o.subModel : state.currentSubModel;
+        if (*subModel > state.tiePointCount - 1) {
+            throw UsageError("--submodel " + std::to_string(*subModel) + ": the time model has " +
+                             std::to_string(state.tiePointCount - 1) + " sub-model(s)");
+        }
+    }
+    if (o.settings.elasticity) {
+        std::cerr << "Note: Elasticity (dv/dt) has no meaning in the posterior (every run length the rate band "
+                     "allows is weighed by the rate prior); it is ignored.\n";
+    }
+    posterior::PosteriorRequest request = BuildPosteriorRequest(*snapshot, o.settings, subModel);
+    request.paths = o.samples;
+    request.seed = o.seed;
+    request.workers = o.inputs.workers;
+    const int32_t first = request.intervals.front().firstTie + 1;
+    const int32_t last = request.intervals.back().firstTie + 1;
+    std::cerr << "Posterior of " << (first == last ? "sub-model " + std::to_string(first)
+                                                   : "sub-models " + std::to_string(first) + " to " + std::to_string(last))
+              << ": " << o.samples << " paths (seed " << o.seed << "), calibrated on " << request.folds.size()
+              << " leave-one-out fold(s)\n";
+
+    const posterior::PosteriorModel model = posterior::RunPosterior(state, request, ProgressLine());
+    if (isatty(STDERR_FILENO) == 1) std::fputc('\n', stderr);
+    int failures = 0;
+    for (const posterior::IntervalResult& r : model.intervals) {
+        if (!r.sampled && !r.refusal.empty()) {
+            std::cerr << "Sub-model " << r.subModel << " not sampled: " << r.refusal << '\n';
+            ++failures;
+        }
+    }
+    for (const posterior::FoldOutcome& f : model.calibration.folds) {
+        if (!f.sampled) std::cerr << "Fold without tie point " << f.tiePoint + 1 << " not sampled: " << f.refusal << '\n';
+    }
+    if (model.status == posterior::PosteriorStatus::Underflow) {
+        throw LumboError("The posterior cannot be computed: " + model.problem +
+                         ". The costs are too large for any path to keep a probability; nothing written");
+    }
+    if (model.status != posterior::PosteriorStatus::Done) {
+        std::cerr << "No sub-model was sampled; nothing written.\n";
+        return 1;
+    }
+    PrintSummary(model, o.inputs.unit, request.intervals.front().settings.interval);
+
+    // Every file's bytes first, then each written whole.
+    if (o.resultFile) {
+        WorkingState withMedians = state;
+        posterior::PutMedianAges(withMedians, model);
+        SaveResult(withMedians, *o.resultFile);
+        std::cout << "Result (posterior median ages) written to " << Absolute(*o.resultFile) << '\n';
+    }
+    if (o.intervalsFile) {
+        WriteFileAtomically(*o.intervalsFile, posterior::IntervalsTable(model));
+        std::cout << "Intervals written to " << Absolute(*o.intervalsFile) << '\n';
+    }
+    if (o.ensembleFile) {
+        WriteFileAtomically(*o.ensembleFile, posterior::EnsembleTable(model, o.members.value_or(o.samples)));
+        std::cout << "Ensemble written to " << Absolute(*o.ensembleFile) << '\n';
+    }
+    if (failures > 0) {
+        std::cerr << failures << " sub-model(s) were not sampled; their rows keep their ages and are left out of "
+                     "the tables.\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace lumbo::cli

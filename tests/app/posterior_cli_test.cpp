@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -95,6 +96,22 @@ TEST_F(PosteriorCli, OneSubModelAndAProject) {
     const CliResult project = RunCli(dir, "posterior --project p.lmb --samples 50 --intervals p.csv");
     ASSERT_EQ(project.status, 0) << project.err;
     EXPECT_NE(project.err.find("Posterior of sub-model 3:"), std::string::npos) << project.err;
+}
+
+TEST_F(PosteriorCli, CheckPosteriorTabulatesTheFoldsBesideLinear) {
+    const CliResult r = RunCli(dir, "check data.txt target.txt tmodel.txt --posterior --rate-band 0.5 2 --samples 200");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Tie ", 0), 0u) << r.out;
+    for (const char* column : {"Median_Age", "Median_Error", "P2.5", "P97.5", "Inside_95", "Linear_Age", "Linear_Error"}) {
+        EXPECT_NE(r.out.substr(0, r.out.find('\n')).find(column), std::string::npos) << column;
+    }
+    EXPECT_EQ(Lines(r.out), 1u + 3u + 2u);  // header, folds, two closing lines
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\nLeave-one-out: posterior median RMS [0-9.]+ kyr, linear RMS "
+                                                    "[0-9.]+ kyr over 3 folds\n95 % intervals held the left-out age in "
+                                                    "[0-3] of 3 folds \\([0-9]+ %; each calibrated on the other "
+                                                    "folds\\); raw intervals in [0-3] of 3\n$")))
+        << r.out;
+    EXPECT_EQ(RunCli(dir, "check data.txt target.txt tmodel.txt --samples 100").status, 2);
 }
 
 TEST_F(PosteriorCli, BadCommandLinesAreUsageErrors) {

@@ -11,6 +11,10 @@ namespace lumbo::cli {
 struct CheckOptions {
     ModelInputs inputs;
     AlignSettings settings;
+    // --posterior: the check of the age posterior, with its paths and seed.
+    bool posterior = false;
+    int32_t samples = 1000;
+    uint64_t seed = 1;
 };
 
 // Parses the words after "check"; throws UsageError on a bad command line.

@@ -9,6 +9,7 @@
 #include "app/cli/align_command.h"
 #include "app/cli/arguments.h"
 #include "app/cli/check_command.h"
+#include "app/cli/draw_options.h"
 #include "app/console_view.h"
 #include "core/controls.h"
 #include "core/errors.h"
@@ -26,34 +27,6 @@
 
 namespace lumbo::cli {
 namespace {
-
-int32_t TakeCount(const std::vector<std::string>& args, size_t& i, int32_t most) {
-    const std::string option = args[i];
-    const std::string text = TakeValue(args, i);
-    const auto n = ParseInt32(text);
-    if (!n || *n < 1 || *n > most) {
-        throw UsageError(option + " needs a whole number from 1 to " + std::to_string(most) + ", not \"" + text + "\"");
-    }
-    return *n;
-}
-
-uint64_t TakeSeed(const std::vector<std::string>& args, size_t& i) {
-    const std::string text = TakeValue(args, i);
-    uint64_t seed = 0;
-    bool ok = !text.empty() && text.size() <= 20;
-    for (char c : text) {
-        if (c < '0' || c > '9') ok = false;
-    }
-    if (ok) {
-        for (char c : text) {
-            const uint64_t digit = static_cast<uint64_t>(c - '0');
-            if (seed > (UINT64_MAX - digit) / 10) ok = false;
-            seed = seed * 10 + digit;
-        }
-    }
-    if (!ok) throw UsageError("--seed needs a whole number from 0 to 18446744073709551615, not \"" + text + "\"");
-    return seed;
-}
 
 std::string Absolute(const std::string& path) {
     std::error_code ec;
@@ -148,7 +121,7 @@ PosteriorOptions ParsePosteriorOptions(const std::vector<std::string>& args) {
         else if (a == "--params") o.paramsFile = TakeValue(args, i);
         else if (a == "--all") o.all = true;
         else if (a == "--submodel") o.subModel = TakeCount(args, i, INT32_MAX);
-        else if (a == "--samples") o.samples = TakeCount(args, i, 1000000);
+        else if (a == "--samples") o.samples = TakePathCount(args, i);
         else if (a == "--seed") o.seed = TakeSeed(args, i);
         else if (a == "--paths") o.members = TakeCount(args, i, 1000000);
         else if (a == "-o" || a == "--output") o.resultFile = TakeValue(args, i);

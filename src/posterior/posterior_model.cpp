@@ -344,4 +344,17 @@ IntervalAges CalibratedAges(const PosteriorModel& model, int32_t interval, doubl
     return out;
 }
 
+std::vector<std::vector<double>> DrawnPaths(const PosteriorModel& model, int32_t K) {
+    K = std::clamp(K, 0, model.paths);
+    std::vector<std::vector<double>> out(K, std::vector<double>(model.samples.size(), 0.0));
+    for (size_t k = 0; k < model.intervals.size(); ++k) {
+        if (!model.intervals[k].sampled) continue;
+        const IntervalAges ages = CalibratedAges(model, static_cast<int32_t>(k), model.calibration.factor);
+        for (size_t r = 0; r < ages.samples.size(); ++r) {
+            for (int32_t m = 0; m < K; ++m) out[m][ages.samples[r]] = ages.values[r * model.paths + m];
+        }
+    }
+    return out;
+}
+
 }  // namespace lumbo::posterior

@@ -113,4 +113,9 @@ struct IntervalAges {
 };
 IntervalAges CalibratedAges(const PosteriorModel& model, int32_t interval, double factor);
 
+// The calibrated ages of the first K paths at every sample (paths[k][s] for
+// PosteriorModel::samples[s]), to draw over the band: the paths are drawn
+// independently, so the first K are as fair a choice as any K.
+std::vector<std::vector<double>> DrawnPaths(const PosteriorModel& model, int32_t K);
+
 }  // namespace lumbo::posterior

@@ -33,7 +33,7 @@ int main() {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         const Recommendation rec = Recommend(sweep);
         const double linear = bench::TrueRms(record, sweep.linearAges);
-        const double plain = bench::TrueRms(record, AlignWholeModel(record.snapshot, AlignSettings{}).ages);
+        const double plain = bench::TrueRms(record, AlignWholeModel(record.snapshot, SettingsOverrides{}).ages);
         const double best =
             rec.members.empty() ? std::nan("") : bench::TrueRms(record, sweep.settings[rec.members.front()].run.ages);
         const double median = rec.medianAges.empty() ? std::nan("") : bench::TrueRms(record, rec.medianAges);

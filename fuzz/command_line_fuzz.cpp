@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (options.subModel && *options.subModel < 1) __builtin_trap();
         }
     } catch (const lumbo::cli::UsageError&) {
+    } catch (const lumbo::LumboError&) {  // a setting that is not a number
     }
     return 0;
 }

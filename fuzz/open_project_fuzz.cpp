@@ -7,6 +7,7 @@
 #include <string>
 
 #include "align/run_alignment.h"
+#include "quality/run_from_controls.h"
 #include "core/controls.h"
 #include "core/errors.h"
 #include "core/navigation.h"
@@ -59,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (EncodeProject(state) != Normalised(data, size, state.tiePointCount)) __builtin_trap();
 
     ShowSettingsRecord(state, view, state.subModelSettings[state.currentSubModel - 1]);
-    Attempt([](WorkingState& s, fuzz::FuzzView& v) { RunAlignment(s, v); }, state, view);
+    Attempt([](WorkingState& s, fuzz::FuzzView& v) { RunFromControls(s, v); }, state, view);
     Attempt([](WorkingState& s, fuzz::FuzzView& v) { NextSubModel(s, v); }, state, view);
-    Attempt([](WorkingState& s, fuzz::FuzzView& v) { RunAlignment(s, v); }, state, view);
+    Attempt([](WorkingState& s, fuzz::FuzzView& v) { RunFromControls(s, v); }, state, view);
     Attempt([](WorkingState& s, fuzz::FuzzView& v) { PreviousSubModel(s, v); }, state, view);
     Attempt(
         [](WorkingState& s, fuzz::FuzzView& v) {
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Process(s, v);
         },
         state, view);
-    Attempt([](WorkingState& s, fuzz::FuzzView& v) { RunAlignment(s, v); }, state, view);
+    Attempt([](WorkingState& s, fuzz::FuzzView& v) { RunFromControls(s, v); }, state, view);
     Attempt([](WorkingState& s, fuzz::FuzzView& v) { SelectSubModel(s, v, s.tiePointCount - 1); }, state, view);
     try {
         (void)EncodeProject(state);

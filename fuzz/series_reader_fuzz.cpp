@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "align/run_alignment.h"
+#include "quality/run_from_controls.h"
 #include "core/errors.h"
 #include "core/series_file.h"
 #include "core/series_readers.h"
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         if (ReadData(state, view, file.Path()) && ReadTarget(state, view, file.Path()) &&
             ReadTimeModel(state, view, file.Path())) {
-            RunAlignment(state, view);
+            RunFromControls(state, view);
         }
     } catch (const LumboError&) {
     }

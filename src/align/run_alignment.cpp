@@ -17,9 +17,6 @@
 #include "core/memory_guard.h"
 #include "core/numbers.h"
 #include "core/time_model.h"
-#include "io/param_file.h"
-#include "io/result_file.h"
-#include "quality/refusal_advice.h"
 
 namespace lumbo {
 
@@ -52,29 +49,24 @@ const char* const kCorrelationWindowMessage = "For correlation, Window length mu
 
 // The settings checks: the first that fails and its message; RunCheck::None
 // when the run may go on.
-struct Refusal {
-    RunCheck check = RunCheck::None;
-    std::string message;
-};
-
-Refusal CheckSettings(const WorkingState& state, const View& view) {
+RunReport CheckSettings(const WorkingState& state, const RunSettings& settings) {
     const int32_t nT = state.targetGridCount, nD = state.gridCount, nL = state.maxRunLength;
     if (!(nT > nD)) {
-        return {RunCheck::TargetGrid,
+        return {RunOutcome::Refused, RunCheck::TargetGrid,
                 "N_Target:" + std::to_string(nT) + "<=" + "N_Data:" + std::to_string(nD) + " Increase MaxV!"};
     }
     if (nL == 0) {
-        return {RunCheck::NoLocalSteps, "N_Local:" + std::to_string(nL) + "=" + "0: Increase MaxV or decrease MinV!"};
+        return {RunOutcome::Refused, RunCheck::NoLocalSteps, "N_Local:" + std::to_string(nL) + "=" + "0: Increase MaxV or decrease MinV!"};
     }
     const double ratio = static_cast<double>(nT) / static_cast<double>(nD);
     if (!(static_cast<long double>(nL) > 1.1L * static_cast<long double>(ratio))) {
-        return {RunCheck::MinRateTooHigh, "N_Local<=N_Target1/N_Data1: Decrease MinV!"};
+        return {RunOutcome::Refused, RunCheck::MinRateTooHigh, "N_Local<=N_Target1/N_Data1: Decrease MinV!"};
     }
-    if (!(nT - 1 > nL)) return {RunCheck::MinRateTooLow, "N_Local>=N_Target1-1: Increase MinV or decrease MaxV!"};
-    if (state.costMethod == kCorrelation && ReadIntegerControl(view, Control::WindowLength) == 1) {
-        return {RunCheck::CorrelationWindow, kCorrelationWindowMessage};
+    if (!(nT - 1 > nL)) return {RunOutcome::Refused, RunCheck::MinRateTooLow, "N_Local>=N_Target1-1: Increase MinV or decrease MaxV!"};
+    if (settings.costMethod == kCorrelation && settings.windowLength == 1) {
+        return {RunOutcome::Refused, RunCheck::CorrelationWindow, kCorrelationWindowMessage};
     }
-    return {};
+    return {RunOutcome::Completed, RunCheck::None, {}};
 }
 
 // After a failed check: the sub-model's arrays and the matrices are emptied
@@ -108,16 +100,11 @@ void BuildTargetGrid(WorkingState& state) {
 
 }  // namespace
 
-RunOutcome RunAlignment(WorkingState& state, View& view) {
+RunReport RunAlignment(WorkingState& state, const RunSettings& settings, View& view) {
     view.ProcessEvents();
     if (!state.AllLoaded()) {
-        view.ShowMessage("Import Data, Target and Time Model first!");
-        return RunOutcome::Refused;
+        return {RunOutcome::Refused, RunCheck::NothingLoaded, "Import Data, Target and Time Model first!"};
     }
-    // A setting that no double can hold is refused before anything is
-    // stored; every other text is converted where the run reads it.
-    RefuseOutOfRange(view, {Control::DataInterval, Control::MaxRate, Control::MinRate, Control::Elasticity},
-                     {Control::WindowLength});
     view.SetColorMapActive(ColorMapId::CostMap, false);
     view.SetColorMapActive(ColorMapId::AccumulatedCostMap, false);
     state.stopRequested = false;
@@ -128,9 +115,9 @@ RunOutcome RunAlignment(WorkingState& state, View& view) {
     ShowSubModelRanges(state, view);
     const auto startTime = std::chrono::steady_clock::now();
 
-    ResampleSubModel(state, view);
-    state.maxRate = ReadNumberControl(view, Control::MaxRate);
-    state.minRate = ReadNumberControl(view, Control::MinRate);
+    ResampleSubModel(state, view, settings.dataInterval);
+    state.maxRate = settings.maxRate;
+    state.minRate = settings.minRate;
 
     state.targetStep = state.dataStep / state.maxRate;
     const int64_t targetCount = TargetGridCount(state.tieTimes[s] - state.tieTimes[s - 1], state.targetStep);
@@ -150,21 +137,20 @@ RunOutcome RunAlignment(WorkingState& state, View& view) {
         state.maxRunLength = TruncToInt32(state.maxRate / state.minRate);
         if (!std::isfinite(state.maxRate / state.minRate)) state.maxRunLength = 0;
     }
-    const Refusal refusal = CheckSettings(state, view);
+    RunReport refusal = CheckSettings(state, settings);
     if (refusal.check != RunCheck::None) {
-        view.ShowMessageWithAdvice(refusal.message, RefusalAdvice(state, refusal.check));
-        if (refusal.check == RunCheck::CorrelationWindow) view.SetText(Control::WindowLength, "10");
+        refusal.gridCount = state.gridCount;
+        refusal.targetGridCount = state.targetGridCount;
         EmptySubModel(state);
-        return RunOutcome::Refused;
+        return refusal;
     }
 
     // The matrices are allocated once the settings are known to be usable:
-    // whole, or lean when they would not fit comfortably (or as asked). The
-    // window length is read as typed; a text that is no number fails below,
-    // where the window length is read.
-    const RunMemoryPlan plan = PlanRunMemory(
-        state.matrixMode, state.targetGridCount, state.gridCount, state.maxRunLength,
-        ParseInt32(view.Text(Control::WindowLength)).value_or(0), state.costMethod, PhysicalMemoryBytes());
+    // whole, or lean when they would not fit comfortably (or as asked).
+    const int32_t windowLength = settings.windowLength;
+    const RunMemoryPlan plan = PlanRunMemory(settings.matrices, state.targetGridCount, state.gridCount,
+                                             state.maxRunLength, windowLength, settings.costMethod,
+                                             PhysicalMemoryBytes());
     state.leanCells.reset();
     if (plan.lean) {
         EnsureMemoryFor(plan.bytes, "the cost matrices of this run, kept lean,");
@@ -179,7 +165,6 @@ RunOutcome RunAlignment(WorkingState& state, View& view) {
     BuildTargetGrid(state);
 
     view.SetProgress(0, state.targetGridCount - 1, 1, 0);
-    const int32_t windowLength = ReadIntegerControl(view, Control::WindowLength);
     if (windowLength < 0) {
         throw LumboError("Window length: " + std::to_string(windowLength) + " must not be negative");
     }
@@ -199,17 +184,17 @@ RunOutcome RunAlignment(WorkingState& state, View& view) {
     std::shared_ptr<LeanMatrices> lean;
     if (plan.lean) {
         lean =
-            std::make_shared<LeanMatrices>(CostRows(state.gridData, state.targetGrid, windowLength, state.costMethod),
+            std::make_shared<LeanMatrices>(CostRows(state.gridData, state.targetGrid, windowLength, settings.costMethod),
                                            state.maxRunLength, plan.spacing, plan.cacheBytes);
         if (!ComputeLocalCostExtremes(lean->Costs(), state.minCost, state.maxCost, costEvents)) {
             view.RunStopped(RunStage::LocalCosts, rowsAsked, state.targetGridCount);
-            return RunOutcome::Stopped;
+            return {RunOutcome::Stopped, RunCheck::None, {}};
         }
     } else {
-        if (!ComputeLocalCosts(state.gridData, state.targetGrid, windowLength, state.costMethod, state.cost,
+        if (!ComputeLocalCosts(state.gridData, state.targetGrid, windowLength, settings.costMethod, state.cost,
                                state.minCost, state.maxCost, costEvents)) {
             view.RunStopped(RunStage::LocalCosts, rowsAsked, state.targetGridCount);
-            return RunOutcome::Stopped;
+            return {RunOutcome::Stopped, RunCheck::None, {}};
         }
         CloseBand(state.cost, state.maxRunLength);
     }
@@ -238,14 +223,14 @@ RunOutcome RunAlignment(WorkingState& state, View& view) {
     }
     if (!accumulated) {
         view.RunStopped(RunStage::AccumulatedCost, rowsAsked, state.targetGridCount);
-        return RunOutcome::Stopped;
+        return {RunOutcome::Stopped, RunCheck::None, {}};
     }
     ShowAccumulatedCostScale(state, view);
 
-    const long double elasticity = ReadNumberControl(view, Control::Elasticity);
+    const long double elasticity = settings.elasticity;
     view.RunStageStarted(RunStage::Path);
     ClearPathPlots(state, view);
-    const bool allowHiatuses = view.Checked(Control::AllowHiatuses);
+    const bool allowHiatuses = settings.allowHiatuses;
     std::vector<int32_t> runStarts, matched;
     if (lean) {
         runStarts =
@@ -272,19 +257,8 @@ RunOutcome RunAlignment(WorkingState& state, View& view) {
     view.SetColorMapActive(ColorMapId::AccumulatedCostMap, true);
     AssembleResultRows(state, view);
 
-    SubModelSettings& record = state.subModelSettings[s - 1];
-    record.MinRate = static_cast<double>(state.minRate);
-    record.MaxRate = static_cast<double>(state.maxRate);
-    record.WindowLength = ReadIntegerControl(view, Control::WindowLength);
-    record.AllowHiatuses = view.Checked(Control::AllowHiatuses);
-    record.CostMethod = view.SelectedIndex(Control::CostMethod);
-    record.Elasticity = static_cast<double>(ReadNumberControl(view, Control::Elasticity));
-
-    if (state.externalRun) {
-        SaveParams(state, "Lumbo_Params");
-        SaveResult(state, "Lumbo_Result.txt");
-    }
-    return RunOutcome::Completed;
+    state.subModelSettings[s - 1] = RecordOf(settings);
+    return {RunOutcome::Completed, RunCheck::None, {}};
 }
 
 }  // namespace lumbo

@@ -1,9 +1,10 @@
 #pragma once
-// One alignment run of the current sub-model, from the "DTW" settings to the
+// One alignment run of the current sub-model, from its settings to the
 // result rows.
 #include <cstdint>
 #include <string>
 
+#include "align/run_settings.h"
 #include "core/view.h"
 #include "core/working_state.h"
 
@@ -15,9 +16,35 @@ enum class RunOutcome {
     Stopped,    // "Stop" ended the run between rows
 };
 
-// Aligns sub-model currentSubModel. Conversion errors of the settings and an
-// impossible allocation throw LumboError; nothing is then emptied.
-RunOutcome RunAlignment(WorkingState& state, View& view);
+// The checks a run makes before its stages, in the order it makes them.
+enum class RunCheck {
+    None,
+    NothingLoaded,      // "Import Data, Target and Time Model first!"
+    TargetGrid,         // targetGridCount <= gridCount: "... Increase MaxV!"
+    NoLocalSteps,       // maxRunLength = 0: "... Increase MaxV or decrease MinV!"
+    MinRateTooHigh,     // maxRunLength <= 1.1 targetGridCount/gridCount: "... Decrease MinV!"
+    MinRateTooLow,      // maxRunLength >= targetGridCount - 1: "... Increase MinV or decrease MaxV!"
+    CorrelationWindow,  // Correlation with window length 1
+};
+
+// How a run ended. A refused run names the check that failed and its
+// message, for the caller to show (with advice, where it has some).
+struct RunReport {
+    RunOutcome outcome = RunOutcome::Refused;
+    RunCheck check = RunCheck::None;
+    std::string message;
+    // The grids the checks judged (a refusal empties the sub-model's arrays
+    // and their counts): what advice on the refusal needs.
+    int32_t gridCount = 0, targetGridCount = 0;
+};
+
+// Aligns sub-model currentSubModel with the settings given: resamples it,
+// makes the checks, runs the three stages (progress, events and "Stop"
+// through the view), stores the settings in the sub-model's record and
+// draws what a run draws. A refusal is reported, not shown; after it the
+// sub-model's arrays and the matrices are empty. A grid that cannot be built
+// and an impossible allocation throw LumboError.
+RunReport RunAlignment(WorkingState& state, const RunSettings& settings, View& view);
 
 // trunc(S * 8 / 1000000) in single precision, S = 2 * nData1 * nTarget1 +
 // nData + nTarget + nData1 + nTarget1 summed exactly.

@@ -91,7 +91,10 @@ long double ReadNumberControl(const View& view, Control control) {
 }
 
 int32_t ReadIntegerControl(const View& view, Control control) {
-    const std::string text = view.Text(control);
+    return ReadIntegerText(control, view.Text(control));
+}
+
+int32_t ReadIntegerText(Control control, const std::string& text) {
     const auto value = ParseInt32(text);
     if (!value) {
         if (IsWholeNumberText(text)) throw OutOf32Bits(control, text);
@@ -117,12 +120,12 @@ void SelectCostMethod(WorkingState& state, View& view, int index) {
 }
 
 void ShowSettingsRecord(WorkingState& state, View& view, const SubModelSettings& record) {
-    view.SetText(Control::MinRate, FormatGeneral(record.MinRate));
-    view.SetText(Control::MaxRate, FormatGeneral(record.MaxRate));
-    view.SetText(Control::WindowLength, std::to_string(record.WindowLength));
-    view.SetChecked(Control::AllowHiatuses, record.AllowHiatuses);
-    SelectCostMethod(state, view, record.CostMethod);
-    view.SetText(Control::Elasticity, FormatGeneral(record.Elasticity));
+    view.SetText(Control::MinRate, FormatGeneral(record.minRate));
+    view.SetText(Control::MaxRate, FormatGeneral(record.maxRate));
+    view.SetText(Control::WindowLength, std::to_string(record.windowLength));
+    view.SetChecked(Control::AllowHiatuses, record.allowHiatuses);
+    SelectCostMethod(state, view, record.costMethod);
+    view.SetText(Control::Elasticity, FormatGeneral(record.elasticity));
 }
 
 void ShowSubModelDisplay(const WorkingState& state, View& view) {

@@ -20,6 +20,8 @@ long double ReadNumberText(const std::string& caption, const std::string& text);
 // The same for a whole number; one beyond the 32-bit range is refused as too
 // large (or too small), with the limit.
 int32_t ReadIntegerControl(const View& view, Control control);
+// The same for a text that no control holds, named as `control` is.
+int32_t ReadIntegerText(Control control, const std::string& text);
 
 // Refuses, with the error the two readers above give, a number beyond the
 // range of its control in any of the controls named. Other texts pass: a

@@ -185,8 +185,8 @@ TiePointEditOutcome ApplyTiePoints(WorkingState& state, View& view, const TiePoi
     const double minRate = RoundTo4(meanRate / 5);
     const double maxRate = RoundTo4(meanRate * 10);
     SubModelSettings defaults;
-    defaults.MinRate = minRate;
-    defaults.MaxRate = maxRate;
+    defaults.minRate = minRate;
+    defaults.maxRate = maxRate;
 
     // What becomes of each new sub-model: kept from the previous list,
     // restored from a memory, or reset.

@@ -14,12 +14,13 @@
 namespace lumbo {
 namespace {
 
-DataGrid PlanDataGrid(const View& view, double start, double end) {
+// The grid from `start` to `end` at `step`; `shown` is the interval as the
+// user gave it, for the messages.
+DataGrid PlanDataGrid(long double step, const std::string& shown, double start, double end) {
     DataGrid grid;
-    grid.step = ReadNumberControl(view, Control::DataInterval);
+    grid.step = step;
     if (!(grid.step > 0)) {
-        throw InputError("Data resampling interval: \"" + view.Text(Control::DataInterval) +
-                         "\" must be greater than 0");
+        throw InputError("Data resampling interval: \"" + shown + "\" must be greater than 0");
     }
     const long double quotient = static_cast<long double>(end - start) / grid.step;
     // trunc(quotient) + 1 points: none at all when the sub-model ends a whole
@@ -29,9 +30,9 @@ DataGrid PlanDataGrid(const View& view, double start, double end) {
                          " gives no data grid: it ends before it starts");
     }
     if (!(quotient < static_cast<long double>(INT32_MAX) - 1)) {
-        throw InputError("Data resampling interval: \"" + view.Text(Control::DataInterval) +
-                         "\" is too small for the sub-model from " + FormatGeneral(start) + " to " +
-                         FormatGeneral(end) + ": the grid would exceed 2147483647 points");
+        throw InputError("Data resampling interval: \"" + shown + "\" is too small for the sub-model from " +
+                         FormatGeneral(start) + " to " + FormatGeneral(end) +
+                         ": the grid would exceed 2147483647 points");
     }
     grid.count = static_cast<int32_t>(TruncToInt64(quotient) + 1);
     EnsureMemoryFor(3.0L * 8.0L * grid.count, "the resampled data of this sub-model");
@@ -46,7 +47,12 @@ void CheckTiePoints(const std::string& fileName, const SeriesFile& file) {
 }  // namespace
 
 DataGrid PlanSubModelGrid(const WorkingState& state, const View& view, int32_t k) {
-    return PlanDataGrid(view, state.tieDepths[k - 1], state.tieDepths[k]);
+    return PlanDataGrid(ReadNumberControl(view, Control::DataInterval), view.Text(Control::DataInterval),
+                        state.tieDepths[k - 1], state.tieDepths[k]);
+}
+
+DataGrid PlanSubModelGrid(const WorkingState& state, long double interval, int32_t k) {
+    return PlanDataGrid(interval, FormatGeneral(interval), state.tieDepths[k - 1], state.tieDepths[k]);
 }
 
 void FillDataGrid(WorkingState& state, View& view, const DataGrid& grid) {
@@ -93,6 +99,10 @@ std::string ResampleOrEmpty(WorkingState& state, View& view) {
 
 void ResampleSubModel(WorkingState& state, View& view) {
     FillDataGrid(state, view, PlanSubModelGrid(state, view, state.currentSubModel));
+}
+
+void ResampleSubModel(WorkingState& state, View& view, long double interval) {
+    FillDataGrid(state, view, PlanSubModelGrid(state, interval, state.currentSubModel));
 }
 
 void BuildInitialResult(WorkingState& state, View& view) {
@@ -156,8 +166,8 @@ bool ReadTimeModel(WorkingState& state, View& view, const std::string& fileName)
 
     for (SubModelSettings& record : state.subModelSettings) {
         record = SubModelSettings{};
-        record.MinRate = minRate;
-        record.MaxRate = maxRate;
+        record.minRate = minRate;
+        record.maxRate = maxRate;
     }
 
     view.ClearSeries(SeriesId::DataOnTargetAxis);

@@ -27,6 +27,9 @@ bool ReadTimeModel(WorkingState& state, View& view, const std::string& fileName)
 // array changes, when the interval is not a number, not greater than 0, or
 // so small that the grid would not fit a 32-bit count.
 void ResampleSubModel(WorkingState& state, View& view);
+// The same at an interval given as a number (messages name it as FormatGeneral
+// writes it).
+void ResampleSubModel(WorkingState& state, View& view, long double interval);
 
 // The regular data grid of one sub-model: the interval and the point count.
 struct DataGrid {
@@ -39,6 +42,7 @@ struct DataGrid {
 // "Data resampling interval" edit (throws as ResampleSubModel does, changing
 // nothing), then the current sub-model's grid built from a plan.
 DataGrid PlanSubModelGrid(const WorkingState& state, const View& view, int32_t k);
+DataGrid PlanSubModelGrid(const WorkingState& state, long double interval, int32_t k);
 void FillDataGrid(WorkingState& state, View& view, const DataGrid& grid);
 
 // ResampleSubModel for a command that must go on when the interval gives no grid:

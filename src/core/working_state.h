@@ -14,18 +14,20 @@
 
 namespace lumbo {
 
-// Settings of one sub-model; record k belongs to sub-model k + 1.
+// The stored settings of one sub-model (what its last completed run used, or
+// the defaults a time-model load gives); record k belongs to sub-model k + 1.
+// Also the 40-byte records of the parameter file.
 struct SubModelSettings {
-    double MinRate = 0;
-    double MaxRate = 0;
-    int32_t WindowLength = 1;
-    bool AllowHiatuses = false;
-    int32_t CostMethod = 0;  // 0 "Euclide", 1 "Correlation"
-    double Elasticity = 100;
+    double minRate = 0;         // "Min Sed. Rate", data-axis units per target-axis unit
+    double maxRate = 0;         // "Max Sed. Rate "
+    int32_t windowLength = 1;   // "Window length:", data samples
+    bool allowHiatuses = false; // "Allow Hiatuses"
+    int32_t costMethod = 0;     // "Cost method:": 0 "Euclide", 1 "Correlation"
+    double elasticity = 100;    // "Elasticity (dv/dt)"
 
     bool operator==(const SubModelSettings& o) const {
-        return MinRate == o.MinRate && MaxRate == o.MaxRate && WindowLength == o.WindowLength &&
-               AllowHiatuses == o.AllowHiatuses && CostMethod == o.CostMethod && Elasticity == o.Elasticity;
+        return minRate == o.minRate && maxRate == o.maxRate && windowLength == o.windowLength &&
+               allowHiatuses == o.allowHiatuses && costMethod == o.costMethod && elasticity == o.elasticity;
     }
 };
 

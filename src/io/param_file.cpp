@@ -25,14 +25,14 @@ void EncodeParams(const WorkingState& state, ByteWriter& out) {
     out.Int32(state.tiePointCount);
     for (size_t k = 0; k < records; ++k) {
         const SubModelSettings& p = state.subModelSettings[k];
-        out.Double(p.MinRate);
-        out.Double(p.MaxRate);
-        out.Int32(p.WindowLength);
-        out.Byte(p.AllowHiatuses ? 1 : 0);
+        out.Double(p.minRate);
+        out.Double(p.maxRate);
+        out.Int32(p.windowLength);
+        out.Byte(p.allowHiatuses ? 1 : 0);
         out.Zeros(3);
-        out.Int32(p.CostMethod);
+        out.Int32(p.costMethod);
         out.Zeros(4);
-        out.Double(p.Elasticity);
+        out.Double(p.elasticity);
     }
 }
 
@@ -66,17 +66,17 @@ ParamFileContent DecodeParams(ByteReader& in, std::optional<int32_t> requiredTie
     c.subModelSettings.resize(records);
     for (uint64_t k = 0; k < records; ++k) {
         SubModelSettings& p = c.subModelSettings[k];
-        p.MinRate = in.Double("MinRate");
-        p.MaxRate = in.Double("MaxRate");
-        p.WindowLength = in.Int32("WindowLength");
-        p.AllowHiatuses = in.Byte("AllowHiatuses") != 0;
+        p.minRate = in.Double("MinRate");
+        p.maxRate = in.Double("MaxRate");
+        p.windowLength = in.Int32("WindowLength");
+        p.allowHiatuses = in.Byte("AllowHiatuses") != 0;
         in.Skip(3, "padding");
-        p.CostMethod = in.Int32("CostMethod");
+        p.costMethod = in.Int32("CostMethod");
         in.Skip(4, "padding");
-        p.Elasticity = in.Double("Elasticity");
-        if (p.CostMethod != 0 && p.CostMethod != 1) {
+        p.elasticity = in.Double("Elasticity");
+        if (p.costMethod != 0 && p.costMethod != 1) {
             throw InputError(file + ": settings record " + std::to_string(k + 1) + " has cost method " +
-                             std::to_string(p.CostMethod) + " (0 or 1 expected)");
+                             std::to_string(p.costMethod) + " (0 or 1 expected)");
         }
     }
     return c;

@@ -28,10 +28,10 @@ void RefuseAsTheRunDoes(int32_t nT, int32_t nD, int32_t nL, int32_t method, int3
 
 }  // namespace
 
-Lattice::Lattice(const WorkingState& state, int32_t firstTie, int32_t lastTie, const LatticeSettings& settings) {
+Lattice::Lattice(const WorkingState& state, int32_t firstTie, int32_t lastTie, const RunSettings& settings) {
     const double z0 = state.tieDepths[firstTie], z1 = state.tieDepths[lastTie];
     const double t0 = state.tieTimes[firstTie], t1 = state.tieTimes[lastTie];
-    const long double step = settings.interval;
+    const long double step = settings.dataInterval;
     if (!(step > 0)) throw InputError("Data resampling interval: " + FormatGeneral(step) + " must be greater than 0");
     const long double quotient = static_cast<long double>(z1 - z0) / step;
     if (!(quotient > -1) || !(quotient < static_cast<long double>(INT32_MAX) - 1)) {
@@ -62,9 +62,9 @@ Lattice::Lattice(const WorkingState& state, int32_t firstTie, int32_t lastTie, c
         nLocal_ = TruncToInt32(settings.maxRate / settings.minRate);
         if (!std::isfinite(settings.maxRate / settings.minRate)) nLocal_ = 0;
     }
-    RefuseAsTheRunDoes(nT, nD, nLocal_, settings.method, settings.window);
-    if (settings.window < 0) {
-        throw LatticeRefusal("Window length: " + std::to_string(settings.window) + " must not be negative");
+    RefuseAsTheRunDoes(nT, nD, nLocal_, settings.costMethod, settings.windowLength);
+    if (settings.windowLength < 0) {
+        throw LatticeRefusal("Window length: " + std::to_string(settings.windowLength) + " must not be negative");
     }
     targetTimes_.resize(nT);
     for (int32_t k = 0; k < nT; ++k) {
@@ -76,11 +76,11 @@ Lattice::Lattice(const WorkingState& state, int32_t firstTie, int32_t lastTie, c
     target_.resize(nT);
     for (int32_t k = 0; k < nT; ++k) target_[k] = targetAt.Calc(targetTimes_[k]);
 
-    hiatuses_ = settings.hiatuses;
-    euclideW1_ = settings.method == kEuclide && settings.window == 1;
+    hiatuses_ = settings.allowHiatuses;
+    euclideW1_ = settings.costMethod == kEuclide && settings.windowLength == 1;
     const double meanRate = (z1 - z0) / (t1 - t0);
     meanRun_ = static_cast<double>(settings.maxRate) / meanRate;
-    costs_.emplace(data_, target_, settings.window, settings.method);
+    costs_.emplace(data_, target_, settings.windowLength, settings.costMethod);
 
     // The open rows of every column. The band's first and last open columns
     // never decrease from row to row, so column i is open from the first row

@@ -12,20 +12,11 @@
 #include <vector>
 
 #include "align/cost_rows.h"
+#include "align/run_settings.h"
 #include "core/errors.h"
 #include "core/working_state.h"
 
 namespace lumbo::posterior {
-
-// The settings of one interval as a run reads them from the "DTW" controls
-// (the rates and the interval parsed from their texts in extended precision).
-struct LatticeSettings {
-    long double interval = 0;  // "Data resampling interval"
-    long double minRate = 0, maxRate = 0;
-    int32_t window = 1;
-    int32_t method = kEuclide;
-    bool hiatuses = false;
-};
 
 // A lattice the run would refuse, with the run's own message.
 class LatticeRefusal : public LumboError {
@@ -43,9 +34,11 @@ class Lattice {
 public:
     // The interval from tie point firstTie to lastTie (indices from 0; the two
     // of one sub-model, or two apart for an interval with the tie point
-    // between them left out). Throws LatticeRefusal with the run's message
-    // where the run refuses, InputError for an interval that gives no grid.
-    Lattice(const WorkingState& state, int32_t firstTie, int32_t lastTie, const LatticeSettings& settings);
+    // between them left out), with the settings a run of it takes (its
+    // elasticity and matrix mode mean nothing here). Throws LatticeRefusal
+    // with the run's message where the run refuses, InputError for an
+    // interval that gives no grid.
+    Lattice(const WorkingState& state, int32_t firstTie, int32_t lastTie, const RunSettings& settings);
 
     int32_t Rows() const { return static_cast<int32_t>(targetTimes_.size()); }
     int32_t Cols() const { return static_cast<int32_t>(depths_.size()); }

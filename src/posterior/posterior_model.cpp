@@ -25,8 +25,8 @@ Built Build(const WorkingState& state, const IntervalRequest& r, long double int
         b.refusal = r.refusal;
         return b;
     }
-    LatticeSettings s = r.settings;
-    s.interval *= intervalFactor;
+    RunSettings s = r.settings;
+    s.dataInterval *= intervalFactor;
     try {
         b.lattice = std::make_unique<Lattice>(state, r.firstTie, r.lastTie, s);
     } catch (const LumboError& e) {

@@ -28,7 +28,7 @@ namespace lumbo::posterior {
 // One interval between two tie points with the settings it is sampled with.
 struct IntervalRequest {
     int32_t firstTie = 0, lastTie = 1;  // tie points, from 0
-    LatticeSettings settings;
+    RunSettings settings;
     std::string refusal;  // not empty: the settings could not be read; the interval is not sampled
 };
 

@@ -16,7 +16,7 @@ void DropTiePoint(WorkingState& state, int32_t p) {
     state.currentSubModel = p;
 }
 
-Fold RunFold(const ModelSnapshot& snapshot, const AlignSettings& settings, int32_t p) {
+Fold RunFold(const ModelSnapshot& snapshot, const SettingsOverrides& overrides, int32_t p) {
     const WorkingState& original = snapshot.state;
     Fold fold;
     fold.tiePoint = p;
@@ -27,16 +27,15 @@ Fold RunFold(const ModelSnapshot& snapshot, const AlignSettings& settings, int32
     fold.linearAge = t0 + (fold.depth - z0) / (z1 - z0) * (t1 - t0);
 
     WorkingState state = original;
-    CapturingView view(snapshot.controls);
     DropTiePoint(state, p);
     ModelRun run;
     try {
-        PrepareSettings(state, view, settings);
+        ApplyRateBand(state, overrides);
     } catch (const LumboError& e) {
         fold.refusal = e.what();
         return fold;
     }
-    if (AlignSubModel(state, view, settings, p, run)) {
+    if (AlignSubModel(state, overrides, snapshot.dataInterval, p, run)) {
         fold.aligned = true;
         fold.alignedAge = state.gridTimeInterpolant.Calc(fold.depth);
         fold.diagnostics = run.diagnostics.front();
@@ -60,7 +59,7 @@ void Summarise(LeaveOneOut& result) {
     result.linearRms = n > 0 ? static_cast<double>(std::sqrt(linear / n)) : std::nan("");
 }
 
-LeaveOneOut RunLeaveOneOut(const ModelSnapshot& snapshot, const AlignSettings& settings, int32_t workers,
+LeaveOneOut RunLeaveOneOut(const ModelSnapshot& snapshot, const SettingsOverrides& overrides, int32_t workers,
                            const Progress& progress) {
     const int32_t tiePoints = snapshot.state.tiePointCount;
     if (tiePoints < 3) {
@@ -74,7 +73,7 @@ LeaveOneOut RunLeaveOneOut(const ModelSnapshot& snapshot, const AlignSettings& s
     result.cancelled = !RunJobs(
         count, JobWorkers(workers),
         [&](int32_t f) {
-            result.folds[f] = RunFold(snapshot, settings, f + 1);
+            result.folds[f] = RunFold(snapshot, overrides, f + 1);
             ran[f] = 1;
         },
         progress);

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "quality/align_settings.h"
 #include "quality/model_snapshot.h"
 #include "quality/run_diagnostics.h"
+#include "quality/settings_overrides.h"
 
 namespace lumbo {
 
@@ -46,14 +46,14 @@ void DropTiePoint(WorkingState& state, int32_t p);
 
 // One fold on a copy of the snapshot: the rate band (if any) is taken from
 // the merged interval's own tie points.
-Fold RunFold(const ModelSnapshot& snapshot, const AlignSettings& settings, int32_t p);
+Fold RunFold(const ModelSnapshot& snapshot, const SettingsOverrides& overrides, int32_t p);
 
 // Fills the two RMS and usedFolds from the folds.
 void Summarise(LeaveOneOut& result);
 
 // Every fold, on `workers` threads (0: every core). Needs at least three tie
 // points (LumboError otherwise).
-LeaveOneOut RunLeaveOneOut(const ModelSnapshot& snapshot, const AlignSettings& settings, int32_t workers = 0,
+LeaveOneOut RunLeaveOneOut(const ModelSnapshot& snapshot, const SettingsOverrides& overrides, int32_t workers = 0,
                            const Progress& progress = {});
 
 }  // namespace lumbo

@@ -1,8 +1,11 @@
 #include "quality/model_run.h"
 
+#include <new>
+
 #include "align/run_alignment.h"
 #include "core/errors.h"
-#include "core/navigation.h"
+#include "core/null_view.h"
+#include "quality/refusal_advice.h"
 
 namespace lumbo {
 
@@ -12,37 +15,36 @@ int32_t ModelRun::WarningCount() const {
     return count;
 }
 
-bool AlignSubModel(WorkingState& state, CapturingView& view, const AlignSettings& settings, int32_t k,
+bool AlignSubModel(WorkingState& state, const SettingsOverrides& overrides, long double modelInterval, int32_t k,
                    ModelRun& run) {
-    view.messages.clear();
-    view.advice.clear();
-    RunOutcome outcome = RunOutcome::Refused;
-    std::string error;
-    try {
-        SelectSubModel(state, view, k);
-        ShowTypedSettings(state, view, settings);
-        outcome = RunAlignment(state, view);
-    } catch (const LumboError& e) {
-        error = e.what();
-    }
-    if (outcome == RunOutcome::Completed) {
-        run.diagnostics.push_back(DiagnoseRun(state));
-        return true;
-    }
+    NullView view;
     SubModelRefusal refusal;
     refusal.subModel = k;
-    refusal.message = !error.empty() ? error : view.messages.empty() ? "not aligned" : view.messages.front();
-    if (error.empty() && !view.advice.empty()) refusal.advice = view.advice.front();
+    try {
+        if (k < 1 || k > state.tiePointCount - 1) {
+            throw LumboError("There is no sub-model " + std::to_string(k) + ": the time model has " +
+                             std::to_string(state.tiePointCount - 1) + " sub-model(s)");
+        }
+        state.currentSubModel = k;
+        const RunReport report = RunAlignment(state, overrides.Over(state.subModelSettings[k - 1], modelInterval), view);
+        if (report.outcome == RunOutcome::Completed) {
+            run.diagnostics.push_back(DiagnoseRun(state));
+            return true;
+        }
+        refusal.message = report.message.empty() ? "not aligned" : report.message;
+        refusal.advice = RefusalAdvice(state, report);
+    } catch (const LumboError& e) {
+        refusal.message = e.what();
+    }
     run.refusals.push_back(refusal);
     return false;
 }
 
-ModelRun AlignWholeModel(const ModelSnapshot& snapshot, const AlignSettings& settings) {
+ModelRun AlignWholeModel(const ModelSnapshot& snapshot, const SettingsOverrides& overrides) {
     WorkingState state = snapshot.state;
-    CapturingView view(snapshot.controls);
     ModelRun run;
-    PrepareSettings(state, view, settings);
-    for (int32_t k = 1; k < state.tiePointCount; ++k) AlignSubModel(state, view, settings, k, run);
+    ApplyRateBand(state, overrides);
+    for (int32_t k = 1; k < state.tiePointCount; ++k) AlignSubModel(state, overrides, snapshot.dataInterval, k, run);
     const int32_t rows = std::min(state.dataCount, state.result.Rows());
     run.ages.resize(rows);
     for (int32_t r = 0; r < rows; ++r) run.ages[r] = state.result[r][1];

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "quality/align_settings.h"
 #include "quality/model_snapshot.h"
 #include "quality/run_diagnostics.h"
+#include "quality/settings_overrides.h"
 
 namespace lumbo {
 
@@ -26,13 +26,13 @@ struct ModelRun {
     int32_t WarningCount() const;
 };
 
-// Selects sub-model k, puts the typed settings over its record and runs it;
-// a completed run adds its diagnostics, a refused one (or one ended by an
-// error) its refusal. True when the run completed.
-bool AlignSubModel(WorkingState& state, CapturingView& view, const AlignSettings& settings, int32_t k,
+// Makes sub-model k current and runs it with the overrides over its stored
+// record, drawing nothing; a completed run adds its diagnostics, a refused
+// one (or one ended by an error) its refusal. True when the run completed.
+bool AlignSubModel(WorkingState& state, const SettingsOverrides& overrides, long double modelInterval, int32_t k,
                    ModelRun& run);
 
 // Every sub-model, 1 to the last, on a copy of the snapshot.
-ModelRun AlignWholeModel(const ModelSnapshot& snapshot, const AlignSettings& settings);
+ModelRun AlignWholeModel(const ModelSnapshot& snapshot, const SettingsOverrides& overrides);
 
 }  // namespace lumbo

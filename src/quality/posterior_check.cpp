@@ -9,14 +9,14 @@
 
 namespace lumbo {
 
-PosteriorCheck RunPosteriorCheck(const ModelSnapshot& snapshot, const AlignSettings& settings, int32_t paths,
+PosteriorCheck RunPosteriorCheck(const ModelSnapshot& snapshot, const SettingsOverrides& overrides, int32_t paths,
                                  uint64_t seed, int32_t workers, const posterior::PosteriorProgress& progress) {
     const int32_t tiePoints = snapshot.state.tiePointCount;
     if (tiePoints < 3) {
         throw LumboError("The leave-one-out check needs at least three tie points; the time model has " +
                          std::to_string(tiePoints));
     }
-    posterior::PosteriorRequest request = BuildPosteriorRequest(snapshot, settings, std::nullopt);
+    posterior::PosteriorRequest request = BuildPosteriorRequest(snapshot, overrides, std::nullopt);
     request.sampleIntervals = false;
     request.paths = paths;
     request.seed = seed;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "posterior/posterior_model.h"
-#include "quality/align_settings.h"
 #include "quality/model_snapshot.h"
+#include "quality/settings_overrides.h"
 
 namespace lumbo {
 
@@ -36,7 +36,7 @@ struct PosteriorCheck {
 };
 
 // Needs at least three tie points (LumboError otherwise).
-PosteriorCheck RunPosteriorCheck(const ModelSnapshot& snapshot, const AlignSettings& settings, int32_t paths,
+PosteriorCheck RunPosteriorCheck(const ModelSnapshot& snapshot, const SettingsOverrides& overrides, int32_t paths,
                                  uint64_t seed, int32_t workers, const posterior::PosteriorProgress& progress = {});
 
 // The table's columns and a fold's row under them.

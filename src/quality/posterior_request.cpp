@@ -1,72 +1,53 @@
 #include "quality/posterior_request.h"
 
-#include "core/controls.h"
 #include "core/errors.h"
-#include "core/navigation.h"
 #include "quality/leave_one_out.h"
 
 namespace lumbo {
-
-posterior::LatticeSettings ReadLatticeSettings(const WorkingState& state, const View& view) {
-    RefuseOutOfRange(view, {Control::DataInterval, Control::MaxRate, Control::MinRate}, {Control::WindowLength});
-    posterior::LatticeSettings s;
-    s.interval = ReadNumberControl(view, Control::DataInterval);
-    s.maxRate = ReadNumberControl(view, Control::MaxRate);
-    s.minRate = ReadNumberControl(view, Control::MinRate);
-    s.window = ReadIntegerControl(view, Control::WindowLength);
-    s.method = state.costMethod;
-    s.hiatuses = view.Checked(Control::AllowHiatuses);
-    return s;
-}
-
 namespace {
 
-// Sub-model k of a copy of the state with the typed settings over its
-// record: the interval from its tie points k - 1 to k (firstTie and lastTie
-// name them in the original time model).
-posterior::IntervalRequest Resolve(WorkingState& state, CapturingView& view, const AlignSettings& settings,
-                                   int32_t k, int32_t firstTie, int32_t lastTie) {
+posterior::IntervalRequest Interval(int32_t firstTie, int32_t lastTie) {
     posterior::IntervalRequest r;
     r.firstTie = firstTie;
     r.lastTie = lastTie;
-    try {
-        SelectSubModel(state, view, k);
-        ShowTypedSettings(state, view, settings);
-        r.settings = ReadLatticeSettings(state, view);
-    } catch (const LumboError& e) {
-        r.refusal = e.what();
-    }
     return r;
 }
 
 }  // namespace
 
-posterior::PosteriorRequest BuildPosteriorRequest(const ModelSnapshot& snapshot, const AlignSettings& settings,
+posterior::PosteriorRequest BuildPosteriorRequest(const ModelSnapshot& snapshot, const SettingsOverrides& overrides,
                                                   std::optional<int32_t> subModel) {
     posterior::PosteriorRequest request;
+    const int32_t first = subModel ? *subModel : 1;
+    const int32_t last = subModel ? *subModel : snapshot.state.tiePointCount - 1;
     {
         WorkingState state = snapshot.state;
-        CapturingView view(snapshot.controls);
-        PrepareSettings(state, view, settings);
-        const int32_t first = subModel ? *subModel : 1;
-        const int32_t last = subModel ? *subModel : state.tiePointCount - 1;
-        for (int32_t k = first; k <= last; ++k) request.intervals.push_back(Resolve(state, view, settings, k, k - 1, k));
+        std::string refusal;
+        try {
+            ApplyRateBand(state, overrides);
+        } catch (const LumboError& e) {
+            refusal = e.what();
+        }
+        for (int32_t k = first; k <= last; ++k) {
+            posterior::IntervalRequest r = Interval(k - 1, k);
+            r.settings = overrides.Over(state.subModelSettings[k - 1], snapshot.dataInterval);
+            r.refusal = refusal;
+            request.intervals.push_back(r);
+        }
     }
     for (int32_t p = 1; p + 1 < snapshot.state.tiePointCount; ++p) {
+        // As a fold of the check: the merged interval takes the first of the
+        // two records, and a rate band comes from its own two tie points.
         WorkingState state = snapshot.state;
-        CapturingView view(snapshot.controls);
         DropTiePoint(state, p);
+        posterior::IntervalRequest r = Interval(p - 1, p + 1);
         try {
-            PrepareSettings(state, view, settings);
+            ApplyRateBand(state, overrides);
         } catch (const LumboError& e) {
-            posterior::IntervalRequest r;
-            r.firstTie = p - 1;
-            r.lastTie = p + 1;
             r.refusal = e.what();
-            request.folds.push_back(r);
-            continue;
         }
-        request.folds.push_back(Resolve(state, view, settings, p, p - 1, p + 1));
+        r.settings = overrides.Over(state.subModelSettings[p - 1], snapshot.dataInterval);
+        request.folds.push_back(r);
     }
     return request;
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/numbers.h"
+
 namespace lumbo {
 
 std::string ReportFigure(double value) {
@@ -31,17 +33,17 @@ std::string LeaveOneOutLine(const LeaveOneOut& check, const std::string& unit) {
            ReportFigure(check.linearRms) + " " + unit + " over " + std::to_string(check.usedFolds) + " folds";
 }
 
-std::string SweepBandText(const AlignSettings& s) {
+std::string SweepBandText(const SettingsOverrides& s) {
     if (!s.band) return "default";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%s%g-%g", s.band->wholeModel ? "whole:" : "", s.band->lo, s.band->hi);
     return buf;
 }
 
-std::string SweepSettingLabel(const AlignSettings& s) {
-    return "band " + SweepBandText(s) + ", window " + s.window.value_or("1") + ", " +
-           (s.method.value_or(0) == 1 ? "correlation" : "euclide") + ", elasticity " + s.elasticity.value_or("100") +
-           ", hiatuses " + (s.hiatuses.value_or(false) ? "on" : "off");
+std::string SweepSettingLabel(const SettingsOverrides& s) {
+    return "band " + SweepBandText(s) + ", window " + std::to_string(s.window.value_or(1)) + ", " +
+           (s.method.value_or(0) == 1 ? "correlation" : "euclide") + ", elasticity " +
+           FormatGeneral(s.elasticity.value_or(100)) + ", hiatuses " + (s.hiatuses.value_or(false) ? "on" : "off");
 }
 
 int32_t SubModelsWith(const ModelRun& run, RunWarning warning) {
@@ -83,11 +85,12 @@ std::string SweepTableCsv(const SweepResult& sweep, const Recommendation& rec) {
         "correlation_drop_submodels,flagged,flag_reasons,median_member\n";
     for (size_t s = 0; s < sweep.settings.size(); ++s) {
         const SettingResult& r = sweep.settings[s];
-        const AlignSettings& a = r.settings;
+        const SettingsOverrides& a = r.settings;
         char buf[512];
         std::snprintf(buf, sizeof buf, "%zu,%s,%s,%s,%s,%s,%.10g,%.10g,%d,%zu,%d,%d,%d,%d,%d,%d,%d,%s,\"%s\",%s\n",
-                      s + 1, SweepBandText(a).c_str(), a.window.value_or("1").c_str(),
-                      a.method.value_or(0) == 1 ? "correlation" : "euclide", a.elasticity.value_or("100").c_str(),
+                      s + 1, SweepBandText(a).c_str(), std::to_string(a.window.value_or(1)).c_str(),
+                      a.method.value_or(0) == 1 ? "correlation" : "euclide",
+                      FormatGeneral(a.elasticity.value_or(100)).c_str(),
                       a.hiatuses.value_or(false) ? "on" : "off", r.check.alignedRms, r.check.linearRms,
                       r.check.usedFolds, r.run.refusals.size(), RefusedFolds(r.check), r.run.WarningCount(),
                       SubModelsWith(r.run, RunWarning::PileUp), SubModelsWith(r.run, RunWarning::ClosedCells),

@@ -32,10 +32,10 @@ std::string LeaveOneOutLine(const LeaveOneOut& check, const std::string& unit);
 
 // A sweep setting's rate band: "default", "0.5-2" (each sub-model's own mean
 // rate) or "whole:0.5-2" (the whole model's), as the grid writes it.
-std::string SweepBandText(const AlignSettings& settings);
+std::string SweepBandText(const SettingsOverrides& settings);
 
 // "band 0.5-2, window 5, correlation, elasticity 100, hiatuses off".
-std::string SweepSettingLabel(const AlignSettings& settings);
+std::string SweepSettingLabel(const SettingsOverrides& settings);
 
 // Sub-models of a whole-model run that gave the warning.
 int32_t SubModelsWith(const ModelRun& run, RunWarning warning);

@@ -17,7 +17,7 @@ double WholeModelMeanRate(const WorkingState& state) {
     return (state.tieDepths[last] - state.tieDepths[0]) / (state.tieTimes[last] - state.tieTimes[0]);
 }
 
-void SetRateBand(WorkingState& state, View& view, const RateBand& band, int32_t subModel) {
+void SetRateBand(WorkingState& state, const RateBand& band, int32_t subModel) {
     if (!state.TimeModelLoaded() || state.tiePointCount < 2) throw LumboError("Load a time model first");
     if (!(band.lo > 0) || !(band.hi > band.lo) || !std::isfinite(band.hi)) {
         throw LumboError("A rate band needs 0 < low < high, not " + FormatGeneral(band.lo) + " and " +
@@ -34,13 +34,20 @@ void SetRateBand(WorkingState& state, View& view, const RateBand& band, int32_t 
     for (int32_t k = first; k <= last; ++k) {
         const double mean = band.wholeModel ? whole : SubModelMeanRate(state, k);
         SubModelSettings& record = state.subModelSettings[k - 1];
-        record.MinRate = RoundTo4(band.lo * mean);
-        record.MaxRate = RoundTo4(band.hi * mean);
+        record.minRate = RoundTo4(band.lo * mean);
+        record.maxRate = RoundTo4(band.hi * mean);
     }
+}
+
+void SetRateBand(WorkingState& state, View& view, const RateBand& band, int32_t subModel) {
+    SetRateBand(state, band, subModel);
+    const int32_t count = state.tiePointCount - 1;
+    const int32_t first = subModel == 0 ? 1 : subModel;
+    const int32_t last = subModel == 0 ? count : subModel;
     if (first <= state.currentSubModel && state.currentSubModel <= last) {
         const SubModelSettings& current = state.subModelSettings[state.currentSubModel - 1];
-        view.SetText(Control::MinRate, FormatGeneral(current.MinRate));
-        view.SetText(Control::MaxRate, FormatGeneral(current.MaxRate));
+        view.SetText(Control::MinRate, FormatGeneral(current.minRate));
+        view.SetText(Control::MaxRate, FormatGeneral(current.maxRate));
     }
 }
 

@@ -27,5 +27,7 @@ double WholeModelMeanRate(const WorkingState& state);
 // Throws LumboError, changing nothing, when the time model is not loaded,
 // the sub-model does not exist, or not 0 < lo < hi.
 void SetRateBand(WorkingState& state, View& view, const RateBand& band, int32_t subModel = 0);
+// The same for the records alone, for a tool that shows no controls.
+void SetRateBand(WorkingState& state, const RateBand& band, int32_t subModel = 0);
 
 }  // namespace lumbo

@@ -43,6 +43,11 @@ std::string Nearest6(long double value) {
     return FormatGeneral(std::strtold(buf, nullptr));
 }
 
+// The data and target grid counts a run's checks judged.
+struct Grids {
+    int32_t data, target;
+};
+
 struct SubModel {
     double thickness;
     double duration;
@@ -60,8 +65,8 @@ SubModel CurrentSubModel(const WorkingState& state) {
 
 // "between L and H": the Min Sed. Rate values that pass the step checks with
 // the Max Sed. Rate and grids of the run; nothing when none does.
-std::optional<std::string> MinRateRange(const WorkingState& state) {
-    const int32_t nT = state.targetGridCount, nD = state.gridCount;
+std::optional<std::string> MinRateRange(const WorkingState& state, const Grids& g) {
+    const int32_t nT = g.target, nD = g.data;
     const long double maxV = state.maxRate;
     if (nD < 1 || nT < 3 || !(maxV > 0)) return std::nullopt;
     const long double ratio = 1.1L * static_cast<long double>(static_cast<double>(nT) / static_cast<double>(nD));
@@ -77,21 +82,21 @@ std::optional<std::string> MinRateRange(const WorkingState& state) {
     return "set Min Sed. Rate between " + low + " and " + high;
 }
 
-std::string NoMinRateFits(const WorkingState& state) {
+std::string NoMinRateFits(const WorkingState& state, const Grids& g) {
     return "no Min Sed. Rate fits this sub-model with Max Sed. Rate " + FormatGeneral(state.maxRate) +
-           " at Data resampling interval " + FormatGeneral(state.dataStep) + " (" + std::to_string(state.gridCount) +
-           " data and " + std::to_string(state.targetGridCount) +
+           " at Data resampling interval " + FormatGeneral(state.dataStep) + " (" + std::to_string(g.data) +
+           " data and " + std::to_string(g.target) +
            " target grid points): make Data resampling interval smaller or Max Sed. Rate larger";
 }
 
 // Advice when Min Sed. Rate is wrong: `problem` says what, the range what to use.
-std::string MinRateAdvice(const WorkingState& state, const std::string& problem) {
-    const auto range = MinRateRange(state);
-    if (!range) return problem + "; " + NoMinRateFits(state);
+std::string MinRateAdvice(const WorkingState& state, const Grids& g, const std::string& problem) {
+    const auto range = MinRateRange(state, g);
+    if (!range) return problem + "; " + NoMinRateFits(state, g);
     return problem + ": with Max Sed. Rate " + FormatGeneral(state.maxRate) + " " + *range;
 }
 
-std::string TargetGridAdvice(const WorkingState& state) {
+std::string TargetGridAdvice(const WorkingState& state, const Grids& g) {
     const SubModel m = CurrentSubModel(state);
     const int32_t s = state.currentSubModel;
     if (!(m.duration > 0)) {
@@ -101,7 +106,7 @@ std::string TargetGridAdvice(const WorkingState& state) {
     }
     const long double step = state.dataStep;
     const std::string atLeast = SafeText(m.meanRate, true, [&](long double v) {
-        return v > 0 && TargetGridCount(m.duration, step / v) > state.gridCount;
+        return v > 0 && TargetGridCount(m.duration, step / v) > g.data;
     });
     const std::string mean = "this sub-model's mean rate " + Nearest6(m.meanRate) + " (" +
                              FormatGeneral(m.thickness) + " over " + FormatGeneral(m.duration) + ")";
@@ -113,23 +118,26 @@ std::string TargetGridAdvice(const WorkingState& state) {
 
 }  // namespace
 
-std::string RefusalAdvice(const WorkingState& state, RunCheck check) {
+std::string RefusalAdvice(const WorkingState& state, const RunReport& report) {
+    const RunCheck check = report.check;
+    const Grids g{report.gridCount, report.targetGridCount};
     const std::string minText = FormatGeneral(state.minRate);
     switch (check) {
-        case RunCheck::None: return {};
-        case RunCheck::TargetGrid: return TargetGridAdvice(state);
+        case RunCheck::None:
+        case RunCheck::NothingLoaded: return {};
+        case RunCheck::TargetGrid: return TargetGridAdvice(state, g);
         case RunCheck::NoLocalSteps:
         case RunCheck::MinRateTooHigh:
         case RunCheck::MinRateTooLow: {
-            if (!(state.minRate > 0)) return MinRateAdvice(state, "Min Sed. Rate must be above 0");
+            if (!(state.minRate > 0)) return MinRateAdvice(state, g, "Min Sed. Rate must be above 0");
             if (state.minRate > state.maxRate) {
                 return MinRateAdvice(
-                    state, "Min Sed. Rate " + minText + " is above Max Sed. Rate " + FormatGeneral(state.maxRate));
+                    state, g, "Min Sed. Rate " + minText + " is above Max Sed. Rate " + FormatGeneral(state.maxRate));
             }
             if (check == RunCheck::MinRateTooLow || check == RunCheck::NoLocalSteps) {
-                return MinRateAdvice(state, "Min Sed. Rate " + minText + " is too small for this sub-model");
+                return MinRateAdvice(state, g, "Min Sed. Rate " + minText + " is too small for this sub-model");
             }
-            return MinRateAdvice(state, "Min Sed. Rate " + minText + " is too close to Max Sed. Rate " +
+            return MinRateAdvice(state, g, "Min Sed. Rate " + minText + " is too close to Max Sed. Rate " +
                                             FormatGeneral(state.maxRate) + " for this sub-model (mean rate " +
                                             Nearest6(CurrentSubModel(state).meanRate) + ")");
         }

@@ -4,24 +4,15 @@
 // as they are; the advice is shown under them.
 #include <string>
 
+#include "align/run_alignment.h"
 #include "core/working_state.h"
 
 namespace lumbo {
-
-// The settings checks of a run, in the order the run makes them.
-enum class RunCheck {
-    None,
-    TargetGrid,         // targetGridCount <= gridCount: "... Increase maxRate!"
-    NoLocalSteps,       // maxRunLength = 0: "... Increase maxRate or decrease minRate!"
-    MinRateTooHigh,     // maxRunLength <= 1.1 targetGridCount/gridCount: "... Decrease minRate!"
-    MinRateTooLow,      // maxRunLength >= targetGridCount - 1: "... Increase minRate or decrease maxRate!"
-    CorrelationWindow,  // Correlation with window length 1
-};
 
 // The advice for a refused check, from the state as the check left it
 // (minRate, maxRate, dataStep, gridCount, targetGridCount and the current sub-model's tie
 // points). Limits are given with six significant digits, rounded so that the
 // value named passes the check. Empty for RunCheck::None.
-std::string RefusalAdvice(const WorkingState& state, RunCheck check);
+std::string RefusalAdvice(const WorkingState& state, const RunReport& report);
 
 }  // namespace lumbo

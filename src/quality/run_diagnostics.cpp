@@ -114,14 +114,14 @@ void AddWarnings(RunDiagnostics& d) {
     auto warn = [&](bool condition, RunWarning w) {
         if (condition) d.warnings.push_back(w);
     };
-    warn(d.settings.Elasticity < 1, RunWarning::ElasticityBelowOne);
-    warn(d.settings.WindowLength == 0, RunWarning::WindowZero);
-    warn(d.settings.WindowLength > d.dataPoints, RunWarning::WindowBeyondSubModel);
+    warn(d.settings.elasticity < 1, RunWarning::ElasticityBelowOne);
+    warn(d.settings.windowLength == 0, RunWarning::WindowZero);
+    warn(d.settings.windowLength > d.dataPoints, RunWarning::WindowBeyondSubModel);
     warn(d.pileUpShare > t.pileUpShare, RunWarning::PileUp);
     warn(d.closedPathPoints > 0, RunWarning::ClosedCells);
     const double mean = std::fabs(d.meanRate);
-    warn(d.maxRateShare >= t.maxRateShare && d.settings.MaxRate >= t.edgeFromMean * mean, RunWarning::RateAtMaxEdge);
-    warn(d.minRateShare >= t.minRateShare && d.settings.MinRate <= mean / t.edgeFromMean, RunWarning::RateAtMinEdge);
+    warn(d.maxRateShare >= t.maxRateShare && d.settings.maxRate >= t.edgeFromMean * mean, RunWarning::RateAtMaxEdge);
+    warn(d.minRateShare >= t.minRateShare && d.settings.minRate <= mean / t.edgeFromMean, RunWarning::RateAtMinEdge);
     warn(d.alignedCorrelation < d.linearCorrelation - t.correlationDrop, RunWarning::CorrelationDrops);
     warn(d.linearCorrelation < t.negativeCorrelation, RunWarning::NegativeCorrelation);
 }
@@ -165,7 +165,7 @@ std::vector<std::string> FormatWarnings(const RunDiagnostics& d) {
     for (RunWarning w : d.warnings) {
         switch (w) {
             case RunWarning::ElasticityBelowOne:
-                lines.push_back(where + "Elasticity (dv/dt) " + FormatGeneral(d.settings.Elasticity) +
+                lines.push_back(where + "Elasticity (dv/dt) " + FormatGeneral(d.settings.elasticity) +
                                 " is below 1: the path cannot keep two consecutive steps in that ratio and "
                                 "squeezes the samples together; use 1 or more (5 to 100 usually)");
                 break;
@@ -174,7 +174,7 @@ std::vector<std::string> FormatWarnings(const RunDiagnostics& d) {
                                         "follow no signal; use 1 or more");
                 break;
             case RunWarning::WindowBeyondSubModel:
-                lines.push_back(where + "Window length " + std::to_string(d.settings.WindowLength) +
+                lines.push_back(where + "Window length " + std::to_string(d.settings.windowLength) +
                                 " is longer than the sub-model's " + std::to_string(d.dataPoints) +
                                 " resampled samples: the windows run off its end; use a shorter window");
                 break;
@@ -191,15 +191,15 @@ std::vector<std::string> FormatWarnings(const RunDiagnostics& d) {
                 break;
             case RunWarning::RateAtMaxEdge:
                 lines.push_back(where + Percent(d.maxRateShare) + " of the thickness is aligned at Max Sed. Rate " +
-                                FormatGeneral(d.settings.MaxRate) + " or faster (" +
-                                Fixed(d.settings.MaxRate / d.meanRate, 1) +
+                                FormatGeneral(d.settings.maxRate) + " or faster (" +
+                                Fixed(d.settings.maxRate / d.meanRate, 1) +
                                 "x the sub-model's mean rate): the path hugs the band's edge; narrow the band "
                                 "towards the mean rate, e.g. 0.5 to 2 times it");
                 break;
             case RunWarning::RateAtMinEdge:
                 lines.push_back(where + Percent(d.minRateShare) + " of the thickness is aligned at Min Sed. Rate " +
-                                FormatGeneral(d.settings.MinRate) + " or slower (" +
-                                Fixed(d.settings.MinRate / d.meanRate, 2) +
+                                FormatGeneral(d.settings.minRate) + " or slower (" +
+                                Fixed(d.settings.minRate / d.meanRate, 2) +
                                 "x the sub-model's mean rate): the path hugs the band's edge; narrow the band "
                                 "towards the mean rate, e.g. 0.5 to 2 times it");
                 break;
@@ -259,9 +259,9 @@ std::string DiagnosticsCsvRow(const RunDiagnostics& d) {
     std::string warnings;
     for (RunWarning w : d.warnings) warnings += (warnings.empty() ? "" : ";") + std::string(WarningName(w));
     const SubModelSettings& p = d.settings;
-    return std::to_string(d.subModel) + "," + Csv(p.MinRate) + "," + Csv(p.MaxRate) + "," +
-           std::to_string(p.WindowLength) + "," + (p.CostMethod == 1 ? "correlation" : "euclide") + "," +
-           Csv(p.Elasticity) + "," + (p.AllowHiatuses ? "1" : "0") + "," + Csv(d.meanRate) + "," +
+    return std::to_string(d.subModel) + "," + Csv(p.minRate) + "," + Csv(p.maxRate) + "," +
+           std::to_string(p.windowLength) + "," + (p.costMethod == 1 ? "correlation" : "euclide") + "," +
+           Csv(p.elasticity) + "," + (p.allowHiatuses ? "1" : "0") + "," + Csv(d.meanRate) + "," +
            std::to_string(d.dataPoints) + "," + std::to_string(d.targetPoints) + "," + std::to_string(d.localSteps) +
            "," + std::to_string(d.pileUpPoints) + "," + Csv(d.pileUpShare) + "," + Csv(d.pileUpAge) + "," +
            Csv(d.maxRateShare) + "," + Csv(d.minRateShare) + "," + std::to_string(d.closedPathPoints) + "," +

@@ -28,7 +28,7 @@ std::vector<std::string> FlagReasons(const ModelRun& run, const LeaveOneOut& che
     return reasons;
 }
 
-SweepResult RunSweep(const ModelSnapshot& snapshot, const std::vector<AlignSettings>& settings, int32_t workers,
+SweepResult RunSweep(const ModelSnapshot& snapshot, const std::vector<SettingsOverrides>& settings, int32_t workers,
                      const Progress& progress) {
     SweepResult result;
     const WorkingState& state = snapshot.state;

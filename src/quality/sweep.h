@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "quality/align_settings.h"
+#include "quality/settings_overrides.h"
 #include "quality/leave_one_out.h"
 #include "quality/model_run.h"
 #include "quality/model_snapshot.h"
@@ -13,7 +13,7 @@
 namespace lumbo {
 
 struct SettingResult {
-    AlignSettings settings;
+    SettingsOverrides settings;
     ModelRun run;       // the whole model
     LeaveOneOut check;  // its folds
     bool flagged = false;
@@ -37,7 +37,7 @@ std::vector<std::string> FlagReasons(const ModelRun& run, const LeaveOneOut& che
 // Runs every setting (the whole model and every fold, each a job of its own)
 // on `workers` threads (0: every core). progress counts jobs. A cancelled
 // sweep keeps only the settings whose jobs all finished.
-SweepResult RunSweep(const ModelSnapshot& snapshot, const std::vector<AlignSettings>& settings,
+SweepResult RunSweep(const ModelSnapshot& snapshot, const std::vector<SettingsOverrides>& settings,
                      int32_t workers = 0, const Progress& progress = {});
 
 }  // namespace lumbo

@@ -119,8 +119,8 @@ SweepGrid ParseGrid(const std::string& text) {
     return grid;
 }
 
-std::vector<AlignSettings> ExpandGrid(const SweepGrid& grid, int32_t* leftOut) {
-    std::vector<AlignSettings> settings;
+std::vector<SettingsOverrides> ExpandGrid(const SweepGrid& grid, int32_t* leftOut) {
+    std::vector<SettingsOverrides> settings;
     int32_t skipped = 0;
     for (const auto& band : grid.bands) {
         for (int32_t window : grid.windows) {
@@ -131,11 +131,11 @@ std::vector<AlignSettings> ExpandGrid(const SweepGrid& grid, int32_t* leftOut) {
                             ++skipped;
                             continue;
                         }
-                        AlignSettings s;
+                        SettingsOverrides s;
                         s.band = band;
-                        s.window = std::to_string(window);
+                        s.window = window;
                         s.method = method;
-                        s.elasticity = FormatGeneral(elasticity);
+                        s.elasticity = AsShown(elasticity);
                         s.hiatuses = hiatuses;
                         settings.push_back(s);
                     }

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "quality/align_settings.h"
+#include "quality/settings_overrides.h"
 
 namespace lumbo {
 
@@ -40,6 +40,6 @@ SweepGrid ParseGrid(const std::string& text);
 
 // Every combination, bands outermost, hiatuses innermost; `leftOut` (may be
 // null) receives the number of combinations left out.
-std::vector<AlignSettings> ExpandGrid(const SweepGrid& grid, int32_t* leftOut = nullptr);
+std::vector<SettingsOverrides> ExpandGrid(const SweepGrid& grid, int32_t* leftOut = nullptr);
 
 }  // namespace lumbo

@@ -14,7 +14,7 @@
 
 namespace lumbo {
 
-CheckDialog::CheckDialog(QWidget* parent, ModelSnapshot snapshot, const AlignSettings& settings,
+CheckDialog::CheckDialog(QWidget* parent, ModelSnapshot snapshot, const SettingsOverrides& settings,
                          const QString& settingsText, const QString& unit)
     : QDialog(parent),
       snapshot_(std::make_shared<const ModelSnapshot>(std::move(snapshot))),

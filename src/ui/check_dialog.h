@@ -10,7 +10,7 @@
 #include <QString>
 #include <memory>
 
-#include "quality/align_settings.h"
+#include "quality/settings_overrides.h"
 #include "quality/leave_one_out.h"
 #include "quality/model_snapshot.h"
 #include "ui/background_job.h"
@@ -26,7 +26,7 @@ class CheckDialog : public QDialog {
     Q_OBJECT
 public:
     // `settingsText` names the settings for the user; `unit` is the time axis'.
-    CheckDialog(QWidget* parent, ModelSnapshot snapshot, const AlignSettings& settings, const QString& settingsText,
+    CheckDialog(QWidget* parent, ModelSnapshot snapshot, const SettingsOverrides& settings, const QString& settingsText,
                 const QString& unit);
 
     // Starts the check (once).
@@ -54,7 +54,7 @@ private:
     void ShowResult(const QString& error);
 
     std::shared_ptr<const ModelSnapshot> snapshot_;
-    AlignSettings settings_;
+    SettingsOverrides settings_;
     QString unit_;
     std::shared_ptr<LeaveOneOut> result_;
     int32_t folds_ = 0;

@@ -26,8 +26,8 @@ void ResetToTimeModelLoad(WorkingState& state) {
     const int32_t last = state.tiePointCount - 1;
     const double meanRate = (state.tieDepths[last] - state.tieDepths[0]) / (state.tieTimes[last] - state.tieTimes[0]);
     SubModelSettings defaults;
-    defaults.MinRate = RoundTo4(meanRate / 5);
-    defaults.MaxRate = RoundTo4(meanRate * 10);
+    defaults.minRate = RoundTo4(meanRate / 5);
+    defaults.maxRate = RoundTo4(meanRate * 10);
     state.subModelSettings.assign(static_cast<size_t>(last), defaults);
 
     LinearInterpolant ages, target;

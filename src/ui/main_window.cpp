@@ -32,6 +32,8 @@
 
 #include "align/cell_provider.h"
 #include "align/run_alignment.h"
+#include "io/driver_files.h"
+#include "quality/run_from_controls.h"
 #include "core/controls.h"
 #include "core/navigation.h"
 #include "core/series_readers.h"
@@ -571,7 +573,12 @@ void MainWindow::RunClicked() {
     if (running_) return;
     RunOutcome outcome = RunOutcome::Refused;
     try {
-        RunWithCommandsLocked([&] { outcome = RunAlignment(state_, *view_); });
+        RunWithCommandsLocked([&] {
+            outcome = RunFromControls(state_, *view_);
+            // An outside driver finds the parameter and result files of
+            // every completed run beside the program.
+            if (outcome == RunOutcome::Completed && state_.externalRun) SaveDriverFiles(state_);
+        });
     } catch (...) {
         AfterRun(false);
         status_->ShowState("The run ended with an error");

@@ -149,7 +149,7 @@ void QualityTools::RateBandClick() {
                  choice->allSubModels ? QString("all %1 sub-models").arg(count)
                                       : QString("sub-model %1").arg(state.currentSubModel))
             .arg(state.currentSubModel)
-            .arg(Figure(current.MinRate), Figure(current.MaxRate)));
+            .arg(Figure(current.minRate), Figure(current.maxRate)));
 }
 
 void QualityTools::InvertClick() {
@@ -172,14 +172,7 @@ void QualityTools::CheckClick() {
         return;
     }
     // The settings typed on the "DTW" page, as the next run would take them.
-    AlignSettings settings;
-    settings.interval = main_.intervalEdit->text().toStdString();
-    settings.minRate = main_.minRateEdit->text().toStdString();
-    settings.maxRate = main_.maxRateEdit->text().toStdString();
-    settings.window = main_.windowEdit->text().toStdString();
-    settings.method = main_.costMethodBox->currentIndex() == 1 ? 1 : 0;
-    settings.elasticity = main_.elasticityEdit->text().toStdString();
-    settings.hiatuses = main_.hiatusesBox->isChecked();
+    const SettingsOverrides settings = SettingsOverrides::AllOf(ReadRunSettings(state, main_.EngineView()));
     const QString text =
         QString(
             "the settings of sub-model %1 on the \"DTW\" page: Min Sed. Rate %2, Max Sed. Rate %3, "

@@ -51,10 +51,10 @@ uint64_t RowsHash(const WorkingState& state, double depth0, double depth1) {
 
 QString SettingsText(const SubModelSettings& p) {
     return QString("Min Sed. Rate %1, Max Sed. Rate %2, window %3, %4, elasticity %5, hiatuses %6")
-        .arg(QString::fromStdString(FormatGeneral(p.MinRate)), QString::fromStdString(FormatGeneral(p.MaxRate)))
-        .arg(p.WindowLength)
-        .arg(p.CostMethod == 1 ? "Correlation" : "Euclide", QString::fromStdString(FormatGeneral(p.Elasticity)),
-             p.AllowHiatuses ? "on" : "off");
+        .arg(QString::fromStdString(FormatGeneral(p.minRate)), QString::fromStdString(FormatGeneral(p.maxRate)))
+        .arg(p.windowLength)
+        .arg(p.costMethod == 1 ? "Correlation" : "Euclide", QString::fromStdString(FormatGeneral(p.elasticity)),
+             p.allowHiatuses ? "on" : "off");
 }
 
 }  // namespace

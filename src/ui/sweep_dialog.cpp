@@ -168,16 +168,13 @@ void SweepDialog::SetSavesEnabled(bool enabled) {
 
 void SweepDialog::StartSweep() {
     if (job_.Running()) return;
-    std::vector<AlignSettings> settings;
+    std::vector<SettingsOverrides> settings;
     try {
         settings = ExpandGrid(ParseGrid(Grid->text().toStdString()));
     } catch (const LumboError& e) {
         Plan->setText(QString::fromStdString(e.what()));
         return;
     }
-    // The sweep keeps the data resampling interval the window holds.
-    const std::string interval = snapshot_->controls.Text(Control::DataInterval);
-    for (AlignSettings& s : settings) s.interval = interval;
     finished_ = false;
     spread_ = SettingsSpread();
     recommendation_ = Recommendation();

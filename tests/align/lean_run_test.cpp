@@ -11,6 +11,7 @@
 
 #include "align/cell_provider.h"
 #include "align/run_alignment.h"
+#include "quality/run_from_controls.h"
 #include "core/controls.h"
 #include "core/navigation.h"
 #include "support/fixtures.h"
@@ -77,8 +78,8 @@ TEST(LeanRun, SameRunAsWithTheWholeMatrices) {
         LoadedState whole, lean;
         Load(whole, MatrixMode::Full, c);
         Load(lean, MatrixMode::Lean, c);
-        ASSERT_EQ(RunAlignment(whole.state, whole.view), RunOutcome::Completed) << what;
-        ASSERT_EQ(RunAlignment(lean.state, lean.view), RunOutcome::Completed) << what;
+        ASSERT_EQ(RunFromControls(whole.state, whole.view), RunOutcome::Completed) << what;
+        ASSERT_EQ(RunFromControls(lean.state, lean.view), RunOutcome::Completed) << what;
         ASSERT_TRUE(lean.state.leanCells != nullptr);
         EXPECT_TRUE(lean.state.cost.Empty() && lean.state.accumulated.Empty());
         EXPECT_TRUE(whole.state.leanCells == nullptr);
@@ -131,8 +132,8 @@ TEST(LeanRun, ColourMapsAskWhereCellsAreAtHand) {
     const Settings settings{0, "1", "100", false};
     Load(whole, MatrixMode::Full, settings);
     Load(lean, MatrixMode::Lean, settings);
-    ASSERT_EQ(RunAlignment(whole.state, whole.view), RunOutcome::Completed);
-    ASSERT_EQ(RunAlignment(lean.state, lean.view), RunOutcome::Completed);
+    ASSERT_EQ(RunFromControls(whole.state, whole.view), RunOutcome::Completed);
+    ASSERT_EQ(RunFromControls(lean.state, lean.view), RunOutcome::Completed);
     bool exact = false;
     EXPECT_EQ(SampleCoordinate(whole.state, MatrixKind::D, 10.2, 30.7, 20.45, exact), 20.45);
     EXPECT_TRUE(exact);
@@ -162,7 +163,7 @@ TEST(LeanRun, StopInEitherStageLeavesNothingToShow) {
         s.view.onProcessEvents = [&] {
             if (++calls == stopAtCall) s.state.stopRequested = true;
         };
-        EXPECT_EQ(RunAlignment(s.state, s.view), RunOutcome::Stopped) << stopAtCall;
+        EXPECT_EQ(RunFromControls(s.state, s.view), RunOutcome::Stopped) << stopAtCall;
         EXPECT_EQ(s.state.subModelSettings[0], before);
         EXPECT_EQ(s.state.result[60][1], resultBefore);
         EXPECT_TRUE(s.state.leanCells == nullptr);

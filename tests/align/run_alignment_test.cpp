@@ -8,9 +8,11 @@
 #include <filesystem>
 
 #include "align/run_alignment.h"
+#include "quality/run_from_controls.h"
 #include "core/controls.h"
 #include "core/errors.h"
 #include "core/navigation.h"
+#include "io/driver_files.h"
 #include "support/fixtures.h"
 
 namespace lumbo {
@@ -48,7 +50,7 @@ TEST(RunTuningRefusals, NothingLoadedOnlyShowsTheMessage) {
     testing::RecordingView view;
     view.SetColorMapActive(ColorMapId::CostMap, true);
     state.stopRequested = true;
-    EXPECT_EQ(RunAlignment(state, view), RunOutcome::Refused);
+    EXPECT_EQ(RunFromControls(state, view), RunOutcome::Refused);
     EXPECT_EQ(view.messages, std::vector<std::string>{"Import Data, Target and Time Model first!"});
     EXPECT_TRUE(view.ColorMapActive(ColorMapId::CostMap));
     EXPECT_TRUE(state.stopRequested);
@@ -71,7 +73,7 @@ TEST_F(SmallRun, ChecksOnTheNumberOfLocalSteps) {
     for (const Case& c : cases) {
         s.view.messages.clear();
         s.view.SetText(Control::MinRate, c.minRate);
-        const RunOutcome outcome = RunAlignment(s.state, s.view);
+        const RunOutcome outcome = RunFromControls(s.state, s.view);
         if (*c.message == '\0') {
             EXPECT_EQ(outcome, RunOutcome::Completed) << c.minRate;
             EXPECT_TRUE(s.view.messages.empty()) << c.minRate;
@@ -86,18 +88,18 @@ TEST_F(SmallRun, ChecksOnTheNumberOfLocalSteps) {
 
 TEST_F(SmallRun, TooFewTargetSamplesNamesBothCounts) {
     s.view.SetText(Control::MaxRate, "1.5");  // target step 2/3: 16 target samples for 20 data
-    EXPECT_EQ(RunAlignment(s.state, s.view), RunOutcome::Refused);
+    EXPECT_EQ(RunFromControls(s.state, s.view), RunOutcome::Refused);
     EXPECT_EQ(s.view.messages, std::vector<std::string>{"N_Target:16<=N_Data:20 Increase MaxV!"});
     s.view.messages.clear();
     s.view.SetText(Control::MaxRate, "0");  // infinite target step: one sample
-    EXPECT_EQ(RunAlignment(s.state, s.view), RunOutcome::Refused);
+    EXPECT_EQ(RunFromControls(s.state, s.view), RunOutcome::Refused);
     EXPECT_EQ(s.view.messages, std::vector<std::string>{"N_Target:1<=N_Data:20 Increase MaxV!"});
 }
 
 TEST_F(SmallRun, RefusalEmptiesTheSubModelAndKeepsCountsWithTheArrays) {
     s.view.SetText(Control::MinRate, "2");
     const SubModelSettings before = s.state.subModelSettings[0];
-    ASSERT_EQ(RunAlignment(s.state, s.view), RunOutcome::Refused);
+    ASSERT_EQ(RunFromControls(s.state, s.view), RunOutcome::Refused);
     EXPECT_TRUE(s.state.gridData.empty() && s.state.gridDepths.empty() && s.state.gridTimes.empty());
     EXPECT_TRUE(s.state.targetGrid.empty() && s.state.targetGridTimes.empty());
     EXPECT_TRUE(s.state.cost.Empty() && s.state.accumulated.Empty());
@@ -137,7 +139,7 @@ TEST_F(SmallRun, SettingsBeyondTheirRangeAreRefusedBeforeAnythingIsStored) {
         const auto data1T = fresh.state.gridDepths;
         const long double xStep = fresh.state.dataStep, maxV = fresh.state.maxRate, minV = fresh.state.minRate;
         try {
-            RunAlignment(fresh.state, fresh.view);
+            RunFromControls(fresh.state, fresh.view);
             ADD_FAILURE() << c.text << ": accepted";
         } catch (const InputError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
@@ -151,29 +153,29 @@ TEST_F(SmallRun, SettingsBeyondTheirRangeAreRefusedBeforeAnythingIsStored) {
     // The smallest doubles and zero written with an exponent are numbers.
     s.view.SetText(Control::MinRate, "1.3");
     s.view.SetText(Control::Elasticity, "4.9e-324");
-    EXPECT_EQ(RunAlignment(s.state, s.view), RunOutcome::Completed);
+    EXPECT_EQ(RunFromControls(s.state, s.view), RunOutcome::Completed);
     s.view.SetText(Control::Elasticity, "0e-9999");
-    EXPECT_EQ(RunAlignment(s.state, s.view), RunOutcome::Completed);
-    EXPECT_EQ(s.state.subModelSettings[0].Elasticity, 0);
+    EXPECT_EQ(RunFromControls(s.state, s.view), RunOutcome::Completed);
+    EXPECT_EQ(s.state.subModelSettings[0].elasticity, 0);
 }
 
 TEST_F(SmallRun, CorrelationWithWindowOneAsksForALongerWindow) {
     s.view.SetText(Control::MinRate, "1.3");
     SelectCostMethod(s.state, s.view, 1);
-    EXPECT_EQ(RunAlignment(s.state, s.view), RunOutcome::Refused);
+    EXPECT_EQ(RunFromControls(s.state, s.view), RunOutcome::Refused);
     EXPECT_EQ(s.view.messages, std::vector<std::string>{"For correlation, Window length must be > 1"});
     EXPECT_EQ(s.view.Text(Control::WindowLength), "10");
     EXPECT_TRUE(s.state.gridData.empty());
-    EXPECT_EQ(RunAlignment(s.state, s.view), RunOutcome::Completed);
-    EXPECT_EQ(s.state.subModelSettings[0].WindowLength, 10);
-    EXPECT_EQ(s.state.subModelSettings[0].CostMethod, 1);
+    EXPECT_EQ(RunFromControls(s.state, s.view), RunOutcome::Completed);
+    EXPECT_EQ(s.state.subModelSettings[0].windowLength, 10);
+    EXPECT_EQ(s.state.subModelSettings[0].costMethod, 1);
 }
 
 TEST_F(SmallRun, CompletedRunStoresSettingsAndDrawsEverything) {
     s.view.SetText(Control::MinRate, "1.3");
     s.view.SetText(Control::Elasticity, "7.5");
     s.view.SetChecked(Control::AllowHiatuses, true);
-    ASSERT_EQ(RunAlignment(s.state, s.view), RunOutcome::Completed);
+    ASSERT_EQ(RunFromControls(s.state, s.view), RunOutcome::Completed);
 
     EXPECT_EQ(s.state.gridCount, 20);
     EXPECT_EQ(s.state.targetGridCount, 41);
@@ -214,7 +216,7 @@ TEST_F(SmallRun, StopDuringLocalCostsKeepsResultAndSettings) {
     s.view.onProcessEvents = [&] {
         if (++calls == 4) s.state.stopRequested = true;  // during the third target row
     };
-    EXPECT_EQ(RunAlignment(s.state, s.view), RunOutcome::Stopped);
+    EXPECT_EQ(RunFromControls(s.state, s.view), RunOutcome::Stopped);
     EXPECT_EQ(s.state.subModelSettings[0], before);
     EXPECT_EQ(s.state.result[5][1], column1[0]);
     EXPECT_EQ(s.state.result[6][1], column1[1]);
@@ -229,7 +231,7 @@ TEST_F(SmallRun, StopDuringLocalCostsKeepsResultAndSettings) {
     s.view.onProcessEvents = nullptr;
     s.view.stages.clear();
     s.view.stoppedAt.reset();
-    EXPECT_EQ(RunAlignment(s.state, s.view), RunOutcome::Completed);
+    EXPECT_EQ(RunFromControls(s.state, s.view), RunOutcome::Completed);
     EXPECT_EQ(s.view.stages, (std::vector<RunStage>{RunStage::LocalCosts, RunStage::AccumulatedCost, RunStage::Path}));
     EXPECT_FALSE(s.view.stoppedAt.has_value());
 }
@@ -242,7 +244,7 @@ TEST_F(SmallRun, StopDuringAccumulationReportsTheTargetRowItStoppedAt) {
         // Rows start at target row 2: the second row asked for is row 3.
         if (++callsInAccumulation == 2) s.state.stopRequested = true;
     };
-    EXPECT_EQ(RunAlignment(s.state, s.view), RunOutcome::Stopped);
+    EXPECT_EQ(RunFromControls(s.state, s.view), RunOutcome::Stopped);
     ASSERT_TRUE(s.view.stoppedAt.has_value());
     EXPECT_EQ(*s.view.stoppedAt, (testing::RecordingView::StopReport{RunStage::AccumulatedCost, 3, 41}));
     EXPECT_EQ(s.view.ProgressPosition(), 1);  // only target row 2 finished
@@ -252,7 +254,7 @@ TEST_F(SmallRun, TextThatIsNotANumberEndsTheRunWithItsCaption) {
     s.view.SetText(Control::Elasticity, "ten");
     s.view.SetText(Control::MinRate, "1.3");
     try {
-        RunAlignment(s.state, s.view);
+        RunFromControls(s.state, s.view);
         FAIL() << "expected a conversion error";
     } catch (const LumboError& e) {
         EXPECT_NE(std::string(e.what()).find("Elasticity"), std::string::npos);
@@ -269,7 +271,7 @@ TEST(RunTuningSubModels, LastSubModelDisablesNextAndRowsOutsideStay) {
     s.view.SetText(Control::MaxRate, "4");
     s.view.SetText(Control::MinRate, "0.3");
     const double outside = s.state.result[12][1];
-    ASSERT_EQ(RunAlignment(s.state, s.view), RunOutcome::Completed);
+    ASSERT_EQ(RunFromControls(s.state, s.view), RunOutcome::Completed);
     EXPECT_FALSE(s.view.Enabled(Control::NextButton));
     EXPECT_EQ(s.state.result[12][1], outside);
     // The sample on the tie depth 20 lands on the tie time.
@@ -286,11 +288,15 @@ TEST(RunTuningExternal, ExternalRunWritesParamsAndResultOnlyWhenItCompletes) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(s.dir.Path());
     s.view.SetText(Control::MinRate, "2");
-    EXPECT_EQ(RunAlignment(s.state, s.view), RunOutcome::Refused);
+    EXPECT_EQ(RunFromControls(s.state, s.view), RunOutcome::Refused);
     EXPECT_FALSE(std::filesystem::exists("Lumbo_Params"));
     EXPECT_FALSE(std::filesystem::exists("Lumbo_Result.txt"));
     s.view.SetText(Control::MinRate, "1.3");
-    EXPECT_EQ(RunAlignment(s.state, s.view), RunOutcome::Completed);
+    EXPECT_EQ(RunFromControls(s.state, s.view), RunOutcome::Completed);
+    // The run leaves the files to its driver, which writes them after every
+    // completed run.
+    EXPECT_FALSE(std::filesystem::exists("Lumbo_Params"));
+    SaveDriverFiles(s.state);
     EXPECT_EQ(std::filesystem::file_size("Lumbo_Params"), 68u + 40u);
     EXPECT_TRUE(std::filesystem::exists("Lumbo_Result.txt"));
     std::filesystem::current_path(previous);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "align/run_alignment.h"
+#include "quality/run_from_controls.h"
 #include "align/run_memory.h"
 #include "core/controls.h"
 #include "core/errors.h"
@@ -59,7 +60,7 @@ TEST(RunMemory, TheWindowLengthNeverCounts) {
     LoadedState whole;
     LoadSmall(whole);
     whole.view.SetText(Control::WindowLength, "20");
-    ASSERT_EQ(RunAlignment(whole.state, whole.view), RunOutcome::Completed);
+    ASSERT_EQ(RunFromControls(whole.state, whole.view), RunOutcome::Completed);
 
     for (int method : {0, 1}) {
         LoadedState s;
@@ -67,7 +68,7 @@ TEST(RunMemory, TheWindowLengthNeverCounts) {
         SelectCostMethod(s.state, s.view, method);
         s.view.SetText(Control::WindowLength, "2147483647");
         RecordedGuard guard;
-        ASSERT_EQ(RunAlignment(s.state, s.view), RunOutcome::Completed) << method;
+        ASSERT_EQ(RunFromControls(s.state, s.view), RunOutcome::Completed) << method;
         const long double matrices = 16.0L * 41 * 20;
         EXPECT_GE(guard.MatricesRequest(), matrices) << method;
         EXPECT_LE(guard.MatricesRequest(), matrices + 200000) << method;
@@ -87,7 +88,7 @@ TEST(RunMemory, TheAccumulationScratchCountsAndStaysWithinTheGrid) {
     s.view.SetText(Control::MaxRate, "2000");
     s.view.SetText(Control::MinRate, "1");  // maxRunLength 2000
     RecordedGuard guard;
-    ASSERT_EQ(RunAlignment(s.state, s.view), RunOutcome::Completed);
+    ASSERT_EQ(RunFromControls(s.state, s.view), RunOutcome::Completed);
     ASSERT_EQ(s.state.gridCount, 3);
     ASSERT_EQ(s.state.maxRunLength, 2000);
     const int64_t nTarget = s.state.targetGridCount;
@@ -121,7 +122,7 @@ TEST(RunMemory, AutoKeepsTheMatricesLeanWhenTheyWouldNotFitComfortably) {
         LoadMedium(s);
         s.state.matrixMode = c.mode;
         RecordedGuard guard(c.physical);
-        ASSERT_EQ(RunAlignment(s.state, s.view), RunOutcome::Completed) << c.physical;
+        ASSERT_EQ(RunFromControls(s.state, s.view), RunOutcome::Completed) << c.physical;
         EXPECT_EQ(s.state.leanCells != nullptr, c.lean) << c.physical;
         EXPECT_EQ(s.state.cost.Empty(), c.lean) << c.physical;
         EXPECT_EQ(s.state.accumulated.Empty(), c.lean) << c.physical;
@@ -138,7 +139,7 @@ TEST(RunMemory, RefusalNamesWhatTheModeTakenNeeds) {
     {
         RecordedGuard guard(20000000);
         try {
-            RunAlignment(whole.state, whole.view);
+            RunFromControls(whole.state, whole.view);
             FAIL() << "expected a refusal";
         } catch (const LumboError& e) {
             EXPECT_EQ(std::string(e.what()).rfind("Out of memory: the cost matrices of this run would need about 25", 0),
@@ -152,7 +153,7 @@ TEST(RunMemory, RefusalNamesWhatTheModeTakenNeeds) {
     lean.state.matrixMode = MatrixMode::Lean;
     RecordedGuard guard(4000000);
     try {
-        RunAlignment(lean.state, lean.view);
+        RunFromControls(lean.state, lean.view);
         FAIL() << "expected a refusal";
     } catch (const LumboError& e) {
         const std::string text = e.what();

@@ -87,12 +87,12 @@ TEST_F(NavigationTest, SettingsTypedWithoutARunAreDiscarded) {
 
 TEST_F(NavigationTest, StoredRecordIsLoadedIntoTheControls) {
     lumbo::SubModelSettings stored;
-    stored.MinRate = 0.05;
-    stored.MaxRate = 0.3;
-    stored.WindowLength = 5;
-    stored.AllowHiatuses = true;
-    stored.CostMethod = 1;  // "Correlation"
-    stored.Elasticity = 2.5;
+    stored.minRate = 0.05;
+    stored.maxRate = 0.3;
+    stored.windowLength = 5;
+    stored.allowHiatuses = true;
+    stored.costMethod = 1;  // "Correlation"
+    stored.elasticity = 2.5;
     state.subModelSettings[1] = stored;  // as a run of sub-model 2 stores it
 
     ASSERT_TRUE(NextSubModel(state, view));
@@ -159,8 +159,8 @@ TEST_F(NavigationTest, NewSubModelUsesTheIntervalTypedBeforeNext) {
 // counter to move while the controls kept the old sub-model's settings, the
 // next Run would store them into the new sub-model's record.
 TEST_F(NavigationTest, IntervalWithoutAGridRefusesTheMoveAndKeepsEverything) {
-    state.subModelSettings[0].WindowLength = 5;
-    state.subModelSettings[1].WindowLength = 7;
+    state.subModelSettings[0].windowLength = 5;
+    state.subModelSettings[1].windowLength = 7;
     ASSERT_TRUE(NextSubModel(state, view));
     view.SetText(Control::MinRate, "0.5");  // typed for sub-model 2, not yet run
     for (const char* interval : {"abc", "0", "-1", "1e-30", "1e400"}) {

@@ -42,12 +42,12 @@ protected:
     // times in its rows that no linear mapping gives.
     void MarkAsRun(int k, double tag) {
         SubModelSettings& record = state.subModelSettings[k - 1];
-        record.MinRate = 0.01 * tag;
-        record.MaxRate = tag;
-        record.WindowLength = 10 + k;
-        record.AllowHiatuses = true;
-        record.CostMethod = 1;
-        record.Elasticity = tag + 0.5;
+        record.minRate = 0.01 * tag;
+        record.maxRate = tag;
+        record.windowLength = 10 + k;
+        record.allowHiatuses = true;
+        record.costMethod = 1;
+        record.elasticity = tag + 0.5;
         for (int r = 0; r < state.dataCount; ++r) {
             if (state.tieDepths[k - 1] <= state.dataDepths[r] && state.dataDepths[r] <= state.tieDepths[k]) {
                 state.result[r][1] = tag * 1000 + r;
@@ -69,8 +69,8 @@ protected:
 
     SubModelSettings Defaults() const {
         SubModelSettings record;
-        record.MinRate = static_cast<double>(state.minRate);
-        record.MaxRate = static_cast<double>(state.maxRate);
+        record.minRate = static_cast<double>(state.minRate);
+        record.maxRate = static_cast<double>(state.maxRate);
         return record;
     }
 };
@@ -278,7 +278,7 @@ TEST_F(TiePointEditTest, CurrentSubModelFollowsOrGivesWayToTheOneOverItsMiddle) 
         EXPECT_EQ(view.Enabled(Control::PreviousButton), i > 1);
         EXPECT_EQ(view.Enabled(Control::NextButton), i < state.tiePointCount - 1);
         EXPECT_EQ(view.Text(Control::WindowLength),
-                  c.controlsKept ? "77" : std::to_string(state.subModelSettings[i - 1].WindowLength));
+                  c.controlsKept ? "77" : std::to_string(state.subModelSettings[i - 1].windowLength));
         ASSERT_FALSE(state.gridDepths.empty());
         EXPECT_EQ(state.gridDepths.front(), state.tieDepths[i - 1]);
         EXPECT_EQ(state.gridDepths.back(), state.tieDepths[i]);

@@ -47,8 +47,8 @@ protected:
 
     // Settings and rows of sub-model k as a run would leave them.
     void MarkAsRun(int k, double tag) {
-        state.subModelSettings[k - 1].WindowLength = static_cast<int32_t>(tag);
-        state.subModelSettings[k - 1].CostMethod = 1;
+        state.subModelSettings[k - 1].windowLength = static_cast<int32_t>(tag);
+        state.subModelSettings[k - 1].costMethod = 1;
         for (int r = 0; r < state.dataCount; ++r) {
             if (state.tieDepths[k - 1] <= state.dataDepths[r] && state.dataDepths[r] <= state.tieDepths[k]) {
                 state.result[r][1] = tag * 1000 + r;

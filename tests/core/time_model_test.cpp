@@ -22,12 +22,12 @@ using lumbo::SubModelSettings;
 
 SubModelSettings DefaultRecord(double minRate, double maxRate) {
     SubModelSettings record;
-    record.MinRate = minRate;
-    record.MaxRate = maxRate;
-    record.WindowLength = 1;
-    record.AllowHiatuses = false;
-    record.CostMethod = 0;
-    record.Elasticity = 100;
+    record.minRate = minRate;
+    record.maxRate = maxRate;
+    record.windowLength = 1;
+    record.allowHiatuses = false;
+    record.costMethod = 0;
+    record.elasticity = 100;
     return record;
 }
 
@@ -166,8 +166,8 @@ TEST_F(TimeModelTest, ResamplingGridEndsOnTheSubModelEnd) {
 TEST_F(TimeModelTest, SecondTimeModelReplacesTheFirst) {
     ASSERT_TRUE(LoadTimeModel({0, 1, 4, 10}, {0, 10, 40, 100}));
     ASSERT_TRUE(lumbo::SelectSubModel(state, view, 3));
-    state.subModelSettings[2].WindowLength = 9;  // as a run of sub-model 3 would store
-    state.subModelSettings[2].CostMethod = 1;
+    state.subModelSettings[2].windowLength = 9;  // as a run of sub-model 3 would store
+    state.subModelSettings[2].costMethod = 1;
 
     ASSERT_TRUE(LoadTimeModel({0, 6, 12}, {0, 40, 120}));
 
@@ -215,7 +215,7 @@ TEST_F(TimeModelTest, RefusedTimeModelChangesNothing) {
     LoadFourTiePoints();
     ASSERT_TRUE(lumbo::SelectSubModel(state, view, 2));
     view.SetText(Control::MinRate, "0.5");  // typed, not yet run
-    state.subModelSettings[1].Elasticity = 7;
+    state.subModelSettings[1].elasticity = 7;
 
     struct Case {
         const char* name;

@@ -59,12 +59,12 @@ inline WorkingState MakeLoadedState(int32_t nData, int32_t nData1, int32_t nTarg
     }
     for (int32_t k = 0; k + 1 < nTModel; ++k) {
         SubModelSettings p;
-        p.MinRate = 0.1 + k;
-        p.MaxRate = 2.5 + k / 3.0;
-        p.WindowLength = 1 + 2 * k;
-        p.AllowHiatuses = k % 2 == 1;
-        p.CostMethod = k % 2;
-        p.Elasticity = 100 - k;
+        p.minRate = 0.1 + k;
+        p.maxRate = 2.5 + k / 3.0;
+        p.windowLength = 1 + 2 * k;
+        p.allowHiatuses = k % 2 == 1;
+        p.costMethod = k % 2;
+        p.elasticity = 100 - k;
         s.subModelSettings.push_back(p);
     }
     if (nData > 1) {

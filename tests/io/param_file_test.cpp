@@ -31,10 +31,10 @@ TEST(ParamFile, ThreeTiePointsGiveAHeaderAndTwoFortyByteRecords) {
     TempDir dir;
     WorkingState state = MakeLoadedState(4, 3, 5, 2, 3, 2);
     state.subModelSettings.assign(2, SubModelSettings{});  // the time-model load's defaults
-    state.subModelSettings[0].MinRate = 0.5;
-    state.subModelSettings[0].MaxRate = 2;
-    state.subModelSettings[1].AllowHiatuses = true;
-    state.subModelSettings[1].CostMethod = 1;
+    state.subModelSettings[0].minRate = 0.5;
+    state.subModelSettings[0].maxRate = 2;
+    state.subModelSettings[1].allowHiatuses = true;
+    state.subModelSettings[1].costMethod = 1;
     const std::string path = dir.File("Lumbo_Params");
     SaveParams(state, path);
 
@@ -54,7 +54,7 @@ TEST(ParamFile, ReadingShowsTheFileAndTheFirstRecordWhateverTheSubModel) {
     TempDir dir;
     WorkingState saved = MakeLoadedState(6, 4, 8, 3, 4, 2);  // sub-model 2 of 3
     saved.filterLow = 0.001L;
-    saved.subModelSettings[0].CostMethod = 1;
+    saved.subModelSettings[0].costMethod = 1;
     std::string bytes = Encoded(saved);
     bytes[68 + 20] = 7;  // any non-zero AllowHiatuses byte is true
     bytes[68 + 21] = 0x55;  // padding is ignored
@@ -74,7 +74,7 @@ TEST(ParamFile, ReadingShowsTheFileAndTheFirstRecordWhateverTheSubModel) {
     EXPECT_EQ(ExtendedBytes(state.filterHigh), ExtendedBytes(saved.filterHigh));
     EXPECT_EQ(state.currentSubModel, 2);
     SubModelSettings first = saved.subModelSettings[0];
-    first.AllowHiatuses = true;
+    first.allowHiatuses = true;
     EXPECT_EQ(state.subModelSettings,
               (std::vector<SubModelSettings>{first, saved.subModelSettings[1], saved.subModelSettings[2]}));
 

@@ -7,7 +7,7 @@
 #include "align/run_alignment.h"
 #include "core/controls.h"
 #include "posterior/lattice.h"
-#include "quality/posterior_request.h"
+#include "align/run_settings.h"
 #include "support/fixtures.h"
 
 namespace lumbo::posterior {
@@ -39,9 +39,9 @@ TEST_F(LatticeTest, GridsCostsAndBandAreTheRunsOwn) {
         s.view.SetText(Control::MaxRate, t.max);
         s.view.SetText(Control::WindowLength, t.window);
         SelectCostMethod(s.state, s.view, t.method);
-        s.state.matrixMode = MatrixMode::Full;
-        const LatticeSettings settings = ReadLatticeSettings(s.state, s.view);
-        ASSERT_EQ(RunAlignment(s.state, s.view), RunOutcome::Completed);
+        RunSettings settings = ReadRunSettings(s.state, s.view);
+        settings.matrices = MatrixMode::Full;
+        ASSERT_EQ(RunAlignment(s.state, settings, s.view).outcome, RunOutcome::Completed);
         const Lattice lattice(s.state, 0, 1, settings);
         const WorkingState& st = s.state;
         ASSERT_EQ(lattice.Depths(), st.gridDepths);
@@ -75,12 +75,12 @@ TEST_F(LatticeTest, RefusesWithTheRunsMessages) {
     };
     for (const Case& c : {Case{0.2L, 0.3L, 1, 0, "N_Target:"}, Case{0.9L, 1.3L, 1, 0, "N_Local<=N_Target1/N_Data1"},
                           Case{1e-9L, 1.3L, 1, 0, "N_Local>=N_Target1-1"}, Case{0.2L, 1.3L, 1, 1, "For correlation"}}) {
-        LatticeSettings settings;
-        settings.interval = 0.25L;
+        RunSettings settings;
+        settings.dataInterval = 0.25L;
         settings.minRate = c.min;
         settings.maxRate = c.max;
-        settings.window = c.window;
-        settings.method = c.method;
+        settings.windowLength = c.window;
+        settings.costMethod = c.method;
         try {
             Lattice lattice(s.state, 0, 1, settings);
             ADD_FAILURE() << "not refused: " << c.message;

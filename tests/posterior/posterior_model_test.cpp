@@ -41,7 +41,7 @@ protected:
     }
     LoadedState s;
     ModelSnapshot snapshot;
-    AlignSettings settings;
+    SettingsOverrides settings;
 };
 
 TEST_F(PosteriorModelTest, SameNumbersOnAnyThreadsAndTheSeedNamesTheDraws) {
@@ -167,7 +167,7 @@ TEST(PosteriorUnderflowTest, IsReportedInsteadOfNumbers) {
     state.tiePointCount = 2;
     PosteriorRequest request;
     IntervalRequest r;
-    r.settings.interval = 1;
+    r.settings.dataInterval = 1;
     r.settings.minRate = 0.02L;
     r.settings.maxRate = 0.5L;
     request.intervals.push_back(r);

@@ -32,16 +32,16 @@ inline WorkingState SmallState(int32_t dataLast, int32_t targetLast, double phas
 
 // Settings giving nData = dataLast + 1 samples and about maxRate * targetLast
 // target samples, N_Local = maxRate / minRate.
-inline posterior::LatticeSettings SmallSettings(long double minRate, long double maxRate, bool hiatuses = false,
-                                                int32_t window = 1, int32_t method = 0) {
-    posterior::LatticeSettings ls;
-    ls.interval = 1;
-    ls.minRate = minRate;
-    ls.maxRate = maxRate;
-    ls.window = window;
-    ls.method = method;
-    ls.hiatuses = hiatuses;
-    return ls;
+inline RunSettings SmallSettings(long double minRate, long double maxRate, bool hiatuses = false, int32_t window = 1,
+                                 int32_t method = 0) {
+    RunSettings s;
+    s.dataInterval = 1;
+    s.minRate = minRate;
+    s.maxRate = maxRate;
+    s.windowLength = window;
+    s.costMethod = method;
+    s.allowHiatuses = hiatuses;
+    return s;
 }
 
 }  // namespace lumbo::testing

@@ -34,18 +34,18 @@ protected:
     }
     LoadedState s;
     ModelSnapshot snapshot;
-    AlignSettings band;
+    SettingsOverrides band;
 };
 
 TEST_F(LeaveOneOutTest, DroppingATiePointMergesItsTwoSubModels) {
     WorkingState st = s.state;
-    st.subModelSettings[1].Elasticity = 7;
+    st.subModelSettings[1].elasticity = 7;
     DropTiePoint(st, 2);
     EXPECT_EQ(st.tiePointCount, 3);
     EXPECT_EQ(st.tieDepths.size(), 3u);
     EXPECT_EQ(st.tieTimes, (std::vector<double>{0, 40, 150}));
     EXPECT_EQ(st.subModelSettings.size(), 2u);
-    EXPECT_EQ(st.subModelSettings[1].Elasticity, 7);  // the first of the two merged records
+    EXPECT_EQ(st.subModelSettings[1].elasticity, 7);  // the first of the two merged records
     EXPECT_EQ(st.currentSubModel, 2);
 }
 
@@ -66,8 +66,8 @@ TEST_F(LeaveOneOutTest, EachFoldComparesTheAlignedAndTheLinearAgeAtTheDroppedTie
 }
 
 TEST_F(LeaveOneOutTest, ARefusedFoldIsKeptWithItsMessageAndLeftOutOfTheRms) {
-    AlignSettings zero;
-    zero.minRate = "0";
+    SettingsOverrides zero;
+    zero.minRate = 0;
     const LeaveOneOut check = RunLeaveOneOut(snapshot, zero, 1);
     ASSERT_EQ(check.folds.size(), 2u);
     EXPECT_FALSE(check.folds[0].aligned);
@@ -84,8 +84,8 @@ TEST_F(LeaveOneOutTest, NeedsThreeTiePoints) {
 }
 
 TEST_F(LeaveOneOutTest, OneWorkerOrSeveralGiveTheSameBits) {
-    std::vector<AlignSettings> settings(2, band);
-    settings[1].elasticity = "1";
+    std::vector<SettingsOverrides> settings(2, band);
+    settings[1].elasticity = 1;
     const SweepResult one = RunSweep(snapshot, settings, 1);
     const SweepResult three = RunSweep(snapshot, settings, 3);
     ASSERT_EQ(one.settings.size(), 2u);

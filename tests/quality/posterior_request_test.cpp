@@ -1,10 +1,10 @@
 // What a posterior of a loaded model is asked for: each sub-model's settings
 // as a run reads them, the folds' merged intervals with their own rate band,
-// refusals of unreadable settings; and the check of the posterior, each
+// and the check of the posterior, each
 // fold calibrated on the others.
 #include <gtest/gtest.h>
 
-#include "core/controls.h"
+#include "align/run_settings.h"
 #include "core/numbers.h"
 #include "quality/posterior_check.h"
 #include "quality/posterior_request.h"
@@ -25,30 +25,29 @@ protected:
         }
         s.Load(SeriesText(301, 0, 0.25, [](double z) { return testing::CoreSignal(testing::CoreAge(z, 150)); }),
                SeriesText(1501, 0, 0.1, testing::CoreSignal), tmodel);
-        s.state.subModelSettings[1].MaxRate = 1.25;
-        s.state.subModelSettings[1].AllowHiatuses = true;
+        s.state.subModelSettings[1].maxRate = 1.25;
+        s.state.subModelSettings[1].allowHiatuses = true;
         snapshot = TakeSnapshot(s.state, s.view);
     }
     LoadedState s;
     ModelSnapshot snapshot;
 };
 
-TEST_F(PosteriorRequestTest, EachSubModelsStoredRecordUnderTheTypedSettings) {
-    AlignSettings typed;
-    typed.window = "3";
+TEST_F(PosteriorRequestTest, EachSubModelsStoredRecordUnderTheSettingsGiven) {
+    SettingsOverrides typed;
+    typed.window = 3;
     const posterior::PosteriorRequest r = BuildPosteriorRequest(snapshot, typed, std::nullopt);
     ASSERT_EQ(r.intervals.size(), 3u);
     for (int32_t k = 0; k < 3; ++k) {
         EXPECT_EQ(r.intervals[k].firstTie, k);
         EXPECT_EQ(r.intervals[k].lastTie, k + 1);
-        EXPECT_EQ(r.intervals[k].settings.window, 3);
+        EXPECT_EQ(r.intervals[k].settings.windowLength, 3);
         // The stored double as a control shows it and a run reads it back.
-        EXPECT_EQ(r.intervals[k].settings.maxRate,
-                  *ParseDecimal(FormatGeneral(snapshot.state.subModelSettings[k].MaxRate)));
+        EXPECT_EQ(r.intervals[k].settings.maxRate, AsShown(snapshot.state.subModelSettings[k].maxRate));
     }
-    EXPECT_TRUE(r.intervals[1].settings.hiatuses);
-    EXPECT_FALSE(r.intervals[0].settings.hiatuses);
-    EXPECT_EQ(r.intervals[0].settings.interval, ReadNumberControl(snapshot.controls, Control::DataInterval));
+    EXPECT_TRUE(r.intervals[1].settings.allowHiatuses);
+    EXPECT_FALSE(r.intervals[0].settings.allowHiatuses);
+    EXPECT_EQ(r.intervals[0].settings.dataInterval, snapshot.dataInterval);
 
     const posterior::PosteriorRequest one = BuildPosteriorRequest(snapshot, typed, 2);
     ASSERT_EQ(one.intervals.size(), 1u);
@@ -57,7 +56,7 @@ TEST_F(PosteriorRequestTest, EachSubModelsStoredRecordUnderTheTypedSettings) {
 }
 
 TEST_F(PosteriorRequestTest, FoldsMergeTheTwoSubModelsAroundTheTiePointLeftOut) {
-    AlignSettings band;
+    SettingsOverrides band;
     band.band = RateBand{0.5, 2, false};
     const posterior::PosteriorRequest r = BuildPosteriorRequest(snapshot, band, std::nullopt);
     ASSERT_EQ(r.folds.size(), 2u);
@@ -67,21 +66,12 @@ TEST_F(PosteriorRequestTest, FoldsMergeTheTwoSubModelsAroundTheTiePointLeftOut) 
         EXPECT_EQ(f.firstTie, p - 1);
         EXPECT_EQ(f.lastTie, p + 1);
         const double mean = (st.tieDepths[p + 1] - st.tieDepths[p - 1]) / (st.tieTimes[p + 1] - st.tieTimes[p - 1]);
-        EXPECT_EQ(f.settings.maxRate, *ParseDecimal(FormatGeneral(RoundTo4(2 * mean))));
-    }
-}
-
-TEST_F(PosteriorRequestTest, AnUnreadableSettingIsItsIntervalsRefusal) {
-    AlignSettings typed;
-    typed.maxRate = "fast";
-    const posterior::PosteriorRequest r = BuildPosteriorRequest(snapshot, typed, std::nullopt);
-    for (const posterior::IntervalRequest& i : r.intervals) {
-        EXPECT_NE(i.refusal.find("Max Sed. Rate"), std::string::npos) << i.refusal;
+        EXPECT_EQ(f.settings.maxRate, AsShown(RoundTo4(2 * mean)));
     }
 }
 
 TEST_F(PosteriorRequestTest, TheCheckCalibratesEachFoldOnTheOthersOnly) {
-    AlignSettings band;
+    SettingsOverrides band;
     band.band = RateBand{0.4, 2.5, false};
     const PosteriorCheck check = RunPosteriorCheck(snapshot, band, 200, 3, 2);
     ASSERT_EQ(check.status, posterior::PosteriorStatus::Done) << check.problem;

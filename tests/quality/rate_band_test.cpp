@@ -28,23 +28,23 @@ protected:
 
 TEST_F(RateBandTest, EverySubModelFromItsOwnMeanRoundedToFourDecimals) {
     SetRateBand(s.state, s.view, {0.5, 2, false});
-    EXPECT_EQ(s.state.subModelSettings[0].MinRate, RoundTo4(0.015));
-    EXPECT_EQ(s.state.subModelSettings[0].MaxRate, RoundTo4(0.06));
-    EXPECT_EQ(s.state.subModelSettings[1].MinRate, RoundTo4(0.07));
-    EXPECT_EQ(s.state.subModelSettings[1].MaxRate, RoundTo4(0.28));
+    EXPECT_EQ(s.state.subModelSettings[0].minRate, RoundTo4(0.015));
+    EXPECT_EQ(s.state.subModelSettings[0].maxRate, RoundTo4(0.06));
+    EXPECT_EQ(s.state.subModelSettings[1].minRate, RoundTo4(0.07));
+    EXPECT_EQ(s.state.subModelSettings[1].maxRate, RoundTo4(0.28));
     // Sub-model 1 is current: its rates are what the next run reads.
     EXPECT_EQ(s.view.Text(Control::MinRate), "0.015");
     EXPECT_EQ(s.view.Text(Control::MaxRate), "0.06");
     // The other settings stay.
-    EXPECT_EQ(s.state.subModelSettings[1].Elasticity, 100);
+    EXPECT_EQ(s.state.subModelSettings[1].elasticity, 100);
 }
 
 TEST_F(RateBandTest, WholeModelMeanAndASingleSubModel) {
     const SubModelSettings before = s.state.subModelSettings[0];
     SetRateBand(s.state, s.view, {0.5, 2, true}, 2);
     EXPECT_EQ(s.state.subModelSettings[0], before);
-    EXPECT_EQ(s.state.subModelSettings[1].MinRate, RoundTo4(0.5 * (10.0 / 150)));
-    EXPECT_EQ(s.state.subModelSettings[1].MaxRate, RoundTo4(2 * (10.0 / 150)));
+    EXPECT_EQ(s.state.subModelSettings[1].minRate, RoundTo4(0.5 * (10.0 / 150)));
+    EXPECT_EQ(s.state.subModelSettings[1].maxRate, RoundTo4(2 * (10.0 / 150)));
     EXPECT_EQ(s.view.Text(Control::MinRate), "0.0133");  // unchanged: sub-model 1 is current
     ASSERT_TRUE(SelectSubModel(s.state, s.view, 2));
     EXPECT_EQ(s.view.Text(Control::MaxRate), "0.1333");

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "align/run_alignment.h"
+#include "quality/run_from_controls.h"
 #include "core/controls.h"
 #include "quality/refusal_advice.h"
 #include "support/fixtures.h"
@@ -32,7 +33,7 @@ protected:
         s.view.advice.clear();
         s.view.SetText(Control::MinRate, minRate);
         s.view.SetText(Control::MaxRate, maxRate);
-        return RunAlignment(s.state, s.view);
+        return RunFromControls(s.state, s.view);
     }
     LoadedState s;
 };
@@ -106,7 +107,7 @@ TEST_F(RefusalAdviceRun, CorrelationWindowAdviceSaysWhatTheProgramDoes) {
 
 TEST(RefusalAdviceText, NoneGivesNoAdvice) {
     WorkingState state;
-    EXPECT_EQ(lumbo::RefusalAdvice(state, RunCheck::None), "");
+    EXPECT_EQ(lumbo::RefusalAdvice(state, RunReport{}), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "align/run_alignment.h"
+#include "quality/run_from_controls.h"
 #include "core/controls.h"
 #include "core/navigation.h"
 #include "prep/preprocessing.h"
@@ -38,7 +39,7 @@ protected:
     RunDiagnostics Run(const std::string& elasticity, const std::string& window = "1") {
         s.view.SetText(Control::Elasticity, elasticity);
         s.view.SetText(Control::WindowLength, window);
-        EXPECT_EQ(RunAlignment(s.state, s.view), RunOutcome::Completed);
+        EXPECT_EQ(RunFromControls(s.state, s.view), RunOutcome::Completed);
         return DiagnoseRun(s.state);
     }
     LoadedState s;
@@ -47,7 +48,7 @@ protected:
 TEST_F(Diagnosed, AGoodRunFollowsTheTargetBetterThanTheTiePointsAndWarnsOfNothing) {
     const RunDiagnostics d = Run("100");
     EXPECT_EQ(d.subModel, 1);
-    EXPECT_EQ(d.settings.Elasticity, 100);
+    EXPECT_EQ(d.settings.elasticity, 100);
     EXPECT_DOUBLE_EQ(d.meanRate, 0.5);
     EXPECT_EQ(d.pileUpPoints, 0);
     EXPECT_EQ(d.closedPathPoints, 0);

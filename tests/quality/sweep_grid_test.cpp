@@ -44,8 +44,8 @@ TEST(SweepGrid, ExpandsEveryCombinationButCorrelationWithWindowOne) {
     const auto settings = ExpandGrid(DefaultGrid(), &leftOut);
     EXPECT_EQ(settings.size(), 60u);  // 3 bands x (3 Euclide + 2 Correlation windows) x 2 x 2
     EXPECT_EQ(leftOut, 12);
-    for (const AlignSettings& s : settings) EXPECT_FALSE(*s.method == 1 && *s.window == "1");
-    EXPECT_EQ(*settings.front().elasticity, "5");
+    for (const SettingsOverrides& s : settings) EXPECT_FALSE(*s.method == 1 && *s.window == 1);
+    EXPECT_EQ(*settings.front().elasticity, 5);
     EXPECT_EQ(*settings.front().hiatuses, false);
     EXPECT_EQ(*settings[1].hiatuses, true);
 }

@@ -181,8 +181,8 @@ TEST_F(QualityTools, RatesFromTheTiePointsForOneOrAllSubModels) {
     answer = RateBandChoice{0.5, 2, false, false};
     Click(Tools().RateBandButton);
     const double own = SubModelMeanRate(state, 2);
-    EXPECT_EQ(state.subModelSettings[1].MinRate, RoundTo4(0.5 * own));
-    EXPECT_EQ(state.subModelSettings[1].MaxRate, RoundTo4(2 * own));
+    EXPECT_EQ(state.subModelSettings[1].minRate, RoundTo4(0.5 * own));
+    EXPECT_EQ(state.subModelSettings[1].maxRate, RoundTo4(2 * own));
     EXPECT_EQ(main->minRateEdit->text().toStdString(), FormatGeneral(RoundTo4(0.5 * own)));
     EXPECT_EQ(main->maxRateEdit->text().toStdString(), FormatGeneral(RoundTo4(2 * own)));
     EXPECT_EQ(state.subModelSettings[0], before[0]);
@@ -194,8 +194,8 @@ TEST_F(QualityTools, RatesFromTheTiePointsForOneOrAllSubModels) {
     Click(Tools().RateBandButton);
     const double whole = WholeModelMeanRate(state);
     for (const SubModelSettings& p : state.subModelSettings) {
-        EXPECT_EQ(p.MinRate, RoundTo4(0.25 * whole));
-        EXPECT_EQ(p.MaxRate, RoundTo4(4 * whole));
+        EXPECT_EQ(p.minRate, RoundTo4(0.25 * whole));
+        EXPECT_EQ(p.maxRate, RoundTo4(4 * whole));
     }
     Click(main->nextButton);
     EXPECT_EQ(main->minRateEdit->text().toStdString(), FormatGeneral(RoundTo4(0.25 * whole)));
@@ -238,13 +238,14 @@ TEST_F(QualityTools, CheckSettingsShowsTheFoldTableWithTheClosingLine) {
         << dialog->Settings->text().toStdString();
 
     // The table and the line "lumbo-cli check" gives for the same settings.
-    AlignSettings settings;
-    settings.interval = main->intervalEdit->text().toStdString();
-    settings.minRate = main->minRateEdit->text().toStdString();
-    settings.maxRate = main->maxRateEdit->text().toStdString();
-    settings.window = "5";
+    const auto number = [](QLineEdit* edit) { return *ParseDecimal(edit->text().toStdString()); };
+    SettingsOverrides settings;
+    settings.interval = number(main->intervalEdit);
+    settings.minRate = number(main->minRateEdit);
+    settings.maxRate = number(main->maxRateEdit);
+    settings.window = 5;
     settings.method = 1;
-    settings.elasticity = main->elasticityEdit->text().toStdString();
+    settings.elasticity = number(main->elasticityEdit);
     settings.hiatuses = false;
     const LeaveOneOut expected = RunLeaveOneOut(TakeSnapshot(state, main->EngineView()), settings, 1);
     ASSERT_EQ(dialog->Table->rowCount(), 21);
@@ -299,8 +300,7 @@ TEST_F(QualityTools, SweepOfASmallGridDrawsTheBandAndSavesItsRecommendation) {
     testing::LoadedState fresh;
     fresh.Load(ReadAll(Resource("data_ex0.txt")), ReadAll(Resource("target_ex0.txt")),
                ReadAll(Resource("tmodel_ex0.txt")));
-    std::vector<AlignSettings> settings = ExpandGrid(ParseGrid(grid));
-    for (AlignSettings& a : settings) a.interval = fresh.view.Text(Control::DataInterval);
+    const std::vector<SettingsOverrides> settings = ExpandGrid(ParseGrid(grid));
     const ModelSnapshot snapshot = TakeSnapshot(fresh.state, fresh.view);
     const SweepResult expected = RunSweep(snapshot, settings, 1);
     const Recommendation recommendation = Recommend(expected);

@@ -39,8 +39,8 @@ protected:
     }
 
     void WriteParams(double minRate) {
-        loaded.state.subModelSettings[0].MinRate = minRate;
-        loaded.state.subModelSettings[0].MaxRate = 4;
+        loaded.state.subModelSettings[0].minRate = minRate;
+        loaded.state.subModelSettings[0].maxRate = 4;
         loaded.state.dataStep = 0.5L;
         SaveParams(loaded.state, loaded.dir.File("Lumbo_Params"));
     }
@@ -109,7 +109,7 @@ TEST_F(Dispatch, OtherArgumentCountsAreRefusedAndThePlotsStayHidden) {
 TEST_F(Dispatch, FourArgumentsLoadTheFilesAndLockTheLoadControls) {
     testing::LoadedState files;
     files.Load(SeriesText(40, 0, 0.5, Wave), SeriesText(201, 0, 0.1, Wave), "0 0\n19.5 10\n");
-    files.state.subModelSettings[0].WindowLength = 7;
+    files.state.subModelSettings[0].windowLength = 7;
     SaveParams(files.state, files.dir.File("Lumbo_Params"));
 
     Create(4, files.dir.Path());
@@ -129,7 +129,7 @@ TEST_F(Dispatch, FourArgumentsLoadTheFilesAndLockTheLoadControls) {
 TEST_F(Dispatch, FlagMinusOneDeletesTheSavedSettings) {
     testing::LoadedState files;
     files.Load(SeriesText(40, 0, 0.5, Wave), SeriesText(201, 0, 0.1, Wave), "0 0\n19.5 10\n");
-    files.state.subModelSettings[0].WindowLength = 7;
+    files.state.subModelSettings[0].windowLength = 7;
     SaveParams(files.state, files.dir.File("Lumbo_Params"));
     Create(4, files.dir.Path());
     DispatchCommandLine(*main, *plots, {"data.txt", "target.txt", "tmodel.txt", "-1"});

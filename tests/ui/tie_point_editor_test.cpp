@@ -277,7 +277,7 @@ TEST_F(TiePointMode, UntouchedSubModelsKeepTheirSettingsAndRows) {
     main->runButton->click();
     ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
     const SubModelSettings first = state.subModelSettings[0], third = state.subModelSettings[2];
-    ASSERT_EQ(third.WindowLength, 5);
+    ASSERT_EQ(third.windowLength, 5);
     const std::vector<double> result(state.result.Data(), state.result.Data() + state.dataCount * 4);
 
     ModeOn();  // a tie point inside sub-model 2 (9.32 to 20.10)
@@ -286,8 +286,8 @@ TEST_F(TiePointMode, UntouchedSubModelsKeepTheirSettingsAndRows) {
     ASSERT_EQ(state.tiePointCount, 24);
     EXPECT_EQ(state.subModelSettings[0], first);
     EXPECT_EQ(state.subModelSettings[3], third);
-    EXPECT_EQ(state.subModelSettings[1].WindowLength, 1);
-    EXPECT_EQ(state.subModelSettings[2].WindowLength, 1);
+    EXPECT_EQ(state.subModelSettings[1].windowLength, 1);
+    EXPECT_EQ(state.subModelSettings[2].windowLength, 1);
     EXPECT_EQ(state.currentSubModel, 4);  // sub-model 3 is now the fourth
     EXPECT_EQ(main->subModelLabel->text(), "4");
     for (int r = 0; r < state.dataCount; ++r) {

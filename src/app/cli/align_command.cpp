@@ -7,7 +7,6 @@
 #include "align/run_alignment.h"
 #include "app/cli/arguments.h"
 #include "app/cli/diagnostics_report.h"
-#include "app/cli/quality_inputs.h"
 #include "app/console_view.h"
 #include "core/controls.h"
 #include "core/errors.h"
@@ -21,6 +20,7 @@
 #include "io/result_file.h"
 #include "prep/preprocessing.h"
 #include "quality/rate_band.h"
+#include "quality/run_from_controls.h"
 #include "quality/run_diagnostics.h"
 
 namespace lumbo::cli {
@@ -44,7 +44,7 @@ class AlignRun {
 public:
     explicit AlignRun(const AlignOptions& options) : options_(options) {
         InitialiseWorkingState(state_);
-        state_.matrixMode = options.matrices;
+        state_.matrixMode = options.settings.overrides.matrices.value_or(MatrixMode::Auto);
     }
 
     int Execute();
@@ -54,7 +54,8 @@ private:
     // Runs Process for each series that has preprocessing asked for; false
     // when it was refused with a message.
     bool Preprocess();
-    void ApplyOverrides();
+    // Where the loaders read it, the interval given.
+    void ShowInterval();
     // Runs the current sub-model; true when it completed.
     bool RunCurrent(const std::string& label);
     // Makes sub-model k current and runs it, reporting a refusal by its
@@ -78,11 +79,14 @@ bool AlignRun::LoadInputs() {
     } else {
         if (!ReadData(state_, view_, options_.dataFile)) return false;
         // The interval asked for applies to the first resampling already.
-        if (options_.interval) view_.SetText(Control::DataInterval, *options_.interval);
+        ShowInterval();
         if (!ReadTarget(state_, view_, options_.targetFile)) return false;
         if (!ReadTimeModel(state_, view_, options_.timeModelFile)) return false;
     }
     if (options_.paramsFile) ReadParams(state_, view_, *options_.paramsFile);
+    // The interval given stands over what a project or parameter file says,
+    // for navigation as for the runs.
+    ShowInterval();
     return true;
 }
 
@@ -90,17 +94,17 @@ bool AlignRun::Preprocess() {
     static const char* const kNames[] = {"data", "target"};
     for (int series = 0; series < 2; ++series) {
         if (options_.invert[series]) {
-            if (options_.interval) view_.SetText(Control::DataInterval, *options_.interval);
+            ShowInterval();
             view_.SetSelectedIndex(Control::SeriesChoice, series);
             InvertSeries(state_, view_);
         }
     }
-    if (options_.rateBand) SetRateBand(state_, view_, *options_.rateBand);
+    if (options_.settings.overrides.band) SetRateBand(state_, view_, *options_.settings.overrides.band);
     for (int series = 0; series < 2; ++series) {
         const SeriesPrep& p = options_.preprocess[series];
         if (!p.detrend && !p.taner) continue;
         // Process ends by resampling the current sub-model at this interval.
-        if (options_.interval) view_.SetText(Control::DataInterval, *options_.interval);
+        ShowInterval();
         if (!ApplySeriesPrep(state_, view_, series, p)) {
             std::cerr << "Preprocessing of the " << kNames[series] << " refused; nothing written.\n";
             return false;
@@ -109,21 +113,20 @@ bool AlignRun::Preprocess() {
     return true;
 }
 
-void AlignRun::ApplyOverrides() {
-    if (options_.interval) view_.SetText(Control::DataInterval, *options_.interval);
-    if (options_.minRate) view_.SetText(Control::MinRate, *options_.minRate);
-    if (options_.maxRate) view_.SetText(Control::MaxRate, *options_.maxRate);
-    if (options_.window) view_.SetText(Control::WindowLength, *options_.window);
-    if (options_.elasticity) view_.SetText(Control::Elasticity, *options_.elasticity);
-    if (options_.method) SelectCostMethod(state_, view_, *options_.method);
-    if (options_.hiatuses) view_.SetChecked(Control::AllowHiatuses, *options_.hiatuses);
+void AlignRun::ShowInterval() {
+    if (options_.settings.intervalText) view_.SetText(Control::DataInterval, *options_.settings.intervalText);
 }
 
 bool AlignRun::RunCurrent(const std::string& label) {
     view_.TakeMessages();
     RunOutcome outcome;
     try {
-        outcome = RunAlignment(state_, view_);
+        // The settings the loaded files and the navigation put into the
+        // controls, with the options over them.
+        const RunSettings settings = options_.settings.overrides.Over(ReadRunSettings(state_, view_));
+        const RunReport report = RunAlignment(state_, settings, view_);
+        ShowRefusal(state_, view_, report);
+        outcome = report.outcome;
     } catch (const LumboError& e) {
         view_.FinishProgress();
         std::cerr << label << "not aligned: " << e.what() << '\n';
@@ -150,13 +153,11 @@ bool AlignRun::RunCurrent(const std::string& label) {
 bool AlignRun::AlignSubModel(int32_t k) {
     const std::string label = "Sub-model " + std::to_string(k) + " ";
     try {
-        ApplyOverrides();
         SelectSubModel(state_, view_, k);
     } catch (const LumboError& e) {
         std::cerr << label << "not aligned: " << e.what() << '\n';
         return false;
     }
-    ApplyOverrides();
     return RunCurrent(label);
 }
 
@@ -186,10 +187,8 @@ int AlignRun::Execute() {
                 throw UsageError("--submodel " + std::to_string(*options_.subModel) + ": the time model has " +
                                  std::to_string(state_.tiePointCount - 1) + " sub-model(s)");
             }
-            ApplyOverrides();
             SelectSubModel(state_, view_, *options_.subModel);
         }
-        ApplyOverrides();
         if (!RunCurrent("")) return 1;
         WriteOutputs();
         return StrictStatus(options_.strict, diagnostics_);
@@ -224,7 +223,7 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
     AlignOptions options;
     std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (TakeSeriesPrep(args, i, options.preprocess)) continue;
+        if (TakeSeriesPrep(args, i, options.preprocess) || TakeSettingsOption(args, i, options.settings)) continue;
         const std::string& a = args[i];
         if (a == "--params") options.paramsFile = TakeValue(args, i);
         else if (a == "-o" || a == "--output") options.resultFile = TakeValue(args, i);
@@ -238,39 +237,17 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
                 throw UsageError("--submodel counts from 1, not " + std::to_string(*options.subModel));
             }
         }
-        else if (a == "--interval") options.interval = TakeValue(args, i);
-        else if (a == "--min-rate") options.minRate = TakeValue(args, i);
-        else if (a == "--max-rate") options.maxRate = TakeValue(args, i);
-        else if (a == "--window") options.window = TakeValue(args, i);
-        else if (a == "--elasticity") options.elasticity = TakeValue(args, i);
-        else if (a == "--hiatuses") options.hiatuses = true;
-        else if (a == "--matrices") {
-            const std::string m = TakeValue(args, i);
-            if (m == "auto") options.matrices = MatrixMode::Auto;
-            else if (m == "full") options.matrices = MatrixMode::Full;
-            else if (m == "lean") options.matrices = MatrixMode::Lean;
-            else throw UsageError("--matrices takes full, lean or auto, not \"" + m + "\"");
-        }
-        else if (a == "--no-hiatuses") options.hiatuses = false;
         else if (a == "--invert") options.invert[TakeSeries(args, i)] = true;
         else if (a == "--strict") options.strict = true;
         else if (a == "--report") options.reportFile = TakeValue(args, i);
-        else if (a == "--rate-band") options.rateBand = TakeRateBand(args, i);
-        else if (a == "--method") {
-            const std::string m = TakeValue(args, i);
-            if (m == "euclide" || m == "Euclide") options.method = 0;
-            else if (m == "correlation" || m == "Correlation") options.method = 1;
-            else throw UsageError("--method takes euclide or correlation, not \"" + m + "\"");
-        } else if (a.size() > 1 && a[0] == '-') {
+        else if (a.size() > 1 && a[0] == '-') {
             throw UsageError("unknown option " + a);
         } else {
             positional.push_back(a);
         }
     }
     if (options.all && options.subModel) throw UsageError("--all and --submodel cannot be combined");
-    if (options.rateBand && (options.minRate || options.maxRate)) {
-        throw UsageError("--rate-band cannot be combined with --min-rate or --max-rate");
-    }
+    CheckSettingsOptions(options.settings);
     if (options.projectFile) {
         if (!positional.empty()) {
             throw UsageError("--project takes the place of DATA TARGET TMODEL (" + std::to_string(positional.size()) +

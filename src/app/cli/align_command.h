@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/cli/series_prep.h"
+#include "app/cli/settings_options.h"
 #include "core/working_state.h"
-#include "quality/rate_band.h"
 
 namespace lumbo::cli {
 
@@ -21,11 +21,8 @@ struct AlignOptions {
     std::optional<std::string> saveProjectFile;
     bool all = false;
     std::optional<int> subModel;
-    // Alignment controls as text, as a user would type them.
-    std::optional<std::string> interval, minRate, maxRate, window, elasticity;
-    std::optional<int> method;  // 0 "Euclide", 1 "Correlation"
-    std::optional<bool> hiatuses;
-    MatrixMode matrices = MatrixMode::Auto;  // --matrices full|lean|auto
+    // The settings options, over what the files put into the settings.
+    SettingsOptions settings;
     // Preprocessing of the data (0) and the target (1), applied as "Process"
     // after the time model and parameter file are read: "Remove Linear
     // Trend", "Taner Filter" and the "LF", "HF" and "Roll" texts.
@@ -33,12 +30,12 @@ struct AlignOptions {
     // Quality: flip a series' sign before preprocessing; every sub-model's
     // rates from its own mean rate; warnings as exit status 3; a CSV report.
     bool invert[2] = {false, false};
-    std::optional<RateBand> rateBand;
     bool strict = false;
     std::optional<std::string> reportFile;
 };
 
-// Parses the words after "align"; throws UsageError on a bad command line.
+// Parses the words after "align"; throws UsageError on a bad command line,
+// InputError on a setting that is not a number.
 AlignOptions ParseAlignOptions(const std::vector<std::string>& args);
 
 // Runs the alignment; returns the process exit status. Errors that end the

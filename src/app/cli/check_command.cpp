@@ -13,33 +13,12 @@
 
 namespace lumbo::cli {
 
-bool TakeSettingsOption(const std::vector<std::string>& args, size_t& i, AlignSettings& settings) {
-    const std::string& a = args[i];
-    if (a == "--min-rate") settings.minRate = TakeValue(args, i);
-    else if (a == "--max-rate") settings.maxRate = TakeValue(args, i);
-    else if (a == "--window") settings.window = TakeValue(args, i);
-    else if (a == "--elasticity") settings.elasticity = TakeValue(args, i);
-    else if (a == "--hiatuses") settings.hiatuses = true;
-    else if (a == "--no-hiatuses") settings.hiatuses = false;
-    else if (a == "--method") {
-        const std::string m = TakeValue(args, i);
-        if (m == "euclide" || m == "Euclide") settings.method = 0;
-        else if (m == "correlation" || m == "Correlation") settings.method = 1;
-        else throw UsageError("--method takes euclide or correlation, not \"" + m + "\"");
-    } else if (a == "--rate-band") {
-        settings.band = TakeRateBand(args, i);
-    } else {
-        return false;
-    }
-    return true;
-}
-
 CheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
     CheckOptions options;
     std::vector<std::string> positional;
     bool drawOptions = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (TakeModelOption(args, i, options.inputs) || TakeSettingsOption(args, i, options.settings)) continue;
+        if (TakeModelOption(args, i, options.inputs)) continue;
         if (args[i] == "--posterior") {
             options.posterior = true;
         } else if (args[i] == "--samples") {
@@ -56,10 +35,7 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
     }
     if (drawOptions && !options.posterior) throw UsageError("--samples and --seed go with --posterior");
     TakeModelFiles(positional, "check", options.inputs);
-    if (options.settings.band && (options.settings.minRate || options.settings.maxRate)) {
-        throw UsageError("--rate-band cannot be combined with --min-rate or --max-rate");
-    }
-    options.settings.interval = options.inputs.interval;
+    CheckSettingsOptions(options.inputs.settings);
     return options;
 }
 
@@ -67,10 +43,11 @@ namespace {
 
 int RunPosteriorCheckCommand(const CheckOptions& options, const ModelSnapshot& snapshot) {
     const int32_t folds = snapshot.state.tiePointCount - 2;
-    std::cerr << "Leave-one-out check of the posterior (" << options.settings.Describe() << "): " << folds
-              << " folds, " << options.samples << " paths (seed " << options.seed << ")\n";
+    const SettingsOverrides& settings = options.inputs.settings.overrides;
+    std::cerr << "Leave-one-out check of the posterior (" << settings.Describe() << "): " << folds << " folds, "
+              << options.samples << " paths (seed " << options.seed << ")\n";
     const PosteriorCheck check =
-        RunPosteriorCheck(snapshot, options.settings, options.samples, options.seed, options.inputs.workers);
+        RunPosteriorCheck(snapshot, settings, options.samples, options.seed, options.inputs.workers);
     if (check.status == posterior::PosteriorStatus::Underflow) {
         throw LumboError("The posterior cannot be computed: " + check.problem);
     }
@@ -102,9 +79,9 @@ int RunCheck(const CheckOptions& options) {
     if (!snapshot) return 1;
     if (options.posterior) return RunPosteriorCheckCommand(options, *snapshot);
     const int32_t folds = snapshot->state.tiePointCount - 2;
-    std::cerr << "Leave-one-out check of " << options.settings.Describe() << ": " << folds << " folds\n";
-    const LeaveOneOut check = RunLeaveOneOut(*snapshot, options.settings,
-                                             options.inputs.workers);
+    const SettingsOverrides& settings = options.inputs.settings.overrides;
+    std::cerr << "Leave-one-out check of " << settings.Describe() << ": " << folds << " folds\n";
+    const LeaveOneOut check = RunLeaveOneOut(*snapshot, settings, options.inputs.workers);
     const std::string& unit = options.inputs.unit;
     const auto& c = kFoldColumns;
     std::printf("%-5s %14s %12s %12s %12s %12s %12s\n", c[0], c[1], c[2], c[3], c[4], c[5], c[6]);

@@ -1,16 +1,15 @@
 #pragma once
 // "lumbo-cli check": the leave-one-out check of one set of settings.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/cli/quality_inputs.h"
-#include "quality/align_settings.h"
 
 namespace lumbo::cli {
 
 struct CheckOptions {
-    ModelInputs inputs;
-    AlignSettings settings;
+    ModelInputs inputs;  // the settings options among them
     // --posterior: the check of the age posterior, with its paths and seed.
     bool posterior = false;
     int32_t samples = 1000;
@@ -23,10 +22,5 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& args);
 // Runs the check and prints one row per fold and the closing line; returns
 // the exit status (1 when no fold could be aligned).
 int RunCheck(const CheckOptions& options);
-
-// The settings options shared with "align" (--min-rate, --max-rate,
-// --rate-band, --window, --method, --elasticity, --hiatuses, --no-hiatuses):
-// takes args[i] when it is one and returns true.
-bool TakeSettingsOption(const std::vector<std::string>& args, size_t& i, AlignSettings& settings);
 
 }  // namespace lumbo::cli

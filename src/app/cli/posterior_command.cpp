@@ -8,7 +8,6 @@
 
 #include "app/cli/align_command.h"
 #include "app/cli/arguments.h"
-#include "app/cli/check_command.h"
 #include "app/cli/draw_options.h"
 #include "app/console_view.h"
 #include "core/controls.h"
@@ -41,26 +40,28 @@ std::optional<ModelSnapshot> LoadModelFor(const PosteriorOptions& o) {
     InitialiseWorkingState(state);
     ConsoleView view;
     const ModelInputs& in = o.inputs;
+    // Where the loaders read it, the interval given.
+    const auto showInterval = [&] {
+        if (in.settings.intervalText) view.SetText(Control::DataInterval, *in.settings.intervalText);
+    };
     if (o.projectFile) {
         OpenProject(state, view, *o.projectFile);
-        ShowSettingsRecord(state, view, state.subModelSettings[state.currentSubModel - 1]);
     } else {
         if (!ReadData(state, view, in.dataFile)) return std::nullopt;
-        if (in.interval) view.SetText(Control::DataInterval, *in.interval);
+        showInterval();
         if (!ReadTarget(state, view, in.targetFile)) return std::nullopt;
         if (!ReadTimeModel(state, view, in.timeModelFile)) return std::nullopt;
     }
     if (o.paramsFile) ReadParams(state, view, *o.paramsFile);
+    showInterval();
     for (int series = 0; series < 2; ++series) {
         if (!in.invert[series]) continue;
-        if (in.interval) view.SetText(Control::DataInterval, *in.interval);
         view.SetSelectedIndex(Control::SeriesChoice, series);
         InvertSeries(state, view);
     }
     for (int series = 0; series < 2; ++series) {
         const SeriesPrep& p = in.preprocess[series];
         if (!p.detrend && !p.taner) continue;
-        if (in.interval) view.SetText(Control::DataInterval, *in.interval);
         if (!ApplySeriesPrep(state, view, series, p)) {
             std::cerr << "Preprocessing of the " << (series == 0 ? "data" : "target") << " refused; nothing written.\n";
             return std::nullopt;
@@ -116,7 +117,7 @@ PosteriorOptions ParsePosteriorOptions(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (TakeModelOption(args, i, o.inputs) || TakeSettingsOption(args, i, o.settings)) continue;
+        if (TakeModelOption(args, i, o.inputs)) continue;
         if (a == "--project") o.projectFile = TakeValue(args, i);
         else if (a == "--params") o.paramsFile = TakeValue(args, i);
         else if (a == "--all") o.all = true;
@@ -139,14 +140,11 @@ PosteriorOptions ParsePosteriorOptions(const std::vector<std::string>& args) {
         TakeModelFiles(positional, "posterior", o.inputs);
     }
     if (o.all && o.subModel) throw UsageError("--all and --submodel cannot be combined");
-    if (o.settings.band && (o.settings.minRate || o.settings.maxRate)) {
-        throw UsageError("--rate-band cannot be combined with --min-rate or --max-rate");
-    }
+    CheckSettingsOptions(o.inputs.settings);
     if (o.members && *o.members > o.samples) {
         throw UsageError("--paths " + std::to_string(*o.members) + " asks for more paths than --samples " +
                          std::to_string(o.samples) + " draws");
     }
-    o.settings.interval = o.inputs.interval;
     return o;
 }
 
@@ -162,11 +160,16 @@ int RunPosteriorCommand(const PosteriorOptions& o) {
                              std::to_string(state.tiePointCount - 1) + " sub-model(s)");
         }
     }
-    if (o.settings.elasticity) {
+    const SettingsOverrides& overrides = o.inputs.settings.overrides;
+    if (overrides.elasticity) {
         std::cerr << "Note: Elasticity (dv/dt) has no meaning in the posterior (every run length the rate band "
                      "allows is weighed by the rate prior); it is ignored.\n";
     }
-    posterior::PosteriorRequest request = BuildPosteriorRequest(*snapshot, o.settings, subModel);
+    if (overrides.matrices) {
+        std::cerr << "Note: --matrices has no meaning in the posterior (it keeps forward columns within the memory "
+                     "a lean run's checkpoints take); it is ignored.\n";
+    }
+    posterior::PosteriorRequest request = BuildPosteriorRequest(*snapshot, overrides, subModel);
     request.paths = o.samples;
     request.seed = o.seed;
     request.workers = o.inputs.workers;
@@ -197,7 +200,7 @@ int RunPosteriorCommand(const PosteriorOptions& o) {
         std::cerr << "No sub-model was sampled; nothing written.\n";
         return 1;
     }
-    PrintSummary(model, o.inputs.unit, request.intervals.front().settings.interval);
+    PrintSummary(model, o.inputs.unit, request.intervals.front().settings.dataInterval);
 
     // Every file's bytes first, then each written whole.
     if (o.resultFile) {

@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "app/cli/quality_inputs.h"
-#include "quality/align_settings.h"
 
 namespace lumbo::cli {
 
 struct PosteriorOptions {
-    ModelInputs inputs;  // files (or the project), conditioning, --unit, --workers
+    ModelInputs inputs;  // files (or the project), settings, conditioning, --unit, --workers
     std::optional<std::string> projectFile;
     std::optional<std::string> paramsFile;
-    AlignSettings settings;
     bool all = false;
     std::optional<int32_t> subModel;
     int32_t samples = 1000;

@@ -14,23 +14,10 @@
 
 namespace lumbo::cli {
 
-RateBand TakeRateBand(const std::vector<std::string>& args, size_t& i) {
-    if (i + 2 >= args.size()) throw UsageError("--rate-band needs two values: LO HI");
-    const auto lo = ParseDecimal(args[i + 1]), hi = ParseDecimal(args[i + 2]);
-    if (!lo || !hi || !(*lo > 0) || !(*hi > *lo)) {
-        throw UsageError("--rate-band needs two numbers with 0 < LO < HI, not \"" + args[i + 1] + "\" \"" +
-                         args[i + 2] + "\"");
-    }
-    i += 2;
-    return RateBand{static_cast<double>(*lo), static_cast<double>(*hi), false};
-}
-
 bool TakeModelOption(const std::vector<std::string>& args, size_t& i, ModelInputs& inputs) {
-    if (TakeSeriesPrep(args, i, inputs.preprocess)) return true;
+    if (TakeSeriesPrep(args, i, inputs.preprocess) || TakeSettingsOption(args, i, inputs.settings)) return true;
     const std::string& a = args[i];
-    if (a == "--interval") {
-        inputs.interval = TakeValue(args, i);
-    } else if (a == "--invert") {
+    if (a == "--invert") {
         inputs.invert[TakeSeries(args, i)] = true;
     } else if (a == "--unit") {
         inputs.unit = TakeValue(args, i);
@@ -60,7 +47,7 @@ std::optional<ModelSnapshot> LoadModel(const ModelInputs& inputs) {
     InitialiseWorkingState(state);
     ConsoleView view;
     if (!ReadData(state, view, inputs.dataFile)) return std::nullopt;
-    if (inputs.interval) view.SetText(Control::DataInterval, *inputs.interval);
+    if (inputs.settings.intervalText) view.SetText(Control::DataInterval, *inputs.settings.intervalText);
     if (!ReadTarget(state, view, inputs.targetFile)) return std::nullopt;
     if (!ReadTimeModel(state, view, inputs.timeModelFile)) return std::nullopt;
     for (int series = 0; series < 2; ++series) {

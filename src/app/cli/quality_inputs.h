@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "app/cli/series_prep.h"
+#include "app/cli/settings_options.h"
 #include "quality/model_snapshot.h"
-#include "quality/rate_band.h"
 
 namespace lumbo::cli {
 
 struct ModelInputs {
     std::string dataFile, targetFile, timeModelFile;
-    std::optional<std::string> interval;  // "Data resampling interval"
+    SettingsOptions settings;  // --interval among them applies to the loading
     bool invert[2] = {false, false};      // data, target
     SeriesPrep preprocess[2];
     std::string unit = "kyr";  // the target axis' unit, for the reports
@@ -24,13 +24,10 @@ struct ModelInputs {
 };
 
 
-// "--rate-band LO HI" at args[i]: two numbers with 0 < LO < HI, relative to
-// each sub-model's own mean rate; UsageError otherwise.
-RateBand TakeRateBand(const std::vector<std::string>& args, size_t& i);
-
 // Takes args[i] (and its values) when it is one of the model options
-// (--interval, --invert, --detrend, --taner, --unit, --workers) and returns
-// true; false for any other word. Throws UsageError for a bad value.
+// (--invert, --detrend, --taner, --unit, --workers) or a settings option,
+// and returns true; false for any other word. Throws UsageError for a bad
+// value, InputError for a setting that is not a number.
 bool TakeModelOption(const std::vector<std::string>& args, size_t& i, ModelInputs& inputs);
 
 // Sets the three files from the words that are not options; UsageError

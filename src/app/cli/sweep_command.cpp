@@ -31,6 +31,14 @@ SweepOptions ParseSweepOptions(const std::vector<std::string>& args) {
         else positional.push_back(a);
     }
     TakeModelFiles(positional, "sweep", options.inputs);
+    // The grid says the alignment settings; the interval and the matrix mode
+    // apply to every one of them.
+    const SettingsOverrides& given = options.inputs.settings.overrides;
+    if (given.band || given.minRate || given.maxRate || given.window || given.method || given.elasticity ||
+        given.hiatuses) {
+        throw UsageError("sweep takes its alignment settings from --grid; of the settings options only "
+                         "--interval and --matrices apply");
+    }
     if (options.grid) {
         try {
             ParseGrid(*options.grid);
@@ -45,8 +53,9 @@ int RunSweepCommand(const SweepOptions& options) {
     const auto snapshot = LoadModel(options.inputs);
     if (!snapshot) return 1;
     int32_t leftOut = 0;
-    std::vector<AlignSettings> settings = ExpandGrid(options.grid ? ParseGrid(*options.grid) : DefaultGrid(), &leftOut);
-    for (AlignSettings& s : settings) s.interval = options.inputs.interval;
+    std::vector<SettingsOverrides> settings =
+        ExpandGrid(options.grid ? ParseGrid(*options.grid) : DefaultGrid(), &leftOut);
+    for (SettingsOverrides& s : settings) s.matrices = options.inputs.settings.overrides.matrices;
     const int32_t folds = snapshot->state.tiePointCount >= 3 ? snapshot->state.tiePointCount - 2 : 0;
     std::cerr << "Sweep: " << settings.size() << " settings";
     if (leftOut > 0) std::cerr << " (" << leftOut << " left out: correlation needs a window above 1)";

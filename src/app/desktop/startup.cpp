@@ -6,6 +6,8 @@
 #include <iostream>
 
 #include "align/run_alignment.h"
+#include "io/driver_files.h"
+#include "quality/run_from_controls.h"
 #include "app/console_view.h"
 #include "core/errors.h"
 #include "core/series_readers.h"
@@ -48,9 +50,11 @@ int RunHeadless(const std::vector<std::string>& args, const std::string& executa
         const bool loaded =
             ReadData(state, view, args[0]) && ReadTarget(state, view, args[1]) && ReadTimeModel(state, view, args[2]);
         if (loaded) ReadParams(state, view, "Lumbo_Params");
-        const RunOutcome outcome = RunAlignment(state, view);
+        const RunOutcome outcome = RunFromControls(state, view);
         view.FinishProgress();
-        return outcome == RunOutcome::Completed ? 0 : 1;
+        if (outcome != RunOutcome::Completed) return 1;
+        SaveDriverFiles(state);
+        return 0;
     } catch (const std::bad_alloc&) {
         view.FinishProgress();
         std::cerr << "Out of memory\n";

@@ -43,6 +43,8 @@ Share ShareOf(int32_t n, int32_t parts, int32_t p) {
 
 // Zeroes the rows of `stale` that `next` will not overwrite (the open rows
 // never move back, so those are the rows below next.lo).
+ColumnRows Within(const ColumnRows& a, const ColumnRows& b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)}; }
+
 void ZeroStale(double* rowZero, const ColumnRows& stale, const ColumnRows& next) {
     if (stale.hi < stale.lo) return;
     const int32_t end = next.hi >= next.lo ? std::min(stale.hi, next.lo - 1) : stale.hi;
@@ -52,29 +54,41 @@ void ZeroStale(double* rowZero, const ColumnRows& stale, const ColumnRows& next)
 }  // namespace
 
 PassOutcome ForwardPass::Run(int32_t first, int32_t last, const double* startValues, int32_t startExponent,
-                             ColumnSink* sink, const std::function<bool(int32_t column)>& keepGoing) {
+                             ColumnSink* sink, const std::function<bool(int32_t column)>& keepGoing,
+                             const ColumnLimits* limits) {
     const int32_t nT = lattice_.Rows(), nD = lattice_.Cols(), N = lattice_.NLocal();
     const bool hiatuses = lattice_.Hiatuses() && prior_.Hiatus() > 0;
     // Row r of a buffer is at index r + pad: the kernel reads down to row
     // -N-1 and up to 8 rows past the last open one.
     const int32_t pad = N + 2;
     const size_t size = static_cast<size_t>(nT) + pad + 16;
-    std::vector<double> bufferA(size, 0.0), bufferB(size, 0.0), entryBuffer, stateBuffer;
-    std::vector<double> emissionBuffer[3] = {std::vector<double>(size, 0.0), std::vector<double>(size, 0.0),
-                                             std::vector<double>(size, 0.0)};
-    if (hiatuses) {
-        entryBuffer.assign(size, 0.0);
-        stateBuffer.assign(size, 0.0);
+    for (int b = 0; b < (hiatuses ? 7 : 5); ++b) {
+        if (buffers_[b].size() != size) buffers_[b].assign(size, 0.0);
     }
-    double* prev = bufferA.data() + pad;
-    double* cur = bufferB.data() + pad;
-    double* entry = hiatuses ? entryBuffer.data() + pad : nullptr;
-    double* state = hiatuses ? stateBuffer.data() + pad : nullptr;
-    double* emission[3] = {emissionBuffer[0].data() + pad, emissionBuffer[1].data() + pad,
-                           emissionBuffer[2].data() + pad};
+    double* prev = buffers_[0].data() + pad;
+    double* cur = buffers_[1].data() + pad;
+    double* emission[3] = {buffers_[2].data() + pad, buffers_[3].data() + pad, buffers_[4].data() + pad};
+    double* entry = hiatuses ? buffers_[5].data() + pad : nullptr;
+    double* state = hiatuses ? buffers_[6].data() + pad : nullptr;
     ColumnRows emissionRows[3];
 
     ColumnRows prevRows, curRows;
+    // On leaving, the rows written are zeroed again: the next pass finds
+    // every buffer zero (the entries and the state are only read where this
+    // column wrote them).
+    struct Clear {
+        double*& prev;
+        double*& cur;
+        ColumnRows& prevRows;
+        ColumnRows& curRows;
+        double** emission;
+        ColumnRows* emissionRows;
+        ~Clear() {
+            ZeroStale(prev, prevRows, ColumnRows{});
+            ZeroStale(cur, curRows, ColumnRows{});
+            for (int k = 0; k < 3; ++k) ZeroStale(emission[k], emissionRows[k], ColumnRows{});
+        }
+    } clear{prev, cur, prevRows, curRows, emission, emissionRows};
     int32_t prevExponent = 0;
     if (first == 0) {
         prev[-1] = 1;  // the start, before the first target sample
@@ -85,9 +99,16 @@ PassOutcome ForwardPass::Run(int32_t first, int32_t last, const double* startVal
         prevExponent = startExponent;
     }
 
+    // The rows computed: every open one, or those the limits give.
+    const auto valueRows = [&](int32_t i) {
+        return limits ? Within(lattice_.Open(i), limits->values[i - first]) : lattice_.Open(i);
+    };
+    const auto emissionRowsOf = [&](int32_t i) {
+        return limits ? Within(lattice_.Open(i), limits->emission[i - first]) : lattice_.Open(i);
+    };
     const int32_t members = team_.Members();
     {
-        const ColumnRows rows = lattice_.Open(first);
+        const ColumnRows rows = emissionRowsOf(first);
         double* out = emission[first % 3];
         team_.Run([&](int32_t m, int32_t parts) {
             const Share s = ShareOf(rows.Count(), parts, m);
@@ -102,14 +123,14 @@ PassOutcome ForwardPass::Run(int32_t first, int32_t last, const double* startVal
     int64_t exponentSum = 0;  // of the columns before the current one, from column `first`
     for (int32_t i = first; i <= last; ++i) {
         if (keepGoing && !keepGoing(i)) return PassOutcome::Stopped;
-        const ColumnRows rows = lattice_.Open(i);
+        const ColumnRows rows = valueRows(i);
         const std::vector<double> a = ScaledRuns(prior_, prevExponent);
         const double entryScale = ScaledHiatusEntry(prior_, prevExponent);
         ZeroStale(cur, curRows, rows);
         curRows = rows;
         const double* eps = emission[i % 3];
         const bool nextColumn = i < last;
-        const ColumnRows nextRows = nextColumn ? lattice_.Open(i + 1) : ColumnRows{};
+        const ColumnRows nextRows = nextColumn ? emissionRowsOf(i + 1) : ColumnRows{};
         double* nextEps = emission[(i + 1) % 3];
         if (nextColumn) {
             ZeroStale(nextEps, emissionRows[(i + 1) % 3], nextRows);
@@ -146,19 +167,24 @@ PassOutcome ForwardPass::Run(int32_t first, int32_t last, const double* startVal
         } else {
             for (int32_t m = 0; m < members; ++m) columnMax = std::max(columnMax, memberMax[m]);
         }
-        if (!(columnMax > 0) || !std::isfinite(columnMax)) {
-            underflowColumn_ = i;
-            logWeight_ = -INFINITY;
-            return PassOutcome::Underflow;
-        }
         int exponent = 0;
-        std::frexp(columnMax, &exponent);
+        if (limits) {
+            exponent = limits->exponents[i - first];
+        } else {
+            if (!(columnMax > 0) || !std::isfinite(columnMax)) {
+                underflowColumn_ = i;
+                logWeight_ = -INFINITY;
+                return PassOutcome::Underflow;
+            }
+            std::frexp(columnMax, &exponent);
+        }
         if (sink) {
             ColumnOut out;
             out.column = i;
             out.rows = rows;
+            out.emissionRows = emissionRows[i % 3];
             out.values = cur + rows.lo;
-            out.emission = eps + rows.lo;
+            out.emission = eps + out.emissionRows.lo;
             out.hiatus = hiatuses ? state + rows.lo : nullptr;
             out.exponent = exponent;
             sink->Take(out);

@@ -36,15 +36,29 @@ struct EmissionModel {
     double shift = 0;  // added to every cost first (1 for Correlation: costs from -1 to 0)
 };
 
-// A finished column. values, emission and hiatus (null without hiatuses)
-// hold rows rows.lo ... rows.hi from index 0.
+// A finished column. values and hiatus (null without hiatuses) hold rows
+// rows.lo ... rows.hi from index 0, emission rows emissionRows.lo ... (the
+// column's open rows, or those a limited pass computed).
 struct ColumnOut {
     int32_t column = 0;
     ColumnRows rows;
+    ColumnRows emissionRows;
     const double* values = nullptr;
     const double* emission = nullptr;
     const double* hiatus = nullptr;
     int32_t exponent = 0;  // c_i = 2^exponent
+};
+
+// A pass computed again on part of each column only: for columns first ...
+// last (index column - first), the rows of the values and of the emission
+// terms to compute, and each column's exponent as the full pass found it.
+// Values on the rows given are the full pass's bits when the rows each
+// needs (values of the column before on rows - N_Local ... - 1, emission
+// terms on rows - N_Local + 1 ...) were given too; hiatuses need whole
+// columns.
+struct ColumnLimits {
+    std::vector<ColumnRows> values, emission;
+    std::vector<int32_t> exponents;
 };
 
 class ColumnSink {
@@ -68,7 +82,8 @@ public:
     // path left with a weight a double can hold); the columns before it were
     // given to the sink.
     PassOutcome Run(int32_t first, int32_t last, const double* startValues, int32_t startExponent,
-                    ColumnSink* sink, const std::function<bool(int32_t column)>& keepGoing = {});
+                    ColumnSink* sink, const std::function<bool(int32_t column)>& keepGoing = {},
+                    const ColumnLimits* limits = nullptr);
 
     // After a pass from column 0 to Cols() - 2: the log of the summed weight of
     // every path (minus infinity when none has a weight above 0).
@@ -87,6 +102,9 @@ private:
     const RunLengthPrior& prior_;
     EmissionModel emission_;
     ColumnTeam& team_;
+    // The columns in hand, kept from pass to pass (all zero between passes):
+    // two of values, three of emission terms, the hiatus entries and state.
+    std::vector<double> buffers_[7];
     double logWeight_ = 0;
     int32_t underflowColumn_ = -1;
 };

@@ -31,13 +31,19 @@ public:
         exponents_.assign(static_cast<size_t>(last - first + 1), 0);
     }
 
+    // Each at its row's place among the column's open rows (a limited pass
+    // gives part of them).
     void Take(const ColumnOut& c) override {
         const int64_t at = offsets_[c.column - first_];
-        const size_t n = c.rows.Count();
-        if (n > 0) {
-            std::memcpy(values_.get() + at, c.values, n * sizeof(double));
-            std::memcpy(emission_.get() + at, c.emission, n * sizeof(double));
-            if (hiatuses_ && c.hiatus) std::memcpy(hiatus_.get() + at, c.hiatus, n * sizeof(double));
+        const int32_t open = lattice_.Open(c.column).lo;
+        if (c.rows.Count() > 0) {
+            const size_t n = c.rows.Count();
+            std::memcpy(values_.get() + at + (c.rows.lo - open), c.values, n * sizeof(double));
+            if (hiatuses_ && c.hiatus) std::memcpy(hiatus_.get() + at + (c.rows.lo - open), c.hiatus, n * sizeof(double));
+        }
+        if (c.emissionRows.Count() > 0) {
+            std::memcpy(emission_.get() + at + (c.emissionRows.lo - open), c.emission,
+                        c.emissionRows.Count() * sizeof(double));
         }
         exponents_[c.column - first_] = c.exponent;
     }
@@ -123,17 +129,29 @@ struct DrawColumn {
 int32_t DrawRunStart(const DrawColumn& c, const std::vector<double>& a, double entryScale, const RunLengthPrior& prior,
                      int32_t j, SampleStream& stream, double* cumulative) {
     const int32_t N = prior.NLocal();
-    // cumulative[L] = the terms of runs 1 ... L, summed in the pass's order;
-    // a run through a closed cell ends the candidates.
+    // cumulative[L] = the terms of runs 1 ... L, summed in the pass's order
+    // (the terms the pass added as 0, off the open rows of the column before,
+    // change no sum). Runs reach down to the column's first open row, and
+    // have a term while they start after a row of the column before.
+    const int32_t reach = std::min(N, j - c.rows.lo + 1);
+    const int32_t firstTerm = std::max(1, j - c.prevRows.hi);
+    const int32_t lastTerm = std::min(reach, j - c.prevRows.lo);
+    const double* eps = c.emission - c.rows.lo;     // by row
+    const double* prev = c.prevValues - c.prevRows.lo;  // by row
     double e = 1, total = 0;
-    int32_t candidates = N;
-    for (int32_t L = 1; L <= N; ++L) {
-        e *= c.Eps(j - L + 1);
+    int32_t L = 1;
+    for (; L < firstTerm && L <= reach; ++L) {
+        e *= eps[j - L + 1];
+        cumulative[L] = 0;
+    }
+    int32_t candidates = std::max(lastTerm, 0);
+    for (; L <= lastTerm; ++L) {
+        e *= eps[j - L + 1];
         if (e == 0) {
             candidates = L - 1;
             break;
         }
-        total += (c.Prev(j - L) * a[L]) * e;
+        total += (prev[j - L] * a[L]) * e;
         cumulative[L] = total;
     }
     const double longRun = c.hiatus ? (1.0 - prior.Continue()) * c.State(j) : 0.0;
@@ -188,6 +206,36 @@ SamplerMemory PlanSamplerMemory(const Lattice& lattice, int32_t paths, int64_t b
     return plan;
 }
 
+namespace {
+
+// The rows of block b0 ... b1 that the paths standing at column b1 + 1 can
+// reach going back, run by run (each run 1 ... N_Local target samples): the
+// values of column c on the rows the draws of column c + 1 read (and the
+// computation of column c + 1 needs), the emission terms likewise.
+ColumnLimits PathCone(const PathDraw& draw, const Lattice& lattice, int32_t b0, int32_t b1,
+                      const CheckpointSink& checkpoints) {
+    const int32_t N = lattice.NLocal();
+    int32_t lowest = INT32_MAX, highest = INT32_MIN;
+    for (int32_t m = 0; m < draw.paths; ++m) {
+        const int32_t s = draw.Path(m)[b1 + 1];
+        lowest = std::min(lowest, s);
+        highest = std::max(highest, s);
+    }
+    ColumnLimits limits;
+    for (int32_t c = b0; c <= b1; ++c) {
+        const int64_t back = b1 - c;
+        const int64_t valueLo = lowest - 1 - back * N, valueHi = highest - 1 - back;
+        const int64_t emissionLo = lowest - (back + 1) * N, emissionHi = highest - 1 - back;
+        const auto clip = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -1, INT32_MAX)); };
+        limits.values.push_back({clip(valueLo), clip(valueHi)});
+        limits.emission.push_back({clip(emissionLo), clip(emissionHi)});
+        limits.exponents.push_back(checkpoints.Exponent(c));
+    }
+    return limits;
+}
+
+}  // namespace
+
 SampleOutcome SamplePaths(const Lattice& lattice, const RunLengthPrior& prior, EmissionModel emission,
                           int32_t paths, uint64_t key, const SamplerMemory& memory, ColumnTeam& team,
                           const std::function<bool(int32_t column)>& keepGoing, PathDraw& out,
@@ -234,7 +282,13 @@ SampleOutcome SamplePaths(const Lattice& lattice, const RunLengthPrior& prior, E
             again->Hold(b0, b1);
             const double* start = b0 > 0 ? checkpoints->Values(b0 - 1) : nullptr;
             const int32_t startExponent = b0 > 0 ? checkpoints->Exponent(b0 - 1) : 0;
-            if (pass.Run(b0, b1, start, startExponent, again.get(), keepGoing) != PassOutcome::Done) {
+            // Without hiatuses the paths can only have come from the rows
+            // within N_Local per column of where they stand now: only those
+            // are computed again.
+            ColumnLimits limits;
+            if (!hiatuses) limits = PathCone(out, lattice, b0, b1, *checkpoints);
+            if (pass.Run(b0, b1, start, startExponent, again.get(), keepGoing, hiatuses ? nullptr : &limits) !=
+                PassOutcome::Done) {
                 return SampleOutcome::Stopped;
             }
             block = again.get();

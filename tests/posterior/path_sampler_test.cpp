@@ -117,17 +117,22 @@ TEST(PathSamplerTest, PathsComeInProportionToTheirProbability) {
     }
 }
 
+// Blocks computed again whole (hiatuses) or only where the paths can have
+// come from (none).
 TEST(PathSamplerTest, TheSameBitsOnAnyThreadsAndWhenColumnsAreComputedAgain) {
-    const SmallModel s(30, 70, 0.3L, 2.0L, true, 0.02);
-    const PathDraw reference = s.Draw(300, 1, 0);
-    for (int32_t threads : {1, 3}) {
-        for (int32_t blockColumns : {0, 1, 4, 7}) {
-            const PathDraw draw = s.Draw(300, threads, blockColumns);
-            EXPECT_EQ(draw.runStarts, reference.runStarts) << threads << " threads, blocks of " << blockColumns;
-            EXPECT_EQ(draw.logWeight, reference.logWeight);
+    for (bool hiatuses : {true, false}) {
+        const SmallModel s(30, 70, 0.3L, 2.0L, hiatuses, 0.02);
+        const PathDraw reference = s.Draw(300, 1, 0);
+        for (int32_t threads : {1, 3}) {
+            for (int32_t blockColumns : {0, 1, 4, 7}) {
+                const PathDraw draw = s.Draw(300, threads, blockColumns);
+                EXPECT_EQ(draw.runStarts, reference.runStarts)
+                    << threads << " threads, blocks of " << blockColumns << ", hiatuses " << hiatuses;
+                EXPECT_EQ(draw.logWeight, reference.logWeight);
+            }
         }
+        EXPECT_NE(s.Draw(300, 1, 0, 8).runStarts, reference.runStarts) << "another seed, other paths";
     }
-    EXPECT_NE(s.Draw(300, 1, 0, 8).runStarts, reference.runStarts) << "another seed, other paths";
 }
 
 TEST(PathSamplerTest, NoPathCrossesAClosedCell) {

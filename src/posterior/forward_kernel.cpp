@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-// No function of this file passes a vector to another (the loads are
-// inlined): the note about the vector-passing convention of the version
-// without AVX does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace lumbo::posterior {
 namespace {
 
@@ -16,12 +11,9 @@ namespace {
 // machine offers.
 typedef double Four __attribute__((vector_size(32)));
 
-// Only ever inlined into the kernel's two versions: no call passes a vector.
-inline __attribute__((always_inline)) Four Load(const double* p) {
-    Four v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+// Vectors go by reference, never by value: the version without AVX would
+// pass them by another convention than the one with it.
+inline void Load(Four& v, const double* p) { std::memcpy(&v, p, sizeof v); }
 
 }  // namespace
 
@@ -38,12 +30,17 @@ double KernelRows(const double* prev, const double* eps, const double* a, int32_
     Four s0 = {0, 0, 0, 0}, s1 = {0, 0, 0, 0};
     const double* ep = eps + j0 + 1;  // ep[r - L] = eps[j0 + r - L + 1]
     const double* fp = prev + j0;     // fp[r - L] = prev[j0 + r - L]
+    Four x0, x1, f0, f1;
     for (int32_t L = 1; L <= nLocal; ++L) {
-        e0 *= Load(ep - L);
-        e1 *= Load(ep - L + 4);
+        Load(x0, ep - L);
+        Load(x1, ep - L + 4);
+        Load(f0, fp - L);
+        Load(f1, fp - L + 4);
+        e0 *= x0;
+        e1 *= x1;
         const double c = a[L];
-        s0 += (Load(fp - L) * c) * e0;
-        s1 += (Load(fp - L + 4) * c) * e1;
+        s0 += (f0 * c) * e0;
+        s1 += (f1 * c) * e1;
     }
     double best = 0;
     if (count == kKernelRows) {
@@ -61,10 +58,14 @@ double KernelRows(const double* prev, const double* eps, const double* a, int32_
         }
     }
     if (entry) {
-        e0 *= Load(ep - nLocal - 1);
-        e1 *= Load(ep - nLocal + 3);
-        const Four g0 = (Load(fp - nLocal - 1) * entryScale) * e0;
-        const Four g1 = (Load(fp - nLocal + 3) * entryScale) * e1;
+        Load(x0, ep - nLocal - 1);
+        Load(x1, ep - nLocal + 3);
+        Load(f0, fp - nLocal - 1);
+        Load(f1, fp - nLocal + 3);
+        e0 *= x0;
+        e1 *= x1;
+        const Four g0 = (f0 * entryScale) * e0;
+        const Four g1 = (f1 * entryScale) * e1;
         double sums[8];
         std::memcpy(sums, &g0, sizeof g0);
         std::memcpy(sums + 4, &g1, sizeof g1);

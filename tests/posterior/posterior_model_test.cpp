@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "align/row_relay.h"
 #include "core/linear_interpolant.h"
 #include "posterior/posterior_files.h"
 #include "posterior/posterior_model.h"
@@ -53,6 +54,14 @@ TEST_F(PosteriorModelTest, SameNumbersOnAnyThreadsAndTheSeedNamesTheDraws) {
     EXPECT_EQ(three.hyperparameters, one.hyperparameters);
     EXPECT_EQ(three.calibration.factor, one.calibration.factor);
     EXPECT_NE(EnsembleTable(Run(1, 2), 0), EnsembleTable(one, 0));
+    // Threads the system refuses: the work goes to those that started, or
+    // to the calling thread.
+    for (int32_t allowed : {0, 1}) {
+        const int32_t previous = RefuseWorkerThreadsAfter(allowed);
+        const PosteriorModel refused = Run(3);
+        RefuseWorkerThreadsAfter(previous);
+        EXPECT_EQ(IntervalsTable(refused), IntervalsTable(one)) << allowed << " threads allowed";
+    }
 }
 
 TEST_F(PosteriorModelTest, EveryDataSampleBetweenTheTiesOnceTiePointsAtTheirAges) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "align/row_relay.h"
@@ -19,6 +20,12 @@ struct Built {
     std::string refusal;
 };
 
+double PassWork(const Lattice& l) { return static_cast<double>(l.OpenCells()) * l.NLocal(); }
+
+// Cell steps of one pass beyond which an interval is refused rather than
+// left running for hours: about four minutes of one core.
+constexpr double kMostPassWork = 1e12;
+
 Built Build(const WorkingState& state, const IntervalRequest& r, long double intervalFactor = 1) {
     Built b;
     if (!r.refusal.empty()) {
@@ -31,11 +38,20 @@ Built Build(const WorkingState& state, const IntervalRequest& r, long double int
         b.lattice = std::make_unique<Lattice>(state, r.firstTie, r.lastTie, s);
     } catch (const LumboError& e) {
         b.refusal = e.what();
+        return b;
+    }
+    const Lattice& l = *b.lattice;
+    if (PassWork(l) > kMostPassWork) {
+        char text[320];
+        std::snprintf(text, sizeof text,
+                      "its lattice of %d target by %d data samples with N_Local %d takes %.2g cell steps a pass, more "
+                      "than the %.0g a posterior takes on: raise Min Sed. Rate or the data resampling interval",
+                      l.Rows(), l.Cols(), l.NLocal(), PassWork(l), kMostPassWork);
+        b.lattice.reset();
+        b.refusal = text;
     }
     return b;
 }
-
-double PassWork(const Lattice& l) { return static_cast<double>(l.OpenCells()) * l.NLocal(); }
 
 // The memory the forward columns of one interval may keep for its paths, as
 // a lean run's checkpoints: a sixteenth of its two matrices, 16 MB to 4 GB,

@@ -133,6 +133,11 @@ TEST_F(PosteriorCli, NothingWrittenWhenNothingCouldBeSampled) {
               std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("nothing written"), std::string::npos) << refused.err;
+    // A lattice that would take hours is refused rather than left running.
+    const CliResult huge = RunCli(dir, files + "--interval 0.0005 --min-rate 0.00001 --max-rate 0.5 -o out.txt");
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_NE(huge.err.find("cell steps a pass, more than the 1e+12 a posterior takes on"), std::string::npos)
+        << huge.err;
     const CliResult missing = RunCli(dir, "posterior nothing.txt target.txt tmodel.txt -o out.txt --intervals i.csv");
     EXPECT_EQ(missing.status, 1);
     for (const char* file : {"out.txt", "i.csv", "e.csv"}) EXPECT_FALSE(std::filesystem::exists(dir.File(file)));

@@ -133,8 +133,6 @@ PosteriorModel RunPosterior(const WorkingState& state, const PosteriorRequest& r
     // The lattices, and the refusals of those the run would refuse.
     std::vector<Built> built;
     for (const IntervalRequest& r : request.intervals) built.push_back(Build(state, r));
-    std::vector<Built> foldBuilt;
-    for (const IntervalRequest& r : request.folds) foldBuilt.push_back(Build(state, r));
     model.intervals.resize(request.intervals.size());
     std::vector<const Lattice*> lattices;
     double searchWork = 0;
@@ -152,6 +150,8 @@ PosteriorModel RunPosterior(const WorkingState& state, const PosteriorRequest& r
         model.problem = "no interval could be sampled";
         return model;
     }
+    std::vector<Built> foldBuilt;
+    for (const IntervalRequest& r : request.folds) foldBuilt.push_back(Build(state, r));
 
     // The search works on coarser grids where it would take too long.
     const int32_t passes = PlannedSearchPasses(model.hiatuses);

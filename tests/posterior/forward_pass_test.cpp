@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 
 #include "posterior/fast_exp.h"
 #include "posterior/forward_pass.h"
@@ -54,6 +55,8 @@ struct Case {
     double hiatus;
     int32_t window, method;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class ForwardPassTest : public ::testing::TestWithParam<Case> {};
 

@@ -8,6 +8,7 @@
 
 #include "core/working_state.h"
 #include "posterior/posterior_model.h"
+#include "posterior/posterior_samples.h"
 
 namespace lumbo::posterior {
 

@@ -7,7 +7,7 @@
 // number of threads.
 //
 // For a window that shows it: the per-sample quantiles (samples), a few
-// whole paths (PathAges with the first K paths: paths are drawn
+// whole paths (DrawnPaths in posterior_samples.h: paths are drawn
 // independently, so any K of them are a fair choice), how often the paths
 // cross each cell of an interval's lattice (path_density.h) and the
 // suggested tie point.
@@ -101,21 +101,5 @@ struct PosteriorModel {
 
 PosteriorModel RunPosterior(const WorkingState& state, const PosteriorRequest& request,
                             const PosteriorProgress& progress = {});
-
-// Calibrated ages of the data samples of one interval on every path: the
-// ages moved away from each sample's median by the calibration factor, kept
-// within the interval's tie ages and never decreasing with depth.
-// values[r * paths + m] for the r-th sample of the interval (in the order
-// of PosteriorModel::samples).
-struct IntervalAges {
-    std::vector<int32_t> samples;  // indices into PosteriorModel::samples
-    std::vector<double> values;
-};
-IntervalAges CalibratedAges(const PosteriorModel& model, int32_t interval, double factor);
-
-// The calibrated ages of the first K paths at every sample (paths[k][s] for
-// PosteriorModel::samples[s]), to draw over the band: the paths are drawn
-// independently, so the first K are as fair a choice as any K.
-std::vector<std::vector<double>> DrawnPaths(const PosteriorModel& model, int32_t K);
 
 }  // namespace lumbo::posterior

@@ -9,6 +9,7 @@
 #include "core/linear_interpolant.h"
 #include "posterior/posterior_files.h"
 #include "posterior/posterior_model.h"
+#include "posterior/posterior_samples.h"
 #include "quality/posterior_request.h"
 #include "support/fixtures.h"
 

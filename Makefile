@@ -5,7 +5,7 @@ EXAMPLE ?= 0
 # WERROR=ON makes every warning an error (CI builds that way).
 WERROR ?= OFF
 
-.PHONY: all deps configure build run run-cli test test-asan bench bench-python bench-huge evidence fuzz clean
+.PHONY: all deps configure build run run-cli test test-asan bench bench-python bench-huge bench-posterior evidence posterior-evidence fuzz clean
 
 all: build
 
@@ -53,6 +53,17 @@ bench-python: build
 # ages (about two minutes on 2 cores).
 evidence: build
 	@$(BUILD_DIR)/bin/lumbo_sweep_evidence
+
+# The age posterior's median and intervals on DSDP 607, ODP 926 and
+# synthetic cores against their known ages, beside linear ages, the default
+# best path and the sweep's recommendation (a few minutes on 2 cores).
+posterior-evidence: build
+	@$(BUILD_DIR)/bin/lumbo_posterior_evidence
+
+# The posterior's time and memory beside the exact runs of the same models
+# (whole lumbo-cli processes; about two minutes).
+bench-posterior: build
+	@bash bench/posterior-run.sh $(BUILD_DIR)
 
 # A 20,001 x 400,002 sub-model with the matrices kept lean, from the command
 # line and through the desktop windows (several minutes; not part of bench).

@@ -141,12 +141,19 @@ TEST(ColumnsOptions, AlignAndCheckReadTablesAsTheirPlainFiles) {
     ASSERT_EQ(checkPlain.status, 0) << checkPlain.err;
     EXPECT_EQ(checkTables.out, checkPlain.out);
 
+    const std::string posterior = " --submodel 2 --samples 50 --seed 3 --workers 1 --intervals ";
+    ASSERT_EQ(RunCli(dir, "posterior data.txt target.txt tmodel.txt" + posterior + "plain.csv").status, 0);
+    const CliResult posteriorTables = RunCli(dir, "posterior data.tab target.csv tmodel.csv" + posterior + "tables.csv" + columns);
+    ASSERT_EQ(posteriorTables.status, 0) << posteriorTables.err;
+    EXPECT_EQ(ReadWholeFile(dir.File("tables.csv")), ReadWholeFile(dir.File("plain.csv")));
+
     // A table the import cannot take ends the command as a bad file does.
     const CliResult bad = RunCli(dir, "align data.tab target.csv tmodel.csv -o bad.txt --data-columns depth,sample");
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("column 2 \"Sample\": \"S\" is neither a number nor a missing value"), std::string::npos)
         << bad.err;
     EXPECT_EQ(RunCli(dir, "align --project p.lmb --data-columns 1,2").status, 2);
+    EXPECT_EQ(RunCli(dir, "posterior --project p.lmb --data-columns 1,2").status, 2);
     EXPECT_EQ(RunCli(dir, "sweep data.tab target.csv tmodel.csv --data-columns 1").status, 2);
 }
 

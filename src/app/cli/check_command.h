@@ -1,5 +1,6 @@
 #pragma once
 // "lumbo-cli check": the leave-one-out check of one set of settings.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@ namespace lumbo::cli {
 
 struct CheckOptions {
     ModelInputs inputs;  // the settings options among them
+    // --posterior: the check of the age posterior, with its paths and seed.
+    bool posterior = false;
+    int32_t samples = 1000;
+    uint64_t seed = 1;
 };
 
 // Parses the words after "check"; throws UsageError on a bad command line.

@@ -17,6 +17,7 @@
 #include "app/cli/import_command.h"
 #include "core/errors.h"
 #include "core/lumbo_version.h"
+#include "app/cli/posterior_command.h"
 #include "app/cli/prep_command.h"
 #include "app/cli/sweep_command.h"
 
@@ -32,6 +33,9 @@ const char* const kUsage = R"(Usage:
   lumbo-cli import FILE [--columns X,Y] [--delimiter D] [-o OUT]
   lumbo-cli ages RESULT --at DEPTHS [--column X] [--intervals FILE] [--spread FILE]
                  [--params FILE | --project FILE] [-o OUT.csv]
+  lumbo-cli posterior DATA TARGET TMODEL [options] [--samples M] [--seed S]
+                  [-o RESULT] [--intervals FILE.csv] [--ensemble FILE.csv] [--paths K]
+  lumbo-cli posterior --project FILE [options] ...
   lumbo-cli --help | --version
 
 Aligns the data series (depth, value) to the target series (time, value)
@@ -147,7 +151,34 @@ closed cells or had settings that cannot work.
                        unflagged settings: the sensitivity to settings, not a
                        confidence interval
 
-check and sweep also take --interval X, --invert data|target, --detrend
+check --posterior checks the age posterior instead: each left-out tie
+point's age against the posterior median and 95 % interval of the merged
+interval (each fold's interval calibrated on the other folds), beside
+linear, ending with the two RMS and how many folds the intervals held;
+--samples M and --seed S as for posterior.
+
+posterior samples M paths (default 1000) of the current sub-model (or
+--submodel K, or every one with --all) from the exact posterior over every
+alignment the rate band allows: the sum over all paths replaces the best
+one, a log-normal prior weighs each sedimentation rate around the
+sub-model's mean rate, and the model's scale, rate width (and hiatus
+probability) are those of largest marginal likelihood. Its 95 % intervals
+are widened by a factor learned from leaving each interior tie point out.
+Settings, --project, --params and the conditioning options as for align
+(elasticity has no meaning there).
+  --samples M          paths drawn per sub-model (1 to 1000000)
+  --seed S             names the draws: the same seed gives the same files
+                       on any number of threads (default 1)
+  -o, --output RESULT  result file with the posterior median ages
+  --intervals FILE.csv per data sample: depth, median age, its 2.5, 16, 84
+                       and 97.5 % quantiles, median rate, its 2.5 and 97.5 %
+  --ensemble FILE.csv  per data sample: depth and its age on each path
+  --paths K            the ensemble holds the first K paths (default all)
+It ends on standard error with the hyperparameters, the widening, the mean
+95 % width and the line
+  Suggested tie point: depth D (95 % interval W wide)
+
+check, sweep and posterior also take --interval X, --invert data|target, --detrend
 data|target, --taner data|target LF HF ROLL, --data-columns X,Y,
 --target-columns X,Y, --tmodel-columns X,Y (as for align), --unit TEXT (the
 target axis' unit in the reports, "kyr" unless given) and --workers N
@@ -184,12 +215,13 @@ command and Lumbo's version. Depths outside the result's depths get NaN.
 import and ages exit with status 2 for a table they cannot take, naming the
 file, the line and the column, and write nothing.
 
-Exit status: 0 when every requested sub-model was aligned (or the series
-was prepared) and the files were written; 1 when a run or the preprocessing
-was refused or a file could not be read or written (with --all, the aligned
-sub-models are still written; standard output and standard error count as
-files), or no fold of a check could be aligned; 2 for a bad command line; 3 with
---strict when a completed run warned.
+Exit status: 0 when every requested sub-model was aligned or sampled (or the
+series was prepared) and the files were written; 1 when a run, a posterior
+or the preprocessing was refused or a file could not be read or written
+(with --all, the aligned or sampled sub-models are still written; standard
+output and standard error count as files), or no fold of a check could be
+aligned; 2 for a bad command line; 3 with --strict when a completed run
+warned.
 )";
 
 // Flushes both output streams: output that could not be written is a failed
@@ -223,7 +255,7 @@ int RunCommand(int argc, char** argv) {
         return 0;
     }
     if (args[0] != "align" && args[0] != "prep" && args[0] != "check" && args[0] != "sweep" && args[0] != "import" &&
-        args[0] != "ages") {
+        args[0] != "ages" && args[0] != "posterior") {
         std::cerr << "lumbo-cli: unknown command \"" << args[0] << "\"\n\n" << kUsage;
         return 2;
     }
@@ -234,6 +266,9 @@ int RunCommand(int argc, char** argv) {
         if (args[0] == "sweep") return lumbo::cli::RunSweepCommand(lumbo::cli::ParseSweepOptions(rest));
         if (args[0] == "import") return lumbo::cli::RunImport(lumbo::cli::ParseImportOptions(rest));
         if (args[0] == "ages") return lumbo::cli::RunAges(lumbo::cli::ParseAgesOptions(rest));
+        if (args[0] == "posterior") {
+            return lumbo::cli::RunPosteriorCommand(lumbo::cli::ParsePosteriorOptions(rest));
+        }
         return lumbo::cli::RunAlign(lumbo::cli::ParseAlignOptions(rest));
     } catch (const lumbo::cli::UsageError& e) {
         std::cerr << "lumbo-cli: " << e.what() << "\n\n" << kUsage;

@@ -1,0 +1,94 @@
+// The posterior's lattice is the run's: the same grids, N_Local, costs and
+// band, built from the same settings, and the run's refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "align/run_alignment.h"
+#include "core/controls.h"
+#include "posterior/lattice.h"
+#include "align/run_settings.h"
+#include "support/fixtures.h"
+
+namespace lumbo::posterior {
+namespace {
+
+using testing::LoadedState;
+using testing::SeriesText;
+
+class LatticeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s.Load(SeriesText(301, 0, 0.25, [](double z) { return testing::CoreSignal(testing::CoreAge(z, 150)); }),
+               SeriesText(1501, 0, 0.1, testing::CoreSignal),
+               "0 0\n" + std::to_string(testing::CoreDepth(70)) + " 70\n" + std::to_string(testing::CoreDepth(150)) +
+                   " 150\n");
+    }
+    LoadedState s;
+};
+
+TEST_F(LatticeTest, GridsCostsAndBandAreTheRunsOwn) {
+    struct Typed {
+        const char* min;
+        const char* max;
+        const char* window;
+        int method;
+    };
+    for (const Typed& t : {Typed{"0.2", "1.3", "1", 0}, Typed{"0.11", "2.3", "5", 0}, Typed{"0.3", "1.7", "4", 1}}) {
+        s.view.SetText(Control::MinRate, t.min);
+        s.view.SetText(Control::MaxRate, t.max);
+        s.view.SetText(Control::WindowLength, t.window);
+        SelectCostMethod(s.state, s.view, t.method);
+        RunSettings settings = ReadRunSettings(s.state, s.view);
+        settings.matrices = MatrixMode::Full;
+        ASSERT_EQ(RunAlignment(s.state, settings, s.view).outcome, RunOutcome::Completed);
+        const Lattice lattice(s.state, 0, 1, settings);
+        const WorkingState& st = s.state;
+        ASSERT_EQ(lattice.Depths(), st.gridDepths);
+        ASSERT_EQ(lattice.Data(), st.gridData);
+        ASSERT_EQ(lattice.TargetTimes(), st.targetGridTimes);
+        ASSERT_EQ(lattice.Target(), st.targetGrid);
+        ASSERT_EQ(lattice.NLocal(), st.maxRunLength);
+        const int32_t nT = lattice.Rows(), nD = lattice.Cols();
+        for (int32_t i = 0; i + 1 < nD; ++i) {
+            const ColumnRows& open = lattice.Open(i);
+            for (int32_t j = 0; j < nT; ++j) {
+                const bool banded = std::isinf(st.cost[j][i]) && st.cost[j][i] > 0;
+                ASSERT_EQ(j >= open.lo && j <= open.hi, !banded) << "cell " << j << ", " << i;
+                if (!banded) {
+                    ASSERT_EQ(lattice.Cost(j, i), st.cost[j][i]) << "cell " << j << ", " << i;
+                }
+            }
+        }
+        // The last data sample sits on the lower tie point: the last target sample alone.
+        EXPECT_EQ(lattice.Open(nD - 1).lo, nT - 1);
+        EXPECT_EQ(lattice.Open(nD - 1).hi, nT - 1);
+        EXPECT_DOUBLE_EQ(lattice.MeanRun(), std::stod(t.max) / ((st.tieDepths[1] - st.tieDepths[0]) / 70));
+    }
+}
+
+TEST_F(LatticeTest, RefusesWithTheRunsMessages) {
+    struct Case {
+        long double min, max;
+        int32_t window, method;
+        const char* message;
+    };
+    for (const Case& c : {Case{0.2L, 0.3L, 1, 0, "N_Target:"}, Case{0.9L, 1.3L, 1, 0, "N_Local<=N_Target1/N_Data1"},
+                          Case{1e-9L, 1.3L, 1, 0, "N_Local>=N_Target1-1"}, Case{0.2L, 1.3L, 1, 1, "For correlation"}}) {
+        RunSettings settings;
+        settings.dataInterval = 0.25L;
+        settings.minRate = c.min;
+        settings.maxRate = c.max;
+        settings.windowLength = c.window;
+        settings.costMethod = c.method;
+        try {
+            Lattice lattice(s.state, 0, 1, settings);
+            ADD_FAILURE() << "not refused: " << c.message;
+        } catch (const LatticeRefusal& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lumbo::posterior

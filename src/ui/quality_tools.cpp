@@ -22,6 +22,8 @@
 #include "ui/spread_band.h"
 #include "ui/status_line.h"
 #include "ui/sweep_dialog.h"
+#include "ui/time_model_panel.h"
+#include "ui/preprocessing_panel.h"
 
 namespace lumbo {
 namespace {
@@ -87,7 +89,7 @@ QPushButton* QualityTools::BuildInvertButton(QWidget* group) {
 }
 
 void QualityTools::Attach(QMenu* alignment) {
-    band_ = std::make_unique<SpreadBand>(*main_.timeModelChart);
+    band_ = std::make_unique<SpreadBand>(*main_.TimeModel().Chart());
     alignment->addSeparator();
     auto press = [alignment](const QString& text, QPushButton* button) {
         QAction* action = alignment->addAction(text);
@@ -110,7 +112,7 @@ uint64_t QualityTools::ModelFingerprint() const {
                                &state.tieDepths, &state.tieTimes}) {
         fingerprint.Add(*values);
     }
-    for (QChar c : main_.intervalEdit->text()) fingerprint.Add(c.unicode());
+    for (QChar c : main_.Preprocessing().IntervalText()) fingerprint.Add(c.unicode());
     return fingerprint.Value();
 }
 
@@ -153,7 +155,7 @@ void QualityTools::RateBandClick() {
 }
 
 void QualityTools::InvertClick() {
-    const QString series = main_.seriesChoiceBox->currentText();
+    const QString series = main_.Preprocessing().ChosenSeries();
     if (InvertSeries(main_.State(), main_.EngineView()) && !series.isEmpty()) {
         main_.Status().Confirm(series + " inverted (sign flipped, both series standardised again); "
                                         "BackToOriginal undoes it");
@@ -172,16 +174,18 @@ void QualityTools::CheckClick() {
         return;
     }
     // The settings typed on the "DTW" page, as the next run would take them.
-    const SettingsOverrides settings = SettingsOverrides::AllOf(ReadRunSettings(state, main_.EngineView()));
+    const QtView& view = main_.EngineView();
+    const SettingsOverrides settings = SettingsOverrides::AllOf(ReadRunSettings(state, view));
+    const auto Typed = [&view](Control control) { return QString::fromStdString(view.Text(control)); };
     const QString text =
         QString(
             "the settings of sub-model %1 on the \"DTW\" page: Min Sed. Rate %2, Max Sed. Rate %3, "
             "Window length %4, Cost method %5, Elasticity (dv/dt) %6, Allow Hiatuses %7; Data resampling "
             "interval %8")
             .arg(state.currentSubModel)
-            .arg(main_.minRateEdit->text(), main_.maxRateEdit->text(), main_.windowEdit->text(),
-                 main_.costMethodBox->currentText(), main_.elasticityEdit->text(),
-                 main_.hiatusesBox->isChecked() ? "on" : "off", main_.intervalEdit->text());
+            .arg(Typed(Control::MinRate), Typed(Control::MaxRate), Typed(Control::WindowLength),
+                 Typed(Control::CostMethod), Typed(Control::Elasticity),
+                 view.Checked(Control::AllowHiatuses) ? "on" : "off", Typed(Control::DataInterval));
     check_ = std::make_unique<CheckDialog>(&main_, SnapshotForJob(state, main_.EngineView()), settings, text,
                                            main_.Units().target);
     check_->show();

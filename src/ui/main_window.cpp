@@ -22,6 +22,7 @@
 #include <exception>
 #include <new>
 
+#include "core/lumbo_version.h"
 #include "ui/chart_labels.h"
 #include "ui/data_loading.h"
 #include "ui/drop_loader.h"
@@ -47,7 +48,7 @@ namespace lumbo {
 MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
     : QMainWindow(parent), state_(state), plots_(plots) {
     setObjectName("MainWindow");
-    setWindowTitle("Lumbo, v 1.0.1");
+    setWindowTitle(QString("Lumbo, v ") + kLumboVersion);
     QtViewHooks hooks;
     hooks.showMessage = [this](const QString& text) { showMessage(text); };
     hooks.showMessageWithAdvice = [this](const QString& text, const QString& advice) {

@@ -14,6 +14,7 @@
 #include "app/cli/align_command.h"
 #include "app/cli/check_command.h"
 #include "core/errors.h"
+#include "core/lumbo_version.h"
 #include "app/cli/prep_command.h"
 #include "app/cli/sweep_command.h"
 
@@ -177,7 +178,7 @@ int RunCommand(int argc, char** argv) {
         return 0;
     }
     if (args[0] == "--version") {
-        std::cout << "lumbo-cli 1.0.1\n";
+        std::cout << "lumbo-cli " << lumbo::kLumboVersion << '\n';
         return 0;
     }
     if (args[0] != "align" && args[0] != "prep" && args[0] != "check" && args[0] != "sweep") {

@@ -12,6 +12,7 @@
 #include "core/numbers.h"
 #include "prep/preprocessing.h"
 #include "quality/rate_band.h"
+#include "ui/button_action.h"
 #include "ui/check_dialog.h"
 #include "ui/file_dialogs.h"
 #include "ui/job_snapshot.h"
@@ -51,26 +52,26 @@ QWidget* QualityTools::BuildDtwCommands(QWidget* page) {
     auto* row = new QWidget(page);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    RateBandButton = Command("RateBandButton", "Rates from tie points...",
+    rateBandButton_ = Command("RateBandButton", "Rates from tie points...",
                              "Min and Max Sed. Rate as multiples of the mean rate between the tie points, "
                              "for this sub-model or all of them",
                              row);
-    CheckButton = Command("CheckButton", "Check settings...",
+    checkButton_ = Command("CheckButton", "Check settings...",
                           "Leave-one-out check of the settings above: drop each interior tie point in turn and "
                           "compare the age given there with its own, and with linear interpolation",
                           row);
-    SweepButton = Command("SweepButton", "Sweep...",
+    sweepButton_ = Command("SweepButton", "Sweep...",
                           "Align the whole model with every setting of a grid, judge each by the leave-one-out "
                           "check, and recommend ages",
                           row);
-    for (QPushButton* b : {RateBandButton, CheckButton, SweepButton}) layout->addWidget(b);
+    for (QPushButton* b : {rateBandButton_, checkButton_, sweepButton_}) layout->addWidget(b);
     layout->addStretch(1);
     auto on = [this](QPushButton* b, void (QualityTools::*command)()) {
         connect(b, &QPushButton::clicked, this, [this, command] { main_.Guarded([this, command] { (this->*command)(); }); });
     };
-    on(RateBandButton, &QualityTools::RateBandClick);
-    on(CheckButton, &QualityTools::CheckClick);
-    on(SweepButton, &QualityTools::SweepClick);
+    on(rateBandButton_, &QualityTools::RateBandClick);
+    on(checkButton_, &QualityTools::CheckClick);
+    on(sweepButton_, &QualityTools::SweepClick);
     return row;
 }
 
@@ -80,25 +81,20 @@ RunDiagnosticsPanel* QualityTools::BuildDiagnosticsPanel(QWidget* page) {
 }
 
 QPushButton* QualityTools::BuildInvertButton(QWidget* group) {
-    InvertButton = Command("InvertButton", "Invert",
+    invertButton_ = Command("InvertButton", "Invert",
                            "Flip the sign of the chosen series (a proxy that falls when the target rises); "
                            "BackToOriginal undoes it",
                            group);
-    connect(InvertButton, &QPushButton::clicked, this, [this] { main_.Guarded([this] { InvertClick(); }); });
-    return InvertButton;
+    connect(invertButton_, &QPushButton::clicked, this, [this] { main_.Guarded([this] { InvertClick(); }); });
+    return invertButton_;
 }
 
 void QualityTools::Attach(QMenu* alignment) {
     band_ = std::make_unique<SpreadBand>(*main_.TimeModel().Chart());
     alignment->addSeparator();
-    auto press = [alignment](const QString& text, QPushButton* button) {
-        QAction* action = alignment->addAction(text);
-        connect(action, &QAction::triggered, button, [button] { button->click(); });
-        return action;
-    };
-    RateBandAction = press("Rates from &tie points...", RateBandButton);
-    CheckAction = press("&Check settings...", CheckButton);
-    SweepAction = press("S&weep...", SweepButton);
+    ActionPressing(alignment, "Rates from &tie points...", rateBandButton_);
+    ActionPressing(alignment, "&Check settings...", checkButton_);
+    ActionPressing(alignment, "S&weep...", sweepButton_);
 }
 
 void QualityTools::RunEnded(bool completed) {
@@ -121,14 +117,9 @@ void QualityTools::Sync() {
     if (panel_) panel_->ShowCurrent(state);
     if (band_ && band_->Shown() && ModelFingerprint() != bandModel_) band_->Clear();
     const bool checkable = state.AllLoaded() && state.tiePointCount >= 3;
-    RateBandButton->setEnabled(state.AllLoaded());
-    CheckButton->setEnabled(checkable);
-    SweepButton->setEnabled(checkable);
-    if (RateBandAction) {
-        RateBandAction->setEnabled(RateBandButton->isEnabled());
-        CheckAction->setEnabled(checkable);
-        SweepAction->setEnabled(checkable);
-    }
+    rateBandButton_->setEnabled(state.AllLoaded());
+    checkButton_->setEnabled(checkable);
+    sweepButton_->setEnabled(checkable);
 }
 
 void QualityTools::RateBandClick() {

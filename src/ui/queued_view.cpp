@@ -138,34 +138,34 @@ void QueuedView::SetProgressPart(int part, int parts) {
     PublishProgress();
 }
 
-void QueuedView::ClearSeries(SeriesId series) { Queue({Op::ClearSeries, static_cast<int>(series)}); }
+void QueuedView::ClearSeries(SeriesId series) { Queue(Op(Op::ClearSeries, static_cast<int>(series))); }
 
 void QueuedView::AddPoint(SeriesId series, double x, double y) {
-    Op op{Op::AddPoint, static_cast<int>(series)};
+    Op op(Op::AddPoint, static_cast<int>(series));
     op.a = x;
     op.b = y;
     Queue(std::move(op));
 }
 
 void QueuedView::FixRange(ChartId chart, double lo, double hi) {
-    Op op{Op::FixRange, static_cast<int>(chart)};
+    Op op(Op::FixRange, static_cast<int>(chart));
     op.a = lo;
     op.b = hi;
     Queue(std::move(op));
 }
 
-void QueuedView::ReleaseRange(ChartId chart) { Queue({Op::ReleaseRange, static_cast<int>(chart)}); }
+void QueuedView::ReleaseRange(ChartId chart) { Queue(Op(Op::ReleaseRange, static_cast<int>(chart))); }
 
-void QueuedView::Repaint(ChartId chart) { Queue({Op::Repaint, static_cast<int>(chart)}); }
+void QueuedView::Repaint(ChartId chart) { Queue(Op(Op::Repaint, static_cast<int>(chart))); }
 
 void QueuedView::SetColorMapActive(ColorMapId map, bool active) {
-    Op op{Op::MapActive, static_cast<int>(map)};
+    Op op(Op::MapActive, static_cast<int>(map));
     op.flag = active;
     Queue(std::move(op));
 }
 
 void QueuedView::SetColorMapExtent(ColorMapId map, double xMin, double xMax, double yMin, double yMax) {
-    Op op{Op::MapExtent, static_cast<int>(map)};
+    Op op(Op::MapExtent, static_cast<int>(map));
     op.a = xMin;
     op.b = xMax;
     op.c = yMin;
@@ -173,10 +173,10 @@ void QueuedView::SetColorMapExtent(ColorMapId map, double xMin, double xMax, dou
     Queue(std::move(op));
 }
 
-void QueuedView::ClearColorScale(ColorMapId map) { Queue({Op::ClearScale, static_cast<int>(map)}); }
+void QueuedView::ClearColorScale(ColorMapId map) { Queue(Op(Op::ClearScale, static_cast<int>(map))); }
 
 void QueuedView::AddColorStop(ColorMapId map, double value, Rgb colour) {
-    Op op{Op::ColorStop, static_cast<int>(map)};
+    Op op(Op::ColorStop, static_cast<int>(map));
     op.a = value;
     op.colour = colour;
     Queue(std::move(op));
@@ -184,28 +184,28 @@ void QueuedView::AddColorStop(ColorMapId map, double value, Rgb colour) {
 
 void QueuedView::SetText(Control control, const std::string& text) {
     controls_.SetText(control, text);
-    Op op{Op::SetText, static_cast<int>(control)};
+    Op op(Op::SetText, static_cast<int>(control));
     op.text = text;
     Queue(std::move(op));
 }
 
 void QueuedView::SetChecked(Control control, bool checked) {
     controls_.SetChecked(control, checked);
-    Op op{Op::SetChecked, static_cast<int>(control)};
+    Op op(Op::SetChecked, static_cast<int>(control));
     op.flag = checked;
     Queue(std::move(op));
 }
 
 void QueuedView::SetSelectedIndex(Control control, int index) {
     controls_.SetSelectedIndex(control, index);
-    Op op{Op::SetSelected, static_cast<int>(control)};
+    Op op(Op::SetSelected, static_cast<int>(control));
     op.n = index;
     Queue(std::move(op));
 }
 
 void QueuedView::SetEnabled(Control control, bool enabled) {
     controls_.SetEnabled(control, enabled);
-    Op op{Op::SetEnabled, static_cast<int>(control)};
+    Op op(Op::SetEnabled, static_cast<int>(control));
     op.flag = enabled;
     Queue(std::move(op));
 }
@@ -240,32 +240,32 @@ void QueuedView::ProcessEvents() {
 
 void QueuedView::RunStageStarted(RunStage stage) {
     stage_ = stage;
-    Queue({Op::StageStarted, static_cast<int>(stage)}, true);
+    Queue(Op(Op::StageStarted, static_cast<int>(stage)), true);
     if (parts_ > 0) PublishProgress();
 }
 
 void QueuedView::RunStopped(RunStage stage, int32_t row, int32_t rows) {
-    Op op{Op::Stopped, static_cast<int>(stage)};
+    Op op(Op::Stopped, static_cast<int>(stage));
     op.n = row;
     op.m = rows;
     Queue(std::move(op), true);
 }
 
 void QueuedView::ShowMessage(const std::string& text) {
-    Op op{Op::Message};
+    Op op(Op::Message);
     op.text = text;
     Queue(std::move(op), true);
 }
 
 void QueuedView::ShowMessageWithAdvice(const std::string& text, const std::string& advice) {
-    Op op{Op::MessageWithAdvice};
+    Op op(Op::MessageWithAdvice);
     op.text = text;
     op.text2 = advice;
     Queue(std::move(op), true);
 }
 
 void QueuedView::WriteConsoleLine(const std::string& text) {
-    Op op{Op::ConsoleLine};
+    Op op(Op::ConsoleLine);
     op.text = text;
     Queue(std::move(op));
 }

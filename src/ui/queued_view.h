@@ -104,7 +104,10 @@ private:
             ClearSeries, AddPoint, FixRange, ReleaseRange, Repaint, MapActive, MapExtent, ClearScale, ColorStop,
             SetText, SetChecked, SetSelected, SetEnabled, StageStarted, Stopped, Message, MessageWithAdvice,
             ConsoleLine
-        } kind;
+        };
+        explicit Op(Kind k, int i = 0) : kind(k), id(i) {}
+
+        Kind kind;
         int id = 0;  // the series, chart, colour map, control or stage
         double a = 0, b = 0, c = 0, d = 0;
         int32_t n = 0, m = 0;

@@ -4,7 +4,8 @@
 // pictures of both windows and of every chart into a folder; then runs the
 // default settings sweep and saves a picture of its dialog beside the main
 // window with the sensitivity band; then turns the "Tie points" mode on and
-// saves a picture of both windows in it.
+// saves a picture of both windows in it; then loads the example set again,
+// runs "Align all sub-models" and saves the main window beside its summary.
 //
 //   lumbo-screenshots [OUTPUT_FOLDER [EXAMPLE_INDEX]]
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "app/desktop/startup.h"
 #include "core/working_state.h"
 #include "io/result_file.h"
+#include "ui/align_all_summary.h"
 #include "ui/data_loading.h"
 #include "ui/lumbo_chart.h"
 #include "ui/main_window.h"
@@ -121,6 +123,25 @@ void SaveTiePointModeShot(lumbo::MainWindow& main, lumbo::PlotsWindow& plots, co
     SideBySide(main.grab(), plots.grab()).save(file);
 }
 
+// The example set loaded afresh and "Align all sub-models" run, then the
+// summary beside the main window.
+void SaveAlignAllShot(lumbo::MainWindow& main, int example, const QString& file) {
+    main.TiePointMode().SetMode(false);
+    main.Guarded([&] { main.Loading().ExampleSetSelected(example); });
+    main.Guarded([&] { main.Runs().AlignAllClicked(); });
+    if (main.Runs().Running()) {
+        QEventLoop loop;
+        QObject::connect(&main.Runs(), &lumbo::RunController::Finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    lumbo::AlignAllSummaryDialog* summary = main.Runs().LastSummary();
+    if (!summary) return;
+    summary->resize(640, main.height());
+    Settle();
+    SideBySide(main.grab(), summary->grab()).save(file);
+    summary->close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,6 +207,8 @@ int main(int argc, char** argv) {
     SaveSweepShot(main, sweepShot);
     const QString tiePointShot = QDir(output).filePath("tie_point_mode.png");
     SaveTiePointModeShot(main, plots, tiePointShot);
+    const QString alignAllShot = QDir(output).filePath("align_all.png");
+    SaveAlignAllShot(main, example, alignAllShot);
 
     std::cout << "Aligned " << subModels << " sub-models of example set Ex" << example << "\n"
               << "Result:            " << result.toStdString() << "\n"
@@ -193,6 +216,7 @@ int main(int argc, char** argv) {
               << "Plots window:      " << plotsShot.toStdString() << "\n"
               << "Sweep:             " << sweepShot.toStdString() << "\n"
               << "Tie-point mode:    " << tiePointShot.toStdString() << "\n"
+              << "Align all:         " << alignAllShot.toStdString() << "\n"
               << "Charts:            " << charts.size() << " chart files (PNG, PDF, SVG) in " << output.toStdString() << "\n";
     return messages.isEmpty() ? 0 : 1;
 }

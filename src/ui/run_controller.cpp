@@ -167,13 +167,17 @@ void RunController::Start(Kind kind, std::function<void()> work) {
     running_ = true;
     queued_->Begin(main_.State());
     clock_.start();
+    std::string refused;
     try {
-        job_.Start([work = std::move(work)](const Progress&) { work(); });
+        if (!job_.Start([work = std::move(work)](const Progress&) { work(); })) refused = "the last run is still ending";
     } catch (const std::system_error& e) {
+        refused = e.what();
+    }
+    if (!refused.empty()) {
         running_ = false;
         lock_.Unlock();
         queued_->Finish();
-        throw LumboError(std::string("The run could not start: ") + e.what());
+        throw LumboError("The run could not start: " + refused);
     }
 }
 

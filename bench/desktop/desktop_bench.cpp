@@ -11,6 +11,7 @@
 // seconds skips the stopped run.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,10 +25,13 @@
 
 #include "app/desktop/startup.h"
 #include "core/working_state.h"
+#include "ui/data_loading.h"
 #include "ui/lumbo_chart.h"
 #include "ui/main_window.h"
 #include "ui/matrix_color_map.h"
 #include "ui/plots_window.h"
+#include "ui/qt_view.h"
+#include "ui/run_controller.h"
 
 namespace {
 
@@ -56,12 +60,18 @@ RunFigures TimedRun(MainWindow& main, double stopAfter) {
     stopper.setSingleShot(true);
     QObject::connect(&stopper, &QTimer::timeout, [&] {
         stopAt = clock.nsecsElapsed();
-        main.stopButton->click();
+        main.Runs().StopClicked();
     });
     clock.start();
     ticker.start();
     if (stopAfter > 0) stopper.start(static_cast<int>(stopAfter * 1000));
-    main.runButton->click();
+    // The run goes on its own thread: the event loop turns until it has ended.
+    main.Guarded([&] { main.Runs().RunClicked(); });
+    if (main.Runs().Running()) {
+        QEventLoop loop;
+        QObject::connect(&main.Runs(), &lumbo::RunController::Finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     const qint64 end = clock.nsecsElapsed();
     ticker.stop();
     stopper.stop();
@@ -173,13 +183,14 @@ int main(int argc, char** argv) {
 
     int next = 0;
     main.openFileDialog = [&](const QString&) { return files[next++]; };
-    main.Guarded([&] { main.DataClicked(); });
-    main.Guarded([&] { main.TargetClicked(); });
-    main.Guarded([&] { main.TimeModelClicked(); });
-    main.pages->setCurrentIndex(1);
-    main.intervalEdit->setText(argv[4]);
-    main.maxRateEdit->setText(argv[5]);
-    main.minRateEdit->setText(argv[6]);
+    main.Guarded([&] { main.Loading().DataClicked(); });
+    main.Guarded([&] { main.Loading().TargetClicked(); });
+    main.Guarded([&] { main.Loading().TimeModelClicked(); });
+    main.findChild<QTabWidget*>("pages")->setCurrentIndex(1);
+    lumbo::QtView& view = main.EngineView();
+    view.SetText(lumbo::Control::DataInterval, argv[4]);
+    view.SetText(lumbo::Control::MaxRate, argv[5]);
+    view.SetText(lumbo::Control::MinRate, argv[6]);
     state.matrixMode = mode == "full"   ? lumbo::MatrixMode::Full
                        : mode == "lean" ? lumbo::MatrixMode::Lean
                                         : lumbo::MatrixMode::Auto;
@@ -189,8 +200,9 @@ int main(int argc, char** argv) {
     Print("complete", TimedRun(main, 0));
     if (failures > 0) return 1;
     std::printf("matrices kept %s\n", state.leanCells ? "lean" : "whole");
-    TimeRedraws("cost map", main.costChart, main.costMap, state.targetGridCount, state.gridCount);
-    TimeRedraws("accumulated-cost map", main.accumulatedCostChart, main.accumulatedCostMap, state.targetGridCount,
-                state.gridCount);
+    TimeRedraws("cost map", view.Chart(lumbo::ChartId::CostChart), view.ColorMap(lumbo::ColorMapId::CostMap),
+                state.targetGridCount, state.gridCount);
+    TimeRedraws("accumulated-cost map", view.Chart(lumbo::ChartId::AccumulatedCostChart),
+                view.ColorMap(lumbo::ColorMapId::AccumulatedCostMap), state.targetGridCount, state.gridCount);
     return 0;
 }

@@ -43,10 +43,12 @@ def test_ctrl_c_stops_a_run_while_other_threads_go_on(tmp_path, record):
 
 def test_ctrl_c_during_a_check_raises_once_the_folds_under_way_finish(tmp_path, record):
     inputs = one_long_sub_model(tmp_path, record, ages=(0, 200, 400))
-    timer = threading.Timer(0.2, lambda: os.kill(os.getpid(), signal.SIGINT))
+    # About 1.5 s of work on an idle 2-core machine: the signal comes well
+    # inside it however fast the machine.
+    timer = threading.Timer(0.1, lambda: os.kill(os.getpid(), signal.SIGINT))
     timer.start()
     try:
         with pytest.raises(KeyboardInterrupt):
-            lumbo.check(*inputs, interval=0.01, matrices="lean", workers=1)
+            lumbo.check(*inputs, interval=0.002, matrices="lean", workers=1)
     finally:
         timer.join()

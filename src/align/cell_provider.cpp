@@ -38,6 +38,17 @@ double MatrixValueAt(WorkingState& state, MatrixKind kind, double x, double y) {
                         state.gridCount, x, y);
 }
 
+double LastRunCellAt(WorkingState& state, MatrixKind kind, double x, double y) {
+    if (MatrixCells* cells = state.leanCells.get()) {
+        if (cells->Rows() <= 0 || cells->Cols() <= 0) return std::nan("");
+        const auto j = static_cast<int32_t>(ClampIndex(x, cells->Rows(), cells->Rows()));
+        const auto i = static_cast<int32_t>(ClampIndex(y, cells->Cols(), cells->Cols()));
+        return kind == MatrixKind::Cost ? cells->CostCell(j, i) : cells->DCell(j, i);
+    }
+    const Matrix& matrix = kind == MatrixKind::Cost ? state.cost : state.accumulated;
+    return MatrixCellAt(matrix, matrix.Rows(), matrix.Cols(), x, y);
+}
+
 double SampleCoordinate(const WorkingState& state, MatrixKind kind, double lo, double hi, double centre,
                         bool& exact) {
     exact = true;

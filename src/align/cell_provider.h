@@ -23,6 +23,15 @@ double MatrixCellAt(const Matrix& matrix, int32_t nTarget1, int32_t nData1, doub
 // Not-a-number when the last run left no cells.
 double MatrixValueAt(WorkingState& state, MatrixKind kind, double x, double y);
 
+// What the colour maps show: the cell of the last run's matrices under
+// (x, y), each index x + 0.5 (y + 0.5) truncated and clamped to that run's
+// own matrix (whole or lean), then to 0, whatever sub-model has become
+// current since the run (navigation and tie-point edits resample another
+// grid, whose counts say nothing about the run's). The same value as
+// MatrixValueAt while the run's grids are the current ones. Not-a-number
+// when the last run left no cells.
+double LastRunCellAt(WorkingState& state, MatrixKind kind, double x, double y);
+
 // Where a map asks within a cell that spans target coordinates [lo, hi]: a
 // target sample whose cells are at hand when the cell holds one (after a
 // lean run, rows of D that need no computing), otherwise centre; exact tells

@@ -50,6 +50,8 @@ enum class Control {
     PreviousButton,  // "<<Previous"
     NextButton,      // "Next>>"
 };
+// The last control above, for code that visits every control.
+inline constexpr Control kLastControl = Control::NextButton;
 
 // The three stages of a run, in the order they run.
 enum class RunStage { LocalCosts, AccumulatedCost, Path };

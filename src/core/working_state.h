@@ -3,6 +3,7 @@
 // the current sub-model's grids, the matrices of the last run, the result
 // table, the per-sub-model settings and the steps, limits and flags.
 // Extended-precision scalars are long double (x87 80-bit), arrays double.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,26 @@ struct SubModelSettings {
 };
 
 using DoubleArray = std::vector<double>;
+
+// A flag one thread raises while another reads it: "Stop" pressed in the
+// windows while a run goes on elsewhere. Copies take the value it holds.
+class AtomicFlag {
+public:
+    AtomicFlag(bool value = false) : value_(value) {}
+    AtomicFlag(const AtomicFlag& other) : value_(other.value_.load()) {}
+    AtomicFlag& operator=(const AtomicFlag& other) {
+        value_.store(other.value_.load());
+        return *this;
+    }
+    AtomicFlag& operator=(bool value) {
+        value_.store(value);
+        return *this;
+    }
+    operator bool() const { return value_.load(); }
+
+private:
+    std::atomic<bool> value_;
+};
 
 // How a run holds Cost and D: whole (Full), or only what its results and the
 // colour maps need, computing the rest again on demand (Lean); Auto takes
@@ -83,7 +104,8 @@ struct WorkingState {
 
     std::vector<SubModelSettings> subModelSettings;  // record k for sub-model k + 1
 
-    bool stopRequested = false;
+    // Read by a run's row events: "Stop" ends the run at the next target row.
+    AtomicFlag stopRequested = false;
     bool externalRun = false;  // started by an outside driver with four arguments
     std::string resourcesFolder;
 

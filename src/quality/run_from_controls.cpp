@@ -5,6 +5,12 @@
 
 namespace lumbo {
 
+void ApplyRefusal(View& view, const RunReport& report) {
+    if (report.outcome == RunOutcome::Refused && report.check == RunCheck::CorrelationWindow) {
+        view.SetText(Control::WindowLength, "10");
+    }
+}
+
 void ShowRefusal(const WorkingState& state, View& view, const RunReport& report) {
     if (report.outcome != RunOutcome::Refused) return;
     if (report.check == RunCheck::NothingLoaded) {
@@ -12,7 +18,7 @@ void ShowRefusal(const WorkingState& state, View& view, const RunReport& report)
         return;
     }
     view.ShowMessageWithAdvice(report.message, RefusalAdvice(state, report));
-    if (report.check == RunCheck::CorrelationWindow) view.SetText(Control::WindowLength, "10");
+    ApplyRefusal(view, report);
 }
 
 RunOutcome RunFromControls(WorkingState& state, View& view) {

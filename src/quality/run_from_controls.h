@@ -7,6 +7,10 @@
 
 namespace lumbo {
 
+// What a refusal changes in the controls besides its message: after the
+// correlation window's refusal "Window length:" shows 10. Nothing otherwise.
+void ApplyRefusal(View& view, const RunReport& report);
+
 // Shows a refused run's message with the advice for its check; after the
 // correlation window's refusal "Window length:" shows 10, so that pressing
 // "Run" again aligns with a window of 10. Nothing for a run that was not

@@ -3,9 +3,11 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "ui/data_loading.h"
 #include "ui/file_drop.h"
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
+#include "ui/project_commands.h"
 
 namespace lumbo {
 
@@ -27,7 +29,7 @@ void LoadDroppedFiles(MainWindow& window, const QStringList& files) {
         return;
     }
     if (plan.roles.front() == FileRole::Project) {
-        window.OpenProjectFile(files.front());
+        window.Project().OpenProjectFile(files.front());
         window.Plots().ShowPlots();
         return;
     }
@@ -44,14 +46,14 @@ void LoadDroppedFiles(MainWindow& window, const QStringList& files) {
     }
     for (const auto& [role, file] : *order) {
         bool loaded = false;
-        if (role == FileRole::Data) loaded = window.LoadData(file);
-        if (role == FileRole::Target) loaded = window.LoadTarget(file);
+        if (role == FileRole::Data) loaded = window.Loading().LoadData(file);
+        if (role == FileRole::Target) loaded = window.Loading().LoadTarget(file);
         if (role == FileRole::TimeModel) {
             if (!window.State().DataLoaded() || !window.State().TargetLoaded()) {
                 window.showMessage("Import Data and Target first!");
                 return;
             }
-            loaded = window.LoadTimeModel(file);
+            loaded = window.Loading().LoadTimeModel(file);
         }
         if (!loaded) break;
     }

@@ -18,6 +18,7 @@
 #include "io/table_reader.h"
 #include "quality/settings_spread.h"
 #include "ui/file_dialogs.h"
+#include "ui/data_loading.h"
 #include "ui/import_dialog.h"
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
@@ -99,9 +100,9 @@ void ImportTools::ImportClick() {
     const auto load = [&] {
         return LoadImportedSeries(main_.State(), main_.EngineView(), role, std::move(*imported), name.toStdString());
     };
-    const bool loaded = role == SeriesRole::Data     ? main_.LoadData(name, -1, load)
-                        : role == SeriesRole::Target ? main_.LoadTarget(name, -1, load)
-                                                     : main_.LoadTimeModel(name, load);
+    const bool loaded = role == SeriesRole::Data     ? main_.Loading().LoadData(name, -1, load)
+                        : role == SeriesRole::Target ? main_.Loading().LoadTarget(name, -1, load)
+                                                     : main_.Loading().LoadTimeModel(name, load);
     if (loaded) {
         main_.Status().Confirm(QString("Imported %1 as the %2: %3 of %4 rows")
                                    .arg(QFileInfo(name).fileName(), QString::fromStdString(RoleName(role)))
@@ -114,7 +115,7 @@ void ImportTools::ImportClick() {
 std::vector<std::string> ImportTools::AgesComments(const std::string& depthsFile,
                                                    const std::string& depthsColumn) const {
     const WorkingState& state = main_.State();
-    const LoadedSources& sources = main_.Sources();
+    const LoadedSources& sources = main_.Loading().Sources();
     std::vector<std::string> lines = {VersionLine("ages and sedimentation rates at depths"),
                                       "made in the desktop program from its result table (depth and age of every "
                                       "data sample, as the last runs left it)"};

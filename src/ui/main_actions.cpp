@@ -3,28 +3,19 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 
 #include "ui/help_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
+#include "ui/project_commands.h"
+#include "ui/run_controller.h"
+#include "ui/time_model_panel.h"
 
 namespace lumbo {
 
-namespace {
-
-QAction* Pressing(QMenu* menu, const QString& text, QPushButton* button, QList<QKeySequence> keys = {}) {
-    QAction* action = menu->addAction(text);
-    action->setShortcuts(keys);
-    QObject::connect(action, &QAction::triggered, button, [button] { button->click(); });
-    return action;
-}
-
-}  // namespace
-
 QList<QAction*> MainActions::WithShortcuts() const {
     QList<QAction*> all;
-    for (QMenu* menu : {qobject_cast<QMenu*>(saveResult->parent()), alignment, view, help}) {
+    for (QMenu* menu : {project, alignment, view, help}) {
         if (!menu) continue;
         for (QAction* a : menu->actions()) {
             if (!a->shortcuts().isEmpty()) all << a;
@@ -33,27 +24,26 @@ QList<QAction*> MainActions::WithShortcuts() const {
     return all;
 }
 
-MainActions BuildMainActions(MainWindow& w, QMenu* project) {
+MainActions BuildMainActions(MainWindow& w, QToolBar* alignmentBar) {
     MainActions a;
-    w.openProjectAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    w.saveProjectAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    a.saveResult =
-        Pressing(project, "Save &result...", w.saveResultButton, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
-    project->addSeparator();
-    a.quit = project->addAction("&Quit");
+    a.project = w.menuBar()->addMenu("&Project");
+    w.Project().AddTo(a.project);
+    a.saveResult = w.Project().SaveResultAction;
+    a.project->addSeparator();
+    a.quit = a.project->addAction("&Quit");
     a.quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QObject::connect(a.quit, &QAction::triggered, &w, &QWidget::close);
 
     a.alignment = w.menuBar()->addMenu("&Alignment");
-    a.run = Pressing(a.alignment, "&Run", w.runButton, {QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F5)});
-    a.stop = Pressing(a.alignment, "&Stop", w.stopButton, {QKeySequence(Qt::Key_Escape)});
-    // The menu bar is disabled during a run; the window's own copy of the
-    // shortcut still reaches "Stop".
-    w.addAction(a.stop);
+    w.Runs().AddTo(a.alignment, alignmentBar);
+    a.run = w.Runs().RunAction;
+    a.alignAll = w.Runs().AlignAllAction;
+    a.stop = w.Runs().StopAction;
     a.alignment->addSeparator();
-    a.previous = Pressing(a.alignment, "&Previous sub-model", w.previousButton, {QKeySequence(Qt::Key_PageUp)});
-    a.next = Pressing(a.alignment, "&Next sub-model", w.nextButton, {QKeySequence(Qt::Key_PageDown)});
-    a.fullExtent = Pressing(a.alignment, "Show &full extent", w.fullExtentButton);
+    w.TimeModel().AddTo(a.alignment);
+    a.previous = w.TimeModel().PreviousAction;
+    a.next = w.TimeModel().NextAction;
+    a.fullExtent = w.TimeModel().FullExtentAction;
 
     a.view = w.menuBar()->addMenu("&View");
     a.showPlots = a.view->addAction("Show &plots window");

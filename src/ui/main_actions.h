@@ -1,11 +1,13 @@
 #pragma once
-// The main window's menus beyond "Project" and its keyboard shortcuts. Each
-// action presses the button it stands for, so it obeys the button's enabled
-// state: during a run only "Stop" acts.
+// The main window's menus and their keyboard shortcuts. Each piece of the
+// window puts its own entries into them (a menu item that stands for a
+// button presses it, and is enabled exactly when the button is: during a run
+// only "Stop" acts); the "View" and "Help" menus are made here.
 #include <QList>
 
 class QAction;
 class QMenu;
+class QToolBar;
 
 namespace lumbo {
 
@@ -13,17 +15,20 @@ class MainWindow;
 
 struct MainActions {
     QAction *saveResult = nullptr, *quit = nullptr;
-    QAction *run = nullptr, *stop = nullptr, *previous = nullptr, *next = nullptr, *fullExtent = nullptr;
+    QAction *run = nullptr, *alignAll = nullptr, *stop = nullptr, *previous = nullptr, *next = nullptr,
+            *fullExtent = nullptr;
     QAction *showPlots = nullptr, *dataUnit = nullptr, *targetUnit = nullptr;
     QAction *shortcuts = nullptr, *fileFormats = nullptr, *about = nullptr;
-    QMenu *alignment = nullptr, *view = nullptr, *help = nullptr;
+    QMenu *project = nullptr, *alignment = nullptr, *view = nullptr, *help = nullptr;
 
     // Every action that has a shortcut, in menu order, the Project menu's too.
     QList<QAction*> WithShortcuts() const;
 };
 
-// Adds shortcuts and mnemonics to the Project menu's items, "Save result..."
-// and "Quit" to it, and the "Alignment", "View" and "Help" menus.
-MainActions BuildMainActions(MainWindow& window, QMenu* project);
+// The "Project" menu (the project's commands, then "Quit"), "Alignment" (the
+// run's commands, then navigation; "Align all sub-models" also on
+// `alignmentBar`), "View" and "Help". Menus added later by other pieces
+// (the quality tools, the tie-point mode) follow them.
+MainActions BuildMainActions(MainWindow& window, QToolBar* alignmentBar);
 
 }  // namespace lumbo

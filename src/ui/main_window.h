@@ -1,7 +1,18 @@
 #pragma once
-// The main window: loading files and example sets, preprocessing, the
-// alignment settings, running and stopping, saving results and projects,
-// moving between sub-models, and the time-model and matrix charts.
+// The main window: it builds its pages from the pieces that do each job and
+// wires them together. The pieces, each in its own file:
+//   DataLoading         "Data", "Target", "TimeModel", example sets, solutions, drops
+//   PreprocessingPanel  "Pre-Process Data and Target"
+//   SettingsPanel       the "DTW" settings of the current sub-model
+//   RunController       "Run", "Align all sub-models", "Stop", the progress bar
+//   MatrixCharts        the cost and accumulated-cost maps of the last run
+//   TimeModelPanel      the sub-model counter, navigation and the time-model chart
+//   ProjectCommands     the Project menu, "SaveToFile", closing with unsaved results
+//   QualityTools        diagnostics, rates from tie points, Invert, check, sweep
+//   TiePointEditor      the "Tie points" mode
+// Their widgets are their own; the engine reaches the ones it names through
+// the View (QtView, bound in its ViewBindings), the others through the
+// pieces' own commands and accessors.
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
@@ -9,33 +20,30 @@
 #include <memory>
 #include <vector>
 
-#include <qcustomplot.h>
-
 #include "core/working_state.h"
 #include "ui/file_drop.h"
-#include "ui/loaded_sources.h"
 #include "ui/main_actions.h"
 #include "ui/matrix_run.h"
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
 class QTabWidget;
+class QToolBar;
 
 namespace lumbo {
 
-class LumboChart;
-class MatrixColorMap;
-class QtView;
+class DataLoading;
+class FileChooser;
 class ImportTools;
-class QualityTools;
-class StatusLine;
+class MatrixCharts;
 class PlotsWindow;
+class PreprocessingPanel;
+class ProjectCommands;
+class QtView;
+class QualityTools;
+class RunController;
+class SettingsPanel;
+class StatusLine;
 class TiePointEditor;
+class TimeModelPanel;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -51,8 +59,22 @@ public:
     WorkingState& State() { return state_; }
     QtView& EngineView() { return *view_; }
     PlotsWindow& Plots() { return plots_; }
-    bool RunInProgress() const { return running_; }
+
+    // The pieces.
+    DataLoading& Loading() { return *loading_; }
+    PreprocessingPanel& Preprocessing() { return *preprocessing_; }
+    SettingsPanel& Settings() { return *settings_; }
+    RunController& Runs() { return *runs_; }
+    MatrixCharts& Matrices() { return *matrices_; }
+    TimeModelPanel& TimeModel() { return *timeModel_; }
+    ProjectCommands& Project() { return *project_; }
+    QualityTools& Quality() { return *quality_; }
+    ImportTools& Import() { return *import_; }
     TiePointEditor& TiePointMode() { return *tiePoints_; }
+    FileChooser& Files() { return *files_; }
+    StatusLine& Status() { return *status_; }
+    const MainActions& Actions() const { return actions_; }
+    bool RunInProgress() const;
 
     // Replaceable for tests: the file dialogs (an empty name is a cancel) and
     // the modal message box.
@@ -64,6 +86,8 @@ public:
     // and the message box shows it as its informative text.
     void ShowMessageWithAdvice(const QString& text, const QString& advice);
     QString MessageAdvice() const { return messageAdvice_; }
+    // An error that ended a command: the message box as an error.
+    void ShowError(const QString& text);
     // Asked when the window closes with results no project holds: Save,
     // Discard or Cancel.
     std::function<QMessageBox::StandardButton()> askSaveBeforeClose;
@@ -74,24 +98,11 @@ public:
     std::function<QString(const QString& question, const QString& current)> askUnit;
 
     // Runs a command: an error that escapes it is shown in a message box and
-    // the program goes on; the charts are brought up to date afterwards.
+    // the program goes on; the windows are brought up to date afterwards.
     void Guarded(const std::function<void()>& command);
-
-    // Writes every chart of both windows as PNG, PDF and SVG (or PNG only)
-    // into a folder; returns the files written.
-    QStringList SaveAllCharts(const QString& folder, bool pngOnly = false);
-
-    // The desktop's project "Open" (menu, start-up, a dropped project): the
-    // project's current sub-model is shown as navigation shows it, with its
-    // stored settings in the controls and its two tie points in red.
-    void OpenProjectFile(const QString& fileName);
-    // The three loads; a successful one is remembered for the selectors,
-    // the matrix captions and the proposed result name. `read` loads the
-    // series in place of the file's plain reader (the import dialog's table).
-    using SeriesRead = std::function<bool()>;
-    bool LoadData(const QString& fileName, int exampleIndex = -1, const SeriesRead& read = {});
-    bool LoadTarget(const QString& fileName, int solutionIndex = -1, const SeriesRead& read = {});
-    bool LoadTimeModel(const QString& fileName, const SeriesRead& read = {});
+    // What follows every command: the charts redrawn, the tie-point mode and
+    // the commands' states following the working state.
+    void AfterCommand();
 
     // After a tie-point edit, its undo or redo has changed the time model:
     // the results are in no saved project, the matrix charts name their
@@ -102,51 +113,10 @@ public:
     void RenameUnit(bool target);
     const AxisUnits& Units() const { return units_; }
 
-    const LoadedSources& Sources() const { return sources_; }
-    const MatrixRun& MatrixCharts() const { return matrices_; }
-    bool ResultsUnsaved() const { return resultsUnsaved_; }
-    StatusLine& Status() { return *status_; }
-    QualityTools& Quality() { return *quality_; }
-    ImportTools& Import() { return *import_; }
-    const MainActions& Actions() const { return actions_; }
-    // Run enabled only with everything loaded, the selectors showing what is
-    // loaded, the matrix charts' captions, the menu items following their
-    // buttons.
+    // Commands enabled by what is loaded, the selectors showing what is
+    // loaded, the matrix charts' captions; nothing while a run owns the
+    // working state.
     void UpdateCommandStates();
-
-    // Controls, named as the commands and the engine know them.
-    QTabWidget* pages;
-    QPushButton *dataButton, *targetButton, *timeModelButton, *runButton, *previousButton, *nextButton,
-        *saveResultButton, *stopButton, *processButton, *fullExtentButton, *backToOriginalButton;
-    QComboBox *exampleSetBox, *solutionBox, *costMethodBox, *seriesChoiceBox;
-    QLineEdit *minRateEdit, *maxRateEdit, *intervalEdit, *windowEdit, *elasticityEdit;
-    QLineEdit *filterLowEdit, *filterHighEdit, *filterRollEdit;
-    QCheckBox *hiatusesBox, *detrendBox, *tanerBox;
-    QLabel *runInfoLabel, *subModelLabel, *subModelCountLabel;
-    QProgressBar* progressBar;
-    LumboChart *timeModelChart, *costChart, *accumulatedCostChart;
-    QCPCurve *ageDepthCurve, *tiePointCurve, *costPathCurve, *accumulatedPathCurve;
-    MatrixColorMap *costMap, *accumulatedCostMap;
-    QAction *openProjectAction, *saveProjectAction, *saveChartsAction;
-
-    // Commands.
-    void DataClicked();                    // "Data"
-    void TargetClicked();                  // "Target"
-    void TimeModelClicked();               // "TimeModel"
-    void RunClicked();                     // "Run"
-    void PreviousClicked();                // "<<Previous"
-    void NextClicked();                    // "Next>>"
-    void SaveResultClicked();              // "SaveToFile"
-    void StopClicked();                    // "Stop"
-    void ProcessClicked();                 // "Process"
-    void FullExtentClicked();              // "Show Full Extent"
-    void BackToOriginalClicked();          // "BackToOriginal"
-    void ExampleSetSelected(int index);    // example set
-    void SolutionSelected(int index);      // astronomical solution
-    void SeriesChoiceSelected(int index);  // "Data" / "Target"
-    void OpenProjectClicked();             // "Open"
-    void SaveProjectClicked();             // "Save as..."
-    void SaveChartsClicked();              // "Save all charts..."
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -156,38 +126,32 @@ protected:
 private:
     QWidget* BuildDataPage();
     QWidget* BuildDtwPage();
-    QWidget* BuildRightColumn();
-    void BuildMenu();
-    void ConnectCommands();
-    // The shared open and save dialogs, each offering the name last chosen in
-    // it (or the folder last used), with the filters given.
-    QString ChooseFileToOpen(const QString& filters);
-    QString ChooseFileToSave(const QString& filters);
-    bool SaveProjectWithDialog();
-    // Disables every command but "Stop" for the run and restores them after.
-    void RunWithCommandsLocked(const std::function<void()>& run);
-    // After a run: what the matrix charts show, the path cleared with them,
-    // the status bar. `completed` is false for a refused, stopped or failed run.
-    void AfterRun(bool completed);
+    void BuildMenus();
+    void LabelCharts();
 
     WorkingState& state_;
     PlotsWindow& plots_;
+    // The view first: every piece binds into it, and the run's queued view
+    // plays onto it until the run controller has gone.
     std::unique_ptr<QtView> view_;
-    std::unique_ptr<TiePointEditor> tiePoints_;
+    std::unique_ptr<FileChooser> files_;
     std::unique_ptr<QualityTools> quality_;
     ImportTools* import_ = nullptr;  // a child of the window
-    bool running_ = false;
-    bool closeAfterRun_ = false;
-    QString lastOpenName_, lastSaveName_;
-    QString dialogFilters_;
+    std::unique_ptr<DataLoading> loading_;
+    std::unique_ptr<ProjectCommands> project_;
+    std::unique_ptr<RunController> runs_;
+    std::unique_ptr<TiePointEditor> tiePoints_;
+    PreprocessingPanel* preprocessing_ = nullptr;
+    SettingsPanel* settings_ = nullptr;
+    MatrixCharts* matrices_ = nullptr;
+    TimeModelPanel* timeModel_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    QToolBar* alignmentBar_ = nullptr;
     QMessageBox::Icon messageIcon_ = QMessageBox::Warning;
     QString messageAdvice_;
     StatusLine* status_ = nullptr;
     MainActions actions_;
     AxisUnits units_;
-    LoadedSources sources_;
-    MatrixRun matrices_;
-    bool resultsUnsaved_ = false;
 };
 
 }  // namespace lumbo

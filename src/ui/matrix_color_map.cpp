@@ -23,8 +23,17 @@ MatrixColorMap::MatrixColorMap(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbstra
     connect(&refineTimer_, &QTimer::timeout, this, &MatrixColorMap::Refine);
 }
 
+void MatrixColorMap::SetActive(bool active) {
+    active_ = active;
+    if (active) return;
+    refineTimer_.stop();
+    wanted_.clear();
+    refineRounds_ = 0;
+    awaitingRedraw_ = false;
+}
+
 void MatrixColorMap::Refine() {
-    if (!preparer_ || wanted_.empty()) return;
+    if (!active_ || !preparer_ || wanted_.empty()) return;
     preparer_(wanted_);
     wanted_.clear();
     // The redraw asks again; what is still missing schedules the next slice.

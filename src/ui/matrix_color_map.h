@@ -37,7 +37,8 @@ public:
     }
     // Whether cells shown for now are still being readied.
     bool Refining() const { return refineTimer_.isActive() || awaitingRedraw_; }
-    void SetActive(bool active) { active_ = active; }
+    // An inactive map asks nothing, and readies nothing it was readying.
+    void SetActive(bool active);
     bool Active() const { return active_; }
     void SetExtent(double xMin, double xMax, double yMin, double yMax);
     bool HasExtent() const { return hasExtent_; }

@@ -4,26 +4,31 @@
 // sedimentation rate.
 #include <QWidget>
 
-#include <qcustomplot.h>
+#include "ui/matrix_run.h"
+
+class QCPCurve;
 
 namespace lumbo {
 
 class LumboChart;
 class StatusLine;
+class ViewBindings;
 
 class PlotsWindow : public QWidget {
     Q_OBJECT
 public:
     explicit PlotsWindow(QWidget* parent = nullptr);
 
-    LumboChart* dataChart;        // "Data"
-    LumboChart* dataTargetChart;  // "Data and Target"
-    LumboChart* rateChart;        // "Sedimentation Rate"
-    QCPCurve* dataCurve;
-    QCPCurve* resampledCurve;
-    QCPCurve* targetCurve;
-    QCPCurve* dataOnTargetCurve;
-    QCPCurve* rateCurve;
+    // Binds the charts and series for the engine's View.
+    void BindTo(ViewBindings& bindings);
+    // Axis titles and read-outs in the units given.
+    void Label(const AxisUnits& units);
+
+    // The charts, for what is drawn over them (tie-point marks) and their
+    // placement: "Data", "Data and Target", "Sedimentation Rate".
+    LumboChart* DataChart() const { return dataChart_; }
+    LumboChart* DataTargetChart() const { return dataTargetChart_; }
+    LumboChart* RateChart() const { return rateChart_; }
 
     // Makes the window visible and brings it to the front, without taking
     // the keyboard from the main window and without covering it: where the
@@ -35,6 +40,14 @@ public:
     StatusLine& Status() { return *status_; }
 
 private:
+    LumboChart* dataChart_;
+    LumboChart* dataTargetChart_;
+    LumboChart* rateChart_;
+    QCPCurve* dataCurve_;
+    QCPCurve* resampledCurve_;
+    QCPCurve* targetCurve_;
+    QCPCurve* dataOnTargetCurve_;
+    QCPCurve* rateCurve_;
     QWidget* companion_ = nullptr;
     StatusLine* status_ = nullptr;
 };

@@ -1,9 +1,15 @@
 #pragma once
-// The engine's View onto the two windows: named series, charts, colour maps
-// and controls of MainWindow and PlotsWindow.
+// The engine's View onto the two windows: the charts, series, colour maps,
+// controls and progress bar bound in its ViewBindings, the message box and
+// the main window's status bar through the hooks it is given. It runs on the
+// interface thread only; a job on another thread talks to it through a
+// QueuedView.
+#include <QString>
+#include <functional>
 #include <set>
 
 #include "core/view.h"
+#include "ui/view_bindings.h"
 
 class QCPCurve;
 class QWidget;
@@ -12,12 +18,22 @@ namespace lumbo {
 
 class LumboChart;
 class MatrixColorMap;
-class MainWindow;
-class PlotsWindow;
+
+struct QtViewHooks {
+    // The modal message box; the same with its line of advice.
+    std::function<void(const QString& text)> showMessage = [](const QString&) {};
+    std::function<void(const QString& text, const QString& advice)> showMessageWithAdvice =
+        [](const QString&, const QString&) {};
+    // The main window's status bar: the run's stage, where a stop ended it.
+    std::function<void(const QString& text)> showState = [](const QString&) {};
+};
 
 class QtView : public View {
 public:
-    QtView(MainWindow& main, PlotsWindow& plots);
+    explicit QtView(QtViewHooks hooks) : hooks_(std::move(hooks)) {}
+
+    ViewBindings& Bindings() { return bindings_; }
+    const ViewBindings& Bindings() const { return bindings_; }
 
     void ClearSeries(SeriesId series) override;
     void AddPoint(SeriesId series, double x, double y) override;
@@ -38,6 +54,8 @@ public:
     void SetProgress(int minimum, int maximum, int step, int position) override;
     void SetProgressPosition(int position) override;
     void StepProgress() override;
+    // Brings the charts up to date; pumps no events (the run, the one long
+    // job, runs on a thread of its own).
     void ProcessEvents() override;
     void RunStageStarted(RunStage stage) override;
     void RunStopped(RunStage stage, int32_t row, int32_t rows) override;
@@ -48,16 +66,16 @@ public:
     // Brings every chart changed since the last call up to date.
     void RefreshCharts();
 
-    LumboChart* Chart(ChartId chart) const;
-    QCPCurve* Series(SeriesId series) const;
-    MatrixColorMap* ColorMap(ColorMapId map) const;
-    QWidget* Widget(Control control) const;
+    LumboChart* Chart(ChartId chart) const { return bindings_.Chart(chart); }
+    QCPCurve* Series(SeriesId series) const { return bindings_.Series(series); }
+    MatrixColorMap* ColorMap(ColorMapId map) const { return bindings_.ColorMap(map); }
+    QWidget* Widget(Control control) const { return bindings_.Widget(control); }
 
 private:
-    LumboChart* ChartOf(SeriesId series) const;
+    void Touch(LumboChart* chart);
 
-    MainWindow& main_;
-    PlotsWindow& plots_;
+    QtViewHooks hooks_;
+    ViewBindings bindings_;
     std::set<LumboChart*> dirty_;
     int progressStep_ = 1;
 };

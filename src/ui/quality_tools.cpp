@@ -12,6 +12,7 @@
 #include "core/numbers.h"
 #include "prep/preprocessing.h"
 #include "quality/rate_band.h"
+#include "ui/button_action.h"
 #include "ui/check_dialog.h"
 #include "ui/file_dialogs.h"
 #include "ui/job_snapshot.h"
@@ -22,6 +23,8 @@
 #include "ui/spread_band.h"
 #include "ui/status_line.h"
 #include "ui/sweep_dialog.h"
+#include "ui/time_model_panel.h"
+#include "ui/preprocessing_panel.h"
 
 namespace lumbo {
 namespace {
@@ -49,26 +52,26 @@ QWidget* QualityTools::BuildDtwCommands(QWidget* page) {
     auto* row = new QWidget(page);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    RateBandButton = Command("RateBandButton", "Rates from tie points...",
+    rateBandButton_ = Command("RateBandButton", "Rates from tie points...",
                              "Min and Max Sed. Rate as multiples of the mean rate between the tie points, "
                              "for this sub-model or all of them",
                              row);
-    CheckButton = Command("CheckButton", "Check settings...",
+    checkButton_ = Command("CheckButton", "Check settings...",
                           "Leave-one-out check of the settings above: drop each interior tie point in turn and "
                           "compare the age given there with its own, and with linear interpolation",
                           row);
-    SweepButton = Command("SweepButton", "Sweep...",
+    sweepButton_ = Command("SweepButton", "Sweep...",
                           "Align the whole model with every setting of a grid, judge each by the leave-one-out "
                           "check, and recommend ages",
                           row);
-    for (QPushButton* b : {RateBandButton, CheckButton, SweepButton}) layout->addWidget(b);
+    for (QPushButton* b : {rateBandButton_, checkButton_, sweepButton_}) layout->addWidget(b);
     layout->addStretch(1);
     auto on = [this](QPushButton* b, void (QualityTools::*command)()) {
         connect(b, &QPushButton::clicked, this, [this, command] { main_.Guarded([this, command] { (this->*command)(); }); });
     };
-    on(RateBandButton, &QualityTools::RateBandClick);
-    on(CheckButton, &QualityTools::CheckClick);
-    on(SweepButton, &QualityTools::SweepClick);
+    on(rateBandButton_, &QualityTools::RateBandClick);
+    on(checkButton_, &QualityTools::CheckClick);
+    on(sweepButton_, &QualityTools::SweepClick);
     return row;
 }
 
@@ -78,25 +81,20 @@ RunDiagnosticsPanel* QualityTools::BuildDiagnosticsPanel(QWidget* page) {
 }
 
 QPushButton* QualityTools::BuildInvertButton(QWidget* group) {
-    InvertButton = Command("InvertButton", "Invert",
+    invertButton_ = Command("InvertButton", "Invert",
                            "Flip the sign of the chosen series (a proxy that falls when the target rises); "
                            "BackToOriginal undoes it",
                            group);
-    connect(InvertButton, &QPushButton::clicked, this, [this] { main_.Guarded([this] { InvertClick(); }); });
-    return InvertButton;
+    connect(invertButton_, &QPushButton::clicked, this, [this] { main_.Guarded([this] { InvertClick(); }); });
+    return invertButton_;
 }
 
 void QualityTools::Attach(QMenu* alignment) {
-    band_ = std::make_unique<SpreadBand>(*main_.timeModelChart);
+    band_ = std::make_unique<SpreadBand>(*main_.TimeModel().Chart());
     alignment->addSeparator();
-    auto press = [alignment](const QString& text, QPushButton* button) {
-        QAction* action = alignment->addAction(text);
-        connect(action, &QAction::triggered, button, [button] { button->click(); });
-        return action;
-    };
-    RateBandAction = press("Rates from &tie points...", RateBandButton);
-    CheckAction = press("&Check settings...", CheckButton);
-    SweepAction = press("S&weep...", SweepButton);
+    ActionPressing(alignment, "Rates from &tie points...", rateBandButton_);
+    ActionPressing(alignment, "&Check settings...", checkButton_);
+    ActionPressing(alignment, "S&weep...", sweepButton_);
 }
 
 void QualityTools::RunEnded(bool completed) {
@@ -110,7 +108,7 @@ uint64_t QualityTools::ModelFingerprint() const {
                                &state.tieDepths, &state.tieTimes}) {
         fingerprint.Add(*values);
     }
-    for (QChar c : main_.intervalEdit->text()) fingerprint.Add(c.unicode());
+    for (QChar c : main_.Preprocessing().IntervalText()) fingerprint.Add(c.unicode());
     return fingerprint.Value();
 }
 
@@ -119,14 +117,9 @@ void QualityTools::Sync() {
     if (panel_) panel_->ShowCurrent(state);
     if (band_ && band_->Shown() && ModelFingerprint() != bandModel_) band_->Clear();
     const bool checkable = state.AllLoaded() && state.tiePointCount >= 3;
-    RateBandButton->setEnabled(state.AllLoaded());
-    CheckButton->setEnabled(checkable);
-    SweepButton->setEnabled(checkable);
-    if (RateBandAction) {
-        RateBandAction->setEnabled(RateBandButton->isEnabled());
-        CheckAction->setEnabled(checkable);
-        SweepAction->setEnabled(checkable);
-    }
+    rateBandButton_->setEnabled(state.AllLoaded());
+    checkButton_->setEnabled(checkable);
+    sweepButton_->setEnabled(checkable);
 }
 
 void QualityTools::RateBandClick() {
@@ -153,7 +146,7 @@ void QualityTools::RateBandClick() {
 }
 
 void QualityTools::InvertClick() {
-    const QString series = main_.seriesChoiceBox->currentText();
+    const QString series = main_.Preprocessing().ChosenSeries();
     if (InvertSeries(main_.State(), main_.EngineView()) && !series.isEmpty()) {
         main_.Status().Confirm(series + " inverted (sign flipped, both series standardised again); "
                                         "BackToOriginal undoes it");
@@ -172,16 +165,18 @@ void QualityTools::CheckClick() {
         return;
     }
     // The settings typed on the "DTW" page, as the next run would take them.
-    const SettingsOverrides settings = SettingsOverrides::AllOf(ReadRunSettings(state, main_.EngineView()));
+    const QtView& view = main_.EngineView();
+    const SettingsOverrides settings = SettingsOverrides::AllOf(ReadRunSettings(state, view));
+    const auto Typed = [&view](Control control) { return QString::fromStdString(view.Text(control)); };
     const QString text =
         QString(
             "the settings of sub-model %1 on the \"DTW\" page: Min Sed. Rate %2, Max Sed. Rate %3, "
             "Window length %4, Cost method %5, Elasticity (dv/dt) %6, Allow Hiatuses %7; Data resampling "
             "interval %8")
             .arg(state.currentSubModel)
-            .arg(main_.minRateEdit->text(), main_.maxRateEdit->text(), main_.windowEdit->text(),
-                 main_.costMethodBox->currentText(), main_.elasticityEdit->text(),
-                 main_.hiatusesBox->isChecked() ? "on" : "off", main_.intervalEdit->text());
+            .arg(Typed(Control::MinRate), Typed(Control::MaxRate), Typed(Control::WindowLength),
+                 Typed(Control::CostMethod), Typed(Control::Elasticity),
+                 view.Checked(Control::AllowHiatuses) ? "on" : "off", Typed(Control::DataInterval));
     check_ = std::make_unique<CheckDialog>(&main_, SnapshotForJob(state, main_.EngineView()), settings, text,
                                            main_.Units().target);
     check_->show();

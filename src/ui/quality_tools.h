@@ -66,9 +66,6 @@ public:
     CheckDialog* LastCheck() const { return check_.get(); }
     SweepDialog* LastSweep() const { return sweep_.get(); }
 
-    QPushButton *RateBandButton = nullptr, *CheckButton = nullptr, *SweepButton = nullptr, *InvertButton = nullptr;
-    QAction *RateBandAction = nullptr, *CheckAction = nullptr, *SweepAction = nullptr;
-
 private:
     // Data, target and tie points as they stand (what a sweep was made of).
     uint64_t ModelFingerprint() const;
@@ -82,6 +79,7 @@ private:
     uint64_t sweepModel_ = 0;  // fingerprint of the model the sweep dialog was opened on
     uint64_t bandModel_ = 0;   // ... and the band drawn for
     RateBandChoice lastBand_;
+    QPushButton *rateBandButton_ = nullptr, *checkButton_ = nullptr, *sweepButton_ = nullptr, *invertButton_ = nullptr;
 };
 
 }  // namespace lumbo

@@ -95,15 +95,18 @@ RunDiagnosticsPanel::RunDiagnosticsPanel(QWidget* parent) : QFrame(parent) {
     others_->hide();
 }
 
-void RunDiagnosticsPanel::RunCompleted(const WorkingState& state) {
+RunDiagnosticsPanel::Record RunDiagnosticsPanel::Describe(const WorkingState& state, RunDiagnostics diagnostics) {
     const int32_t k = state.currentSubModel;
-    Record record{DiagnoseRun(state),
+    return Record{std::move(diagnostics),
                   state.tieDepths[k - 1],
                   state.tieTimes[k - 1],
                   state.tieDepths[k],
                   state.tieTimes[k],
                   SeriesHash(state),
                   RowsHash(state, state.tieDepths[k - 1], state.tieDepths[k])};
+}
+
+void RunDiagnosticsPanel::Keep(Record record) {
     for (Record& r : records_) {
         if (r.depth0 == record.depth0 && r.age0 == record.age0 && r.depth1 == record.depth1 && r.age1 == record.age1) {
             r = std::move(record);
@@ -112,6 +115,8 @@ void RunDiagnosticsPanel::RunCompleted(const WorkingState& state) {
     }
     records_.push_back(std::move(record));
 }
+
+void RunDiagnosticsPanel::RunCompleted(const WorkingState& state) { Keep(Describe(state, DiagnoseRun(state))); }
 
 void RunDiagnosticsPanel::Clear() { records_.clear(); }
 

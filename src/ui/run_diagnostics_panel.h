@@ -28,8 +28,22 @@ QString WithoutSubModelNumber(const std::string& line);
 class RunDiagnosticsPanel : public QFrame {
     Q_OBJECT
 public:
+    // What the panel keeps of a sub-model's run.
+    struct Record {
+        RunDiagnostics diagnostics;
+        double depth0, age0, depth1, age1;  // the sub-model's two tie points
+        uint64_t series;                    // the data and target values of the run
+        uint64_t rows;                      // the times its run wrote into the result table
+    };
+
     explicit RunDiagnosticsPanel(QWidget* parent = nullptr);
 
+    // The record of the run that has just completed on the current sub-model,
+    // from the state as it left it; touches no widget, so a job may make it
+    // on its own thread, run after run.
+    static Record Describe(const WorkingState& state, RunDiagnostics diagnostics);
+    // Keeps a record as its sub-model's last run (replacing an earlier one).
+    void Keep(Record record);
     // After a completed run of the current sub-model, before anything changes
     // the working state.
     void RunCompleted(const WorkingState& state);
@@ -48,12 +62,6 @@ public:
     std::vector<int32_t> OthersWarned() const { return othersWarned_; }
 
 private:
-    struct Record {
-        RunDiagnostics diagnostics;
-        double depth0, age0, depth1, age1;  // the sub-model's two tie points
-        uint64_t series;                    // the data and target values of the run
-        uint64_t rows;                      // the times its run wrote into the result table
-    };
     // The record of the sub-model between tie points k-1 and k; null for none.
     const Record* Find(const WorkingState& state, int32_t k) const;
     bool Current(const Record& record, const WorkingState& state, uint64_t series) const;

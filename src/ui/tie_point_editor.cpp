@@ -22,6 +22,7 @@
 #include "ui/tie_point_marks.h"
 #include "ui/tie_point_panel.h"
 #include "ui/tie_point_table.h"
+#include "ui/time_model_panel.h"
 #include "ui/window_placement.h"
 
 namespace lumbo {
@@ -70,7 +71,7 @@ QString Number(double value) { return QString::fromStdString(FormatGeneral(value
 
 TiePointEditor::TiePointEditor(MainWindow& main, PlotsWindow& plots) : main_(main), plots_(plots) {
     BuildCommands();
-    marks_ = std::make_unique<TiePointMarks>(*plots_.dataChart, *plots_.dataTargetChart, *main_.timeModelChart);
+    marks_ = std::make_unique<TiePointMarks>(*plots_.DataChart(), *plots_.DataTargetChart(), *main_.TimeModel().Chart());
     panel_ = new TiePointPanel(&main_, {UndoAction, RedoAction, DeleteAction, CancelPickAction, SaveAction});
     main_.addDockWidget(Qt::RightDockWidgetArea, panel_);
     panel_->hide();
@@ -80,7 +81,7 @@ TiePointEditor::TiePointEditor(MainWindow& main, PlotsWindow& plots) : main_(mai
     connect(table, &TiePointTable::TextPasted, this, &TiePointEditor::OnPasted, Qt::QueuedConnection);
     connect(table, &TiePointTable::TiePointSelected, this, [this](int index) { Select(index); });
 
-    for (LumboChart* chart : {plots_.dataChart, plots_.dataTargetChart, main_.timeModelChart})
+    for (LumboChart* chart : {plots_.DataChart(), plots_.DataTargetChart(), main_.TimeModel().Chart()})
         chart->installEventFilter(this);
     Sync();
 }
@@ -157,7 +158,7 @@ void TiePointEditor::SetMode(bool on) {
         selected_ = -1;
         dragged_ = -1;
     }
-    for (LumboChart* chart : {plots_.dataChart, plots_.dataTargetChart, main_.timeModelChart}) {
+    for (LumboChart* chart : {plots_.DataChart(), plots_.DataTargetChart(), main_.TimeModel().Chart()}) {
         if (on) chart->setCursor(Qt::CrossCursor);
         else chart->unsetCursor();
     }
@@ -168,10 +169,10 @@ void TiePointEditor::SetMode(bool on) {
 
 void TiePointEditor::Edit(const std::function<void()>& edit, Step step) {
     if (Locked()) return;
-    const KeptRanges kept{{plots_.dataChart, true},
-                          {plots_.dataTargetChart, true},
-                          {plots_.rateChart, false},
-                          {main_.timeModelChart, true}};
+    const KeptRanges kept{{plots_.DataChart(), true},
+                          {plots_.DataTargetChart(), true},
+                          {plots_.RateChart(), false},
+                          {main_.TimeModel().Chart(), true}};
     const TiePoints before = CurrentTiePoints(main_.State());
     main_.Guarded(edit);
     kept.Restore();
@@ -232,11 +233,13 @@ void TiePointEditor::DeleteSelected() {
 }
 
 void TiePointEditor::Undo() {
+    if (Locked()) return;
     Edit([this] { history_.Undo(main_.State(), main_.EngineView()); }, Step::Undo);
     Select(-1);
 }
 
 void TiePointEditor::Redo() {
+    if (Locked()) return;
     Edit([this] { history_.Redo(main_.State(), main_.EngineView()); }, Step::Redo);
     Select(-1);
 }
@@ -279,6 +282,8 @@ void TiePointEditor::Select(int index) {
 }
 
 void TiePointEditor::Sync() {
+    // A run owns the working state; its end brings the mode up to date.
+    if (Busy()) return;
     const WorkingState& state = main_.State();
     history_.Follow(state);
     const TiePoints points = CurrentTiePoints(state);
@@ -329,16 +334,16 @@ void TiePointEditor::ShowState() {
 
 void TiePointEditor::OnClick(LumboChart* chart, const QPointF& pos) {
     const QPointF at = PickedPosition(*chart, pos);
-    if (chart == plots_.dataChart) {
+    if (chart == plots_.DataChart()) {
         PickDepth(at.x());
-    } else if (chart == plots_.dataTargetChart) {
+    } else if (chart == plots_.DataTargetChart()) {
         if (picked_) {
             AddTiePoint(*picked_, at.x());
         } else {
             hint_ = "First click a feature on the \"Data\" chart.";
             ShowState();
         }
-    } else if (chart == main_.timeModelChart) {
+    } else if (chart == main_.TimeModel().Chart()) {
         Select(-1);
     }
 }
@@ -396,7 +401,7 @@ bool TiePointEditor::eventFilter(QObject* watched, QEvent* event) {
         if (mouse->button() != Qt::LeftButton) return false;
         pressChart_ = chart;
         pressPos_ = pos;
-        if (chart != main_.timeModelChart) return false;
+        if (chart != main_.TimeModel().Chart()) return false;
         const int hit = marks_->TiePointAt(pos, kGrabRadius);
         if (hit < 0) return false;
         // Holding a tie point: the chart does not pan.
@@ -407,7 +412,7 @@ bool TiePointEditor::eventFilter(QObject* watched, QEvent* event) {
     }
     const bool moved = (pos - pressPos_).manhattanLength() > kClickSlack;
     if (type == QEvent::MouseMove) {
-        if (dragged_ < 0 || chart != main_.timeModelChart) return false;
+        if (dragged_ < 0 || chart != main_.TimeModel().Chart()) return false;
         dragMoved_ = dragMoved_ || moved;
         if (dragMoved_) {
             const QPointF at = PickedPosition(*chart, pos);

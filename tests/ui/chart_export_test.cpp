@@ -106,14 +106,14 @@ private:
 TEST_F(Windows, ChartSavesThatFailPartWayLeaveThePreviousFilesWhole) {
     testing::TempDir dir;
     LoadExample(0);
-    Click(main->runButton);
+    Press("Run");
     const QString folder = QString::fromStdString(dir.Path());
     const std::string previous = "a chart saved before";
     for (const char* name : {"data.png", "data.pdf", "data.svg"}) dir.Write(name, previous);
 
     {
         FileSizeLimit limit(2048);  // every chart is larger
-        main->Guarded([&] { main->SaveAllCharts(folder); });
+        main->Guarded([&] { main->Project().SaveAllCharts(folder); });
     }
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Cannot write \"" + QDir(folder).filePath("data.png") + "\""))
@@ -125,7 +125,7 @@ TEST_F(Windows, ChartSavesThatFailPartWayLeaveThePreviousFilesWhole) {
     for (const char* name : {"data.png", "data.pdf", "data.svg"}) EXPECT_EQ(testing::ReadWholeFile(dir.File(name)), previous);
 
     messages.clear();
-    main->Guarded([&] { main->SaveAllCharts(folder); });
+    main->Guarded([&] { main->Project().SaveAllCharts(folder); });
     EXPECT_TRUE(messages.isEmpty()) << Messages();
     EXPECT_NE(testing::ReadWholeFile(dir.File("data.png")), previous);
 }

@@ -58,17 +58,19 @@ TEST_F(Windows, ColourBarsAppearWithTheColourMapsAndFollowTheirScales) {
         }
         return found;
     };
-    ASSERT_EQ(bars(main->costChart).size(), 1);
-    ASSERT_EQ(bars(main->accumulatedCostChart).size(), 1);
-    main->costChart->replot();
-    EXPECT_FALSE(bars(main->costChart)[0]->visible());
+    LumboChart* costChart = Chart(ChartId::CostChart);
+    LumboChart* accumulatedChart = Chart(ChartId::AccumulatedCostChart);
+    ASSERT_EQ(bars(costChart).size(), 1);
+    ASSERT_EQ(bars(accumulatedChart).size(), 1);
+    costChart->replot();
+    EXPECT_FALSE(bars(costChart)[0]->visible());
 
     LoadExample(0);
-    Click(main->runButton);
-    main->costChart->replot();
-    main->accumulatedCostChart->replot();
-    QCPColorScale* cost = bars(main->costChart)[0];
-    QCPColorScale* accumulated = bars(main->accumulatedCostChart)[0];
+    Press("Run");
+    costChart->replot();
+    accumulatedChart->replot();
+    QCPColorScale* cost = bars(costChart)[0];
+    QCPColorScale* accumulated = bars(accumulatedChart)[0];
     EXPECT_TRUE(cost->visible());
     EXPECT_EQ(cost->dataRange(), QCPRange(static_cast<double>(state.minCost), static_cast<double>(state.maxCost)));
     EXPECT_EQ(accumulated->dataRange(),

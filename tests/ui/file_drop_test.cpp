@@ -91,8 +91,8 @@ TEST_F(Dropping, ThreeFilesInOrderLoadDataTargetAndTimeModel) {
     EXPECT_TRUE(messages.isEmpty()) << Messages();
     EXPECT_TRUE(askedFiles.isEmpty());
     EXPECT_TRUE(state.AllLoaded());
-    EXPECT_EQ(main->subModelCountLabel->text(), "22");
-    EXPECT_TRUE(main->runButton->isEnabled());
+    EXPECT_EQ(Text(Control::SubModelCount), "22");
+    EXPECT_TRUE(Enabled("Run"));
     EXPECT_TRUE(plots->isVisible());
 }
 
@@ -128,18 +128,18 @@ TEST_F(Dropping, NamesThatDisagreeWithTheOrderAreConfirmed) {
     ASSERT_TRUE(Drop(files));
     EXPECT_TRUE(messages.isEmpty()) << Messages();
     EXPECT_TRUE(state.AllLoaded());
-    EXPECT_EQ(main->Sources().timeModelFile, File("tmodel.txt"));
+    EXPECT_EQ(main->Loading().Sources().timeModelFile, File("tmodel.txt"));
 }
 
 TEST_F(Dropping, AProjectFileOpensAndADriversWindowLoadsNoFiles) {
     ASSERT_TRUE(Drop({File("core.txt"), File("ref.txt"), File("ties.txt")}));
     nextFile = File("saved.lumbo");
-    main->saveProjectAction->trigger();
+    Trigger("Project", "Save as...");
     LoadExample(1);
     ASSERT_TRUE(Drop({File("saved.lumbo")}));
     EXPECT_TRUE(messages.isEmpty()) << Messages();
-    EXPECT_EQ(main->subModelCountLabel->text(), "22");
-    EXPECT_EQ(main->Sources().projectFile, File("saved.lumbo"));
+    EXPECT_EQ(Text(Control::SubModelCount), "22");
+    EXPECT_EQ(main->Loading().Sources().projectFile, File("saved.lumbo"));
 
     // Started by a driver: the three series come from the command line only.
     state.externalRun = true;

@@ -15,6 +15,7 @@
 #include "io/ages_table.h"
 #include "io/table_import.h"
 #include "support/temp_dir.h"
+#include "ui/data_loading.h"
 #include "ui/import_dialog.h"
 #include "ui/import_tools.h"
 #include "ui/status_line.h"
@@ -66,7 +67,7 @@ TEST_F(ImportTools, TheDialogLoadsItsTableAsDataTargetAndTimeModel) {
     EXPECT_TRUE(seen.contains("2 rows with a missing value dropped (lines 21, 39)")) << seen.toStdString();
     const ImportedSeries expected = ImportSeries(pangaea, SeriesImportRequest{"1", "3"});
     EXPECT_EQ(state.dataDepths, expected.series.positions);
-    EXPECT_EQ(main->Sources().dataFile, QString::fromStdString(pangaea));
+    EXPECT_EQ(main->Loading().Sources().dataFile, QString::fromStdString(pangaea));
     EXPECT_EQ(main->Status().Message(), "Imported pangaea_style_607.tab as the data: 38 of 41 rows");
 
     std::string target = "age_ka;flag;value\n";
@@ -80,7 +81,7 @@ TEST_F(ImportTools, TheDialogLoadsItsTableAsDataTargetAndTimeModel) {
     ASSERT_TRUE(messages.isEmpty()) << Messages();
     EXPECT_TRUE(timeModelEnabled);
     EXPECT_EQ(state.tieDepths, (std::vector<double>{0.79, 6.67}));
-    EXPECT_TRUE(main->runButton->isEnabled());
+    EXPECT_TRUE(Button("Run")->isEnabled());
 
     // Cancel loads nothing.
     Import(dir.Write("other.csv", "a,b\n1,2\n3,4\n"), 0, 1, [](ImportDialog& d) { return d.CancelButton; });

@@ -22,10 +22,7 @@
 #include "core/memory_guard.h"
 #include "core/working_state.h"
 #include "support/temp_dir.h"
-#include "ui/lumbo_chart.h"
-#include "ui/main_window.h"
-#include "ui/matrix_color_map.h"
-#include "ui/plots_window.h"
+#include "ui/windows_fixture.h"
 
 namespace lumbo {
 namespace {
@@ -36,12 +33,13 @@ QImage Picture(LumboChart* chart) {
 }
 
 // Lets the maps finish readying what they show for now.
-void SettleMaps(MainWindow& main) {
+void SettleMaps(const testing::WindowsDriver& windows) {
     QElapsedTimer clock;
     clock.start();
     do {
         QApplication::processEvents();
-    } while ((main.accumulatedCostMap->Refining() || main.costMap->Refining()) && clock.elapsed() < 30000);
+    } while ((windows.Map(ColorMapId::AccumulatedCostMap)->Refining() || windows.Map(ColorMapId::CostMap)->Refining()) &&
+             clock.elapsed() < 30000);
 }
 
 std::string Series(int n, double step, double (*f)(double)) {
@@ -63,7 +61,7 @@ double Data(double x) { return Wave(x / 9.7); }
 // maps draw the same pictures; the accumulated-cost map of the lean run asks
 // for a row kept or computed within each cell, and every value it gets is
 // the whole run's.
-struct Window {
+struct Window : testing::WindowsDriver {
     WorkingState state;
     PlotsWindow plots;
     std::unique_ptr<MainWindow> main;
@@ -72,20 +70,21 @@ struct Window {
 
 void OpenAndRun(Window& w, const QStringList& files, MatrixMode mode) {
     w.main = std::make_unique<MainWindow>(w.state, w.plots);
+    w.Drive(*w.main, w.plots);
     w.main->Initialise(0, LUMBO_BIN_DIR);
     w.main->showMessage = [&w](const QString& text) { w.messages << text; };
     int next = 0;
     w.main->openFileDialog = [files, next](const QString&) mutable { return files[next++]; };
     w.main->resize(1200, 800);
-    w.main->dataButton->click();
-    w.main->targetButton->click();
-    w.main->timeModelButton->click();
-    w.main->intervalEdit->setText("1");
-    w.main->maxRateEdit->setText("10");
-    w.main->minRateEdit->setText("0.5");
+    w.Press("Data");
+    w.Press("Target");
+    w.Press("TimeModel");
+    w.Type(Control::DataInterval, "1");
+    w.Type(Control::MaxRate, "10");
+    w.Type(Control::MinRate, "0.5");
     w.state.matrixMode = mode;
     ScopedMemoryGuardSeam seam(MemoryGuardSeam{mode == MatrixMode::Lean ? 30000000u : 0u, nullptr});
-    w.main->runButton->click();
+    w.Press("Run");
 }
 
 TEST(LeanColourMaps, ALeanRunShowsTheWholeRunsCells) {
@@ -104,25 +103,25 @@ TEST(LeanColourMaps, ALeanRunShowsTheWholeRunsCells) {
         double x, y, value;
     };
     std::vector<Asked> asked;
-    lean.main->accumulatedCostMap->SetHandler([&](double x, double y) {
+    lean.Map(ColorMapId::AccumulatedCostMap)->SetHandler([&](double x, double y) {
         asked.push_back({x, y, MatrixValueAt(lean.state, MatrixKind::D, x, y)});
         return asked.back().value;
     });
     const std::pair<double, double> views[] = {{0, 4000}, {1000, 1300}, {1100, 1400}, {900, 1200}, {2500, 2530}};
     for (const auto& [lo, hi] : views) {
         for (Window* w : {&whole, &lean}) {
-            for (LumboChart* chart : {w->main->costChart, w->main->accumulatedCostChart}) {
+            for (LumboChart* chart : {w->Chart(ChartId::CostChart), w->Chart(ChartId::AccumulatedCostChart)}) {
                 chart->xAxis->setRange(lo, hi);
                 chart->yAxis->setRange(-2, 390);
             }
         }
         asked.clear();
-        lean.main->accumulatedCostChart->replot();
-        SettleMaps(*lean.main);
-        EXPECT_FALSE(lean.main->accumulatedCostMap->Refining());
-        EXPECT_TRUE(Picture(whole.main->costChart) == Picture(lean.main->costChart)) << "cost map, view " << lo;
+        lean.Chart(ChartId::AccumulatedCostChart)->replot();
+        SettleMaps(lean);
+        EXPECT_FALSE(lean.Map(ColorMapId::AccumulatedCostMap)->Refining());
+        EXPECT_TRUE(Picture(whole.Chart(ChartId::CostChart)) == Picture(lean.Chart(ChartId::CostChart))) << "cost map, view " << lo;
         asked.clear();
-        Picture(lean.main->accumulatedCostChart);
+        Picture(lean.Chart(ChartId::AccumulatedCostChart));
         ASSERT_FALSE(asked.empty());
         for (const Asked& a : asked) {
             const double want = MatrixValueAt(whole.state, MatrixKind::D, a.x, a.y);
@@ -130,9 +129,9 @@ TEST(LeanColourMaps, ALeanRunShowsTheWholeRunsCells) {
         }
     }
     // The pictures hold the maps: without them they differ.
-    const QImage withMap = Picture(lean.main->accumulatedCostChart);
-    lean.main->accumulatedCostMap->SetActive(false);
-    EXPECT_FALSE(Picture(lean.main->accumulatedCostChart) == withMap);
+    const QImage withMap = Picture(lean.Chart(ChartId::AccumulatedCostChart));
+    lean.Map(ColorMapId::AccumulatedCostMap)->SetActive(false);
+    EXPECT_FALSE(Picture(lean.Chart(ChartId::AccumulatedCostChart)) == withMap);
 }
 
 // A map asks only where the sampler says, shows a key outside a cell only

@@ -149,7 +149,7 @@ TEST_F(Windows, MainChartsKeepTheUsersZoomAcrossSubModelsUntilReset) {
     main->resize(900, 700);
     main->show();
     QApplication::processEvents();
-    LumboChart* chart = main->timeModelChart;
+    LumboChart* chart = Chart(ChartId::TimeModelChart);
     const QCPRange whole = chart->xAxis->range();
     const QPoint middle = chart->axisRect()->rect().center();
     QWheelEvent wheel(middle, chart->mapToGlobal(middle), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
@@ -158,8 +158,8 @@ TEST_F(Windows, MainChartsKeepTheUsersZoomAcrossSubModelsUntilReset) {
     const QCPRange zoomed = chart->xAxis->range();
     ASSERT_LT(zoomed.size(), whole.size());
 
-    Click(main->nextButton);
-    Click(main->runButton);
+    Press("Next>>");
+    Press("Run");
     EXPECT_EQ(chart->xAxis->range(), zoomed);
     QTest::mouseDClick(chart, Qt::LeftButton, Qt::NoModifier, middle);
     EXPECT_EQ(chart->xAxis->range(), whole);
@@ -167,13 +167,13 @@ TEST_F(Windows, MainChartsKeepTheUsersZoomAcrossSubModelsUntilReset) {
 
 TEST_F(Windows, HoverOverAChartReadsOutPositionAndValueInTheStatusBar) {
     LoadExample(0);
-    main->pages->setCurrentIndex(1);
+    ShowPage(1);
     main->show();
     plots->show();
-    Click(main->runButton);
+    Press("Run");
     QApplication::processEvents();
 
-    LumboChart* data = plots->dataChart;
+    LumboChart* data = Chart(ChartId::DataChart);
     const QPoint atData = data->axisRect()->rect().center();
     QMouseEvent move(QEvent::MouseMove, atData, data->mapToGlobal(atData), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(data, &move);
@@ -182,7 +182,7 @@ TEST_F(Windows, HoverOverAChartReadsOutPositionAndValueInTheStatusBar) {
 
     // On a colour map: the sample under the mouse, its time and depth, and the
     // value the map's own handler gives there.
-    LumboChart* cost = main->costChart;
+    LumboChart* cost = Chart(ChartId::CostChart);
     const QPoint atCost = cost->axisRect()->rect().center();
     QMouseEvent over(QEvent::MouseMove, atCost, cost->mapToGlobal(atCost), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(cost, &over);

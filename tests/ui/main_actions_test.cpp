@@ -3,13 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -17,10 +13,11 @@
 
 #include "core/lumbo_version.h"
 #include "support/temp_dir.h"
+#include "ui/data_loading.h"
 #include "ui/help_dialogs.h"
 #include "ui/main_actions.h"
-#include "ui/matrix_color_map.h"
-#include "ui/status_line.h"
+#include "ui/matrix_charts.h"
+#include "ui/project_commands.h"
 #include "ui/windows_fixture.h"
 
 namespace lumbo {
@@ -40,60 +37,64 @@ protected:
         QApplication::processEvents();
         ASSERT_EQ(QApplication::activeWindow(), main.get());
     }
-    void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    // A key pressed in the main window; a run it starts is waited for.
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(main.get(), static_cast<Qt::Key>(key), modifiers);
+        WaitForRun();
     }
 };
 
 TEST_F(Keyboard, ShortcutsRunStopNavigateAndSave) {
-    Press(Qt::Key_R, Qt::ControlModifier);  // nothing loaded: Run is disabled
+    Key(Qt::Key_R, Qt::ControlModifier);  // nothing loaded: Run is disabled
     EXPECT_TRUE(messages.isEmpty()) << Messages();
     LoadExample(0);
 
     // Esc during a run: the menu bar is disabled then, Stop still answers.
+    PaceRuns();
     bool pressed = false;
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (pressed || main->progressBar->value() < 3) return;
+        if (pressed || Progress()->value() < 3) return;
         pressed = true;
-        Press(Qt::Key_PageDown);  // ignored during the run
-        Press(Qt::Key_Escape);
+        QTest::keyClick(main.get(), Qt::Key_PageDown);  // ignored during the run
+        QTest::keyClick(main.get(), Qt::Key_Escape);
     });
     poll.start();
-    Press(Qt::Key_F5);
+    Key(Qt::Key_F5);
     poll.stop();
+    PaceRuns(false);
     EXPECT_TRUE(pressed);
-    EXPECT_FALSE(main->costMap->Active());
-    EXPECT_TRUE(main->Status().Message().startsWith("Stopped at target row ")) << main->Status().Message().toStdString();
-    EXPECT_EQ(main->subModelLabel->text(), "1");
+    EXPECT_FALSE(Map(ColorMapId::CostMap)->Active());
+    EXPECT_TRUE(Status().startsWith("Stopped at target row ")) << Status().toStdString();
+    EXPECT_EQ(Text(Control::SubModelNumber), "1");
 
-    Press(Qt::Key_PageDown);
-    Press(Qt::Key_PageDown);
-    EXPECT_EQ(main->subModelLabel->text(), "3");
-    Press(Qt::Key_PageUp);
-    EXPECT_EQ(main->subModelLabel->text(), "2");
-    Press(Qt::Key_R, Qt::ControlModifier);
-    EXPECT_TRUE(main->costMap->Active());
-    EXPECT_EQ(main->MatrixCharts().subModel, 2);
-    Press(Qt::Key_PageDown);
-    Press(Qt::Key_F5);
-    EXPECT_EQ(main->MatrixCharts().subModel, 3);
+    Key(Qt::Key_PageDown);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(Text(Control::SubModelNumber), "3");
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(Text(Control::SubModelNumber), "2");
+    Key(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(Map(ColorMapId::CostMap)->Active());
+    EXPECT_EQ(main->Matrices().Run().subModel, 2);
+    Key(Qt::Key_PageDown);
+    Key(Qt::Key_F5);
+    EXPECT_EQ(main->Matrices().Run().subModel, 3);
 
     testing::TempDir dir;
     nextFile = QString::fromStdString(dir.File("ages.txt"));
-    Press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(fs::exists(dir.File("ages.txt")));
     nextFile = QString::fromStdString(dir.File("work.lumbo"));
-    Press(Qt::Key_S, Qt::ControlModifier);
+    Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(fs::exists(dir.File("work.lumbo")));
     LoadExample(1);
-    Press(Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(main->Sources().projectFile, nextFile);
-    EXPECT_EQ(main->subModelCountLabel->text(), "22");
+    Key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(main->Loading().Sources().projectFile, nextFile);
+    EXPECT_EQ(Text(Control::SubModelCount), "22");
     EXPECT_TRUE(messages.isEmpty()) << Messages();
 
-    Press(Qt::Key_Q, Qt::ControlModifier);
+    Key(Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(main->isVisible());
 }
 
@@ -104,7 +105,7 @@ TEST_F(Keyboard, ClosingWithResultsNoProjectHoldsAsksFirst) {
     EXPECT_FALSE(main->isVisible());
     Reopen();
 
-    Press(Qt::Key_F5);
+    Key(Qt::Key_F5);
     closeAnswer = QMessageBox::Cancel;
     main->close();
     EXPECT_EQ(closeQuestions, 1);
@@ -119,10 +120,10 @@ TEST_F(Keyboard, ClosingWithResultsNoProjectHoldsAsksFirst) {
     main->close();
     EXPECT_FALSE(main->isVisible());
     EXPECT_TRUE(fs::exists(dir.File("kept.lumbo")));
-    EXPECT_FALSE(main->ResultsUnsaved());
+    EXPECT_FALSE(main->Project().ResultsUnsaved());
 
     Reopen();
-    Press(Qt::Key_F5);
+    Key(Qt::Key_F5);
     closeAnswer = QMessageBox::Discard;
     main->close();
     EXPECT_FALSE(main->isVisible());
@@ -134,8 +135,8 @@ TEST_F(Keyboard, HelpShowsTheShortcutsTheFileFormatsAndTheVersion) {
     auto* shortcuts = main->findChild<QTextBrowser*>("HelpText");
     ASSERT_NE(shortcuts, nullptr);
     const QString keys = shortcuts->toPlainText();
-    for (const char* expected : {"Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+R or F5", "Esc", "PgUp", "PgDown",
-                                 "Ctrl+Q", "Run", "Stop", "Next sub-model"}) {
+    for (const char* expected : {"Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+R or F5", "Ctrl+Shift+R", "Esc", "PgUp",
+                                 "PgDown", "Ctrl+Q", "Run", "Align all sub-models", "Stop", "Next sub-model"}) {
         EXPECT_TRUE(keys.contains(expected)) << expected << " in " << keys.toStdString();
     }
     shortcuts->window()->close();
@@ -169,7 +170,7 @@ TEST_F(Keyboard, DialogsStartInTheFolderLastUsedWithFilters) {
     fs::copy_file(std::string(LUMBO_BIN_DIR) + "../Resources/data_ex0.txt", dir.File("core.txt"));
     const QString folder = QString::fromStdString(dir.Path());
     nextFile = QString::fromStdString(dir.File("core.txt"));
-    Click(main->dataButton);
+    Press("Data");
     ASSERT_TRUE(state.DataLoaded());
 
     // The real dialog: read where it starts and what it offers, then cancel.
@@ -183,15 +184,15 @@ TEST_F(Keyboard, DialogsStartInTheFolderLastUsedWithFilters) {
             dialog->reject();
         }
     });
-    Click(main->targetButton);
+    Press("Target");
     EXPECT_EQ(start, folder);
     EXPECT_EQ(filters, (QStringList{"Text files (*.txt *.dat *.csv)", "All files (*)"}));
 
     // A project is proposed in that folder, the result beside the data file.
     nextFile.clear();
-    main->saveProjectAction->trigger();
+    Trigger("Project", "Save as...");
     EXPECT_EQ(proposedNames.back(), folder);
-    Click(main->saveResultButton);
+    Press("SaveToFile");
     EXPECT_EQ(proposedNames.back(), folder + "/lumbo_result.txt");
 }
 

@@ -1,14 +1,7 @@
 // The main window and the plots window driven through their commands.
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenuBar>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QTimer>
 #include <memory>
 
@@ -17,13 +10,6 @@
 #include "core/working_state.h"
 #include "support/special_files.h"
 #include "support/temp_dir.h"
-#include "ui/lumbo_chart.h"
-#include "ui/main_actions.h"
-#include "ui/main_window.h"
-#include "ui/matrix_color_map.h"
-#include "ui/plots_window.h"
-#include "ui/qt_view.h"
-#include "ui/status_line.h"
 #include "ui/windows_fixture.h"
 
 namespace lumbo {
@@ -35,26 +21,26 @@ TEST_F(Windows, StartsWithTheDesignedControlsAndNothingLoaded) {
     // The caption is built from the one version CMake's project() sets.
     EXPECT_EQ(main->windowTitle(), QString("Lumbo, v ") + kLumboVersion);
     EXPECT_EQ(plots->windowTitle(), "Lumbo: Plots");
-    EXPECT_EQ(main->minRateEdit->text(), "1");
-    EXPECT_EQ(main->maxRateEdit->text(), "20");
-    EXPECT_EQ(main->intervalEdit->text(), "0.01");
-    EXPECT_EQ(main->windowEdit->text(), "1");
-    EXPECT_EQ(main->elasticityEdit->text(), "100");
-    EXPECT_EQ(main->filterLowEdit->text(), "0");
-    EXPECT_EQ(main->filterHighEdit->text(), "0.5");
-    EXPECT_EQ(main->filterRollEdit->text(), "10");
-    EXPECT_EQ(main->costMethodBox->currentText(), "Euclide");
-    EXPECT_EQ(main->seriesChoiceBox->currentText(), "Data");
-    EXPECT_EQ(main->exampleSetBox->currentIndex(), -1);
-    EXPECT_EQ(main->exampleSetBox->placeholderText(), "Select Example Set");
-    EXPECT_EQ(main->solutionBox->placeholderText(), "Select Laskar Solution");
-    EXPECT_EQ(main->subModelLabel->text(), "1");
-    EXPECT_EQ(main->subModelCountLabel->text(), "1");
-    EXPECT_FALSE(main->previousButton->isEnabled());
-    EXPECT_FALSE(main->nextButton->isEnabled());
-    EXPECT_TRUE(main->dataButton->isEnabled());
-    EXPECT_FALSE(main->costMap->Active());
-    EXPECT_FALSE(main->accumulatedCostMap->Active());
+    EXPECT_EQ(Text(Control::MinRate), "1");
+    EXPECT_EQ(Text(Control::MaxRate), "20");
+    EXPECT_EQ(Text(Control::DataInterval), "0.01");
+    EXPECT_EQ(Text(Control::WindowLength), "1");
+    EXPECT_EQ(Text(Control::Elasticity), "100");
+    EXPECT_EQ(Text(Control::FilterLow), "0");
+    EXPECT_EQ(Text(Control::FilterHigh), "0.5");
+    EXPECT_EQ(Text(Control::FilterRoll), "10");
+    EXPECT_EQ(Text(Control::CostMethod), "Euclide");
+    EXPECT_EQ(Text(Control::SeriesChoice), "Data");
+    EXPECT_EQ(Selector("exampleSetBox")->currentIndex(), -1);
+    EXPECT_EQ(Selector("exampleSetBox")->placeholderText(), "Select Example Set");
+    EXPECT_EQ(Selector("solutionBox")->placeholderText(), "Select Laskar Solution");
+    EXPECT_EQ(Text(Control::SubModelNumber), "1");
+    EXPECT_EQ(Text(Control::SubModelCount), "1");
+    EXPECT_FALSE(Enabled("<<Previous"));
+    EXPECT_FALSE(Enabled("Next>>"));
+    EXPECT_TRUE(Enabled("Data"));
+    EXPECT_FALSE(Map(ColorMapId::CostMap)->Active());
+    EXPECT_FALSE(Map(ColorMapId::AccumulatedCostMap)->Active());
     EXPECT_EQ(state.cost.Rows(), 100);
     EXPECT_EQ(state.accumulated.Cols(), 100);
     EXPECT_EQ(state.currentSubModel, 1);
@@ -62,161 +48,164 @@ TEST_F(Windows, StartsWithTheDesignedControlsAndNothingLoaded) {
 }
 
 TEST_F(Windows, LoadCommandsCheckTheirInputsAndShowThePlots) {
-    Click(main->timeModelButton);
+    Press("TimeModel");
     EXPECT_EQ(messages, QStringList{"Import Data and Target first!"});
     EXPECT_EQ(dialogs, 0);
     EXPECT_FALSE(plots->isVisible());
 
-    main->exampleSetBox->setCurrentIndex(1);
+    Selector("exampleSetBox")->setCurrentIndex(1);
     nextFile.clear();  // cancelled
-    Click(main->dataButton);
+    Press("Data");
     EXPECT_TRUE(state.dataValues.empty());
     EXPECT_TRUE(plots->isVisible());
-    EXPECT_EQ(main->exampleSetBox->currentIndex(), -1);
+    EXPECT_EQ(Selector("exampleSetBox")->currentIndex(), -1);
 
-    Click(main->fullExtentButton);
+    Press("Show Full Extent");
     EXPECT_EQ(messages.back(), "Import Data, Target and Time Model first!");
     // "Run" waits for all three.
-    EXPECT_FALSE(main->runButton->isEnabled());
-    main->Guarded([&] { main->RunClicked(); });
+    EXPECT_FALSE(Enabled("Run"));
+    main->Guarded([&] { main->Runs().RunClicked(); });
     EXPECT_EQ(messages.back(), "Import Data, Target and Time Model first!");
 }
 
 TEST_F(Windows, ExampleSetLoadsItsFilesAndSolutionReplacesOnlyTheTarget) {
     LoadExample(2);
-    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    ASSERT_TRUE(messages.isEmpty()) << Messages();
     EXPECT_EQ(state.tiePointCount, 14);
-    EXPECT_EQ(main->subModelCountLabel->text(), "13");
+    EXPECT_EQ(Text(Control::SubModelCount), "13");
     EXPECT_EQ(state.targetCount, 100000);  // La2011 eccentricity
-    EXPECT_TRUE(main->nextButton->isEnabled());
+    EXPECT_TRUE(Enabled("Next>>"));
     EXPECT_TRUE(plots->isVisible());
-    EXPECT_FALSE(plots->dataChart->RangeFixed());
-    EXPECT_EQ(plots->dataCurve->dataCount(), state.dataCount);
+    EXPECT_FALSE(Chart(ChartId::DataChart)->RangeFixed());
+    EXPECT_EQ(Series(SeriesId::DataSeries)->dataCount(), state.dataCount);
 
-    main->solutionBox->setCurrentIndex(2);
-    main->Guarded([&] { main->SolutionSelected(2); });
+    Pick("solutionBox", 2);
     EXPECT_EQ(state.targetCount, 51001);  // La2004 obliquity
-    EXPECT_EQ(main->exampleSetBox->currentText(), "Ex2");
+    EXPECT_EQ(Selected("exampleSetBox"), "Ex2");
 
     const int before = state.dataCount;
-    main->exampleSetBox->setCurrentIndex(3);  // the empty entry loads nothing
-    main->Guarded([&] { main->ExampleSetSelected(3); });
+    LoadExample(3);  // the empty entry loads nothing
     EXPECT_EQ(state.dataCount, before);
     EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(Windows, RunFillsBothMatrixChartsAndNavigationKeepsEachSubModelsSettings) {
     LoadExample(2);
-    Click(main->nextButton);  // sub-model 2
-    EXPECT_EQ(main->subModelLabel->text(), "2");
-    EXPECT_TRUE(plots->dataChart->RangeFixed());
-    EXPECT_EQ(plots->rateCurve->dataCount(), 0);
-    main->costMethodBox->setCurrentIndex(1);
+    Press("Next>>");  // sub-model 2
+    EXPECT_EQ(Text(Control::SubModelNumber), "2");
+    EXPECT_TRUE(Chart(ChartId::DataChart)->RangeFixed());
+    EXPECT_EQ(Series(SeriesId::SedimentationRate)->dataCount(), 0);
+    Pick(Control::CostMethod, 1);
     EXPECT_EQ(state.costMethod, 1);
-    main->windowEdit->setText("5");
-    Click(main->runButton);
-    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
-    EXPECT_TRUE(main->costMap->Active());
-    EXPECT_TRUE(main->accumulatedCostMap->Active());
-    EXPECT_EQ(main->costPathCurve->dataCount(), state.gridCount);
-    EXPECT_TRUE(main->runInfoLabel->text().startsWith("00:"));
-    EXPECT_TRUE(main->dataButton->isEnabled());  // commands are back after the run
+    Type(Control::WindowLength, "5");
+    Press("Run");
+    ASSERT_TRUE(messages.isEmpty()) << Messages();
+    EXPECT_TRUE(Map(ColorMapId::CostMap)->Active());
+    EXPECT_TRUE(Map(ColorMapId::AccumulatedCostMap)->Active());
+    EXPECT_EQ(Series(SeriesId::CostPath)->dataCount(), state.gridCount);
+    EXPECT_TRUE(Text(Control::RunInfo).startsWith("00:"));
+    EXPECT_TRUE(Enabled("Data"));  // commands are back after the run
 
-    Click(main->nextButton);  // sub-model 3 shows its own (default) record
-    EXPECT_EQ(main->costMethodBox->currentText(), "Euclide");
+    Press("Next>>");  // sub-model 3 shows its own (default) record
+    EXPECT_EQ(Text(Control::CostMethod), "Euclide");
     EXPECT_EQ(state.costMethod, 0);
-    main->minRateEdit->setText("0.5");
-    Click(main->previousButton);  // back to 2: its stored record
-    EXPECT_EQ(main->costMethodBox->currentText(), "Correlation");
+    Type(Control::MinRate, "0.5");
+    Press("<<Previous");  // back to 2: its stored record
+    EXPECT_EQ(Text(Control::CostMethod), "Correlation");
     EXPECT_EQ(state.costMethod, 1);
-    EXPECT_EQ(main->windowEdit->text(), "5");
-    EXPECT_NE(main->minRateEdit->text(), "0.5");
-    Click(main->previousButton);
-    EXPECT_FALSE(main->previousButton->isEnabled());
-    EXPECT_TRUE(main->nextButton->isEnabled());
+    EXPECT_EQ(Text(Control::WindowLength), "5");
+    EXPECT_NE(Text(Control::MinRate), "0.5");
+    Press("<<Previous");
+    EXPECT_FALSE(Enabled("<<Previous"));
+    EXPECT_TRUE(Enabled("Next>>"));
 
-    Click(main->fullExtentButton);  // "Show Full Extent"
-    EXPECT_TRUE(plots->dataChart->RangeFixed());
-    EXPECT_EQ(plots->dataChart->FixedRange().lower, state.dataDepths.front());
-    EXPECT_EQ(plots->dataChart->FixedRange().upper, state.dataDepths.back());
-    EXPECT_EQ(plots->dataTargetChart->FixedRange().upper, state.targetTimes.back());
-    EXPECT_EQ(plots->rateChart->FixedRange().upper, state.targetTimes.back());
+    Press("Show Full Extent");
+    LumboChart* data = Chart(ChartId::DataChart);
+    EXPECT_TRUE(data->RangeFixed());
+    EXPECT_EQ(data->FixedRange().lower, state.dataDepths.front());
+    EXPECT_EQ(data->FixedRange().upper, state.dataDepths.back());
+    EXPECT_EQ(Chart(ChartId::DataTargetChart)->FixedRange().upper, state.targetTimes.back());
+    EXPECT_EQ(Chart(ChartId::RateChart)->FixedRange().upper, state.targetTimes.back());
 }
 
 TEST_F(Windows, CommandsAreLockedDuringARunAndStopEndsIt) {
     LoadExample(0);
-    main->pages->setCurrentIndex(1);
+    ShowPage(1);
+    PaceRuns();
     bool checked = false;
-    // Pressed from the run's own event processing, as a user would, once the
-    // local costs are under way.
+    // Pressed while the run goes on, as a user would, once the local costs
+    // are under way.
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (checked || main->progressBar->value() < 3) return;
+        if (checked || Progress()->value() < 3) return;
         checked = true;
-        EXPECT_FALSE(main->dataButton->isEnabled());
-        EXPECT_FALSE(main->runButton->isEnabled());
-        EXPECT_FALSE(main->nextButton->isEnabled());
-        EXPECT_FALSE(main->minRateEdit->isEnabled());
-        EXPECT_FALSE(main->costMethodBox->isEnabled());
+        EXPECT_FALSE(Enabled("Data"));
+        EXPECT_FALSE(Enabled("Run"));
+        EXPECT_FALSE(Enabled("Next>>"));
+        EXPECT_FALSE(Field(Control::MinRate)->isEnabled());
+        EXPECT_FALSE(Field(Control::CostMethod)->isEnabled());
         EXPECT_FALSE(main->menuBar()->isEnabled());
-        EXPECT_TRUE(main->stopButton->isEnabled());
-        main->runButton->click();  // ignored: disabled
-        main->stopButton->click();
+        EXPECT_TRUE(Enabled("Stop"));
+        Start("Run");  // ignored: disabled
+        Start("Stop");
     });
     poll.start();
     const SubModelSettings before = state.subModelSettings[0];
-    Click(main->runButton);
+    Press("Run");
     poll.stop();
     EXPECT_TRUE(checked);
-    EXPECT_LT(main->progressBar->value(), main->progressBar->maximum());
+    EXPECT_LT(Progress()->value(), Progress()->maximum());
     EXPECT_EQ(state.subModelSettings[0], before);  // stopped: nothing stored
-    EXPECT_FALSE(main->costMap->Active());
-    EXPECT_TRUE(main->dataButton->isEnabled());
-    EXPECT_TRUE(main->minRateEdit->isEnabled());
-    EXPECT_TRUE(main->nextButton->isEnabled());
-    EXPECT_FALSE(main->previousButton->isEnabled());
+    EXPECT_FALSE(Map(ColorMapId::CostMap)->Active());
+    EXPECT_TRUE(Enabled("Data"));
+    EXPECT_TRUE(Field(Control::MinRate)->isEnabled());
+    EXPECT_TRUE(Enabled("Next>>"));
+    EXPECT_FALSE(Enabled("<<Previous"));
     EXPECT_TRUE(main->menuBar()->isEnabled());
 
-    Click(main->stopButton);  // "Stop" outside a run does not stop the next one
-    Click(main->runButton);
-    EXPECT_TRUE(main->costMap->Active());
+    Press("Stop");  // "Stop" outside a run does not stop the next one
+    Press("Run");
+    EXPECT_TRUE(Map(ColorMapId::CostMap)->Active());
 }
 
 TEST_F(Windows, TheStatusBarFollowsTheRunsStages) {
     LoadExample(0);
+    PaceRuns();
     QStringList seen;
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        const QString now = main->Status().Message();
+        const QString now = Status();
         if (seen.isEmpty() || seen.back() != now) seen << now;
     });
     poll.start();
-    Click(main->runButton);
+    Press("Run");
     poll.stop();
     EXPECT_TRUE(seen.contains("Local costs")) << seen.join(", ").toStdString();
     EXPECT_TRUE(seen.contains("Accumulated cost")) << seen.join(", ").toStdString();
     EXPECT_LT(seen.indexOf("Local costs"), seen.indexOf("Accumulated cost"));
-    EXPECT_EQ(main->Status().Message(), "Sub-model 1 aligned in " + main->runInfoLabel->text());
+    EXPECT_EQ(Status(), "Sub-model 1 aligned in " + Text(Control::RunInfo));
 }
 
 TEST_F(Windows, AxisUnitsAreRenamedForTheSession) {
-    EXPECT_EQ(plots->dataChart->xAxis->label(), "Depth (m)");
-    EXPECT_EQ(plots->rateChart->yAxis->label(), "Sed. rate (m/ka)");
+    LumboChart* data = Chart(ChartId::DataChart);
+    LumboChart* rate = Chart(ChartId::RateChart);
+    EXPECT_EQ(data->xAxis->label(), "Depth (m)");
+    EXPECT_EQ(rate->yAxis->label(), "Sed. rate (m/ka)");
     QStringList answers = {"cm", "", "Ma"};  // the empty answer is a cancel
     main->askUnit = [&](const QString&, const QString&) { return answers.takeFirst(); };
-    main->Actions().dataUnit->trigger();
-    main->Actions().targetUnit->trigger();
-    main->Actions().targetUnit->trigger();
-    EXPECT_EQ(plots->dataChart->xAxis->label(), "Depth (cm)");
-    EXPECT_EQ(plots->dataTargetChart->xAxis->label(), "Time (Ma)");
-    EXPECT_EQ(plots->rateChart->yAxis->label(), "Sed. rate (cm/Ma)");
-    EXPECT_EQ(main->timeModelChart->xAxis->label(), "Depth (cm)");
-    EXPECT_EQ(main->timeModelChart->yAxis->label(), "Time (Ma)");
+    Trigger("View", "Data axis unit...");
+    Trigger("View", "Target axis unit...");
+    Trigger("View", "Target axis unit...");
+    EXPECT_EQ(data->xAxis->label(), "Depth (cm)");
+    EXPECT_EQ(Chart(ChartId::DataTargetChart)->xAxis->label(), "Time (Ma)");
+    EXPECT_EQ(rate->yAxis->label(), "Sed. rate (cm/Ma)");
+    EXPECT_EQ(Chart(ChartId::TimeModelChart)->xAxis->label(), "Depth (cm)");
+    EXPECT_EQ(Chart(ChartId::TimeModelChart)->yAxis->label(), "Time (Ma)");
     plots->show();
-    plots->rateChart->replot();
-    const QString readout = plots->rateChart->ReadoutAt(plots->rateChart->axisRect()->rect().center());
+    rate->replot();
+    const QString readout = rate->ReadoutAt(rate->axisRect()->rect().center());
     EXPECT_TRUE(readout.startsWith("Sedimentation rate: time ")) << readout.toStdString();
     EXPECT_TRUE(readout.endsWith(" cm/Ma")) << readout.toStdString();
 }
@@ -224,24 +213,24 @@ TEST_F(Windows, AxisUnitsAreRenamedForTheSession) {
 TEST_F(Windows, ResultAndProjectAreSavedAndReopenedThroughTheMenus) {
     testing::TempDir dir;
     LoadExample(1);
-    Click(main->runButton);
-    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    Press("Run");
+    ASSERT_TRUE(messages.isEmpty()) << Messages();
     nextFile = QString::fromStdString(dir.File("out.txt"));
-    Click(main->saveResultButton);
+    Press("SaveToFile");
     EXPECT_EQ(proposedNames.back(), "lumbo_result.txt");
     EXPECT_TRUE(QFile::exists(nextFile));
     nextFile = QString::fromStdString(dir.File("project.lumbo"));
-    main->saveProjectAction->trigger();
+    Trigger("Project", "Save as...");
     EXPECT_EQ(proposedNames.back(), QString::fromStdString(dir.File("out.txt")));  // the name last chosen
     ASSERT_TRUE(QFile::exists(nextFile));
 
     const std::vector<double> result(state.result.Data(), state.result.Data() + state.dataCount * 4);
     LoadExample(0);  // something else in between
-    main->openProjectAction->trigger();
-    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    Trigger("Project", "Open");
+    ASSERT_TRUE(messages.isEmpty()) << Messages();
     EXPECT_EQ(std::vector<double>(state.result.Data(), state.result.Data() + state.dataCount * 4), result);
-    EXPECT_EQ(plots->dataCurve->dataCount(), state.dataCount);
-    EXPECT_FALSE(plots->dataChart->RangeFixed());
+    EXPECT_EQ(Series(SeriesId::DataSeries)->dataCount(), state.dataCount);
+    EXPECT_FALSE(Chart(ChartId::DataChart)->RangeFixed());
 }
 
 TEST_F(Windows, SavesOntoADeviceThatTakesNothingAreReportedAndTheDeviceStays) {
@@ -250,54 +239,53 @@ TEST_F(Windows, SavesOntoADeviceThatTakesNothingAreReportedAndTheDeviceStays) {
     if (!testing::MakeFullDevice(full)) GTEST_SKIP() << "this system lets no test make device nodes";
     LoadExample(2);
     nextFile = QString::fromStdString(full);
-    Click(main->saveResultButton);
-    main->saveProjectAction->trigger();
+    Press("SaveToFile");
+    Trigger("Project", "Save as...");
     ASSERT_EQ(messages.size(), 2);
     for (const QString& message : messages) {
         EXPECT_EQ(message.toStdString(), "Cannot write \"" + full + "\": No space left on device");
     }
     EXPECT_TRUE(testing::IsCharacterDevice(full));
-    EXPECT_TRUE(main->runButton->isEnabled());
+    EXPECT_TRUE(Enabled("Run"));
 }
 
 TEST_F(Windows, ProcessAndBackToOriginalThroughThePreprocessingGroup) {
     LoadExample(0);
     const std::vector<double> asRead = state.dataValues;
-    main->detrendBox->setChecked(true);
-    main->tanerBox->setChecked(true);
-    main->filterHighEdit->setText("0.5");
-    Click(main->processButton);
-    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    Check(Control::RemoveTrend, true);
+    Check(Control::TanerFilter, true);
+    Type(Control::FilterHigh, "0.5");
+    Press("Process");
+    ASSERT_TRUE(messages.isEmpty()) << Messages();
     EXPECT_NE(state.dataValues, asRead);
-    EXPECT_EQ(plots->dataCurve->dataCount(), state.dataCount);
-    Click(main->backToOriginalButton);
+    EXPECT_EQ(Series(SeriesId::DataSeries)->dataCount(), state.dataCount);
+    Press("BackToOriginal");
     EXPECT_EQ(state.dataValues, asRead);
 
-    main->seriesChoiceBox->setCurrentIndex(1);
-    main->Guarded([&] { main->SeriesChoiceSelected(1); });
-    EXPECT_EQ(main->filterLowEdit->text(), "0");
-    EXPECT_EQ(main->filterHighEdit->text().toStdString(), FormatGeneral(state.filterHigh));
-    main->filterRollEdit->setText("ten");
-    Click(main->processButton);
+    Pick(Control::SeriesChoice, 1);
+    EXPECT_EQ(Text(Control::FilterLow), "0");
+    EXPECT_EQ(Text(Control::FilterHigh).toStdString(), FormatGeneral(state.filterHigh));
+    Type(Control::FilterRoll, "ten");
+    Press("Process");
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].endsWith(". Change filter parameters...")) << messages[0].toStdString();
 }
 
 TEST_F(Windows, AnErrorInACommandIsShownAndTheProgramGoesOn) {
     LoadExample(2);
-    main->intervalEdit->setText("abc");
-    Click(main->nextButton);
+    Type(Control::DataInterval, "abc");
+    Press("Next>>");
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("abc"));
-    EXPECT_TRUE(main->runButton->isEnabled());
+    EXPECT_TRUE(Enabled("Run"));
 }
 
 TEST_F(Windows, SaveAllChartsWritesSixChartsInThreeFormats) {
     testing::TempDir dir;
     LoadExample(2);
-    Click(main->runButton);
+    Press("Run");
     main->Guarded([&] {
-        const QStringList files = main->SaveAllCharts(QString::fromStdString(dir.Path()));
+        const QStringList files = main->Project().SaveAllCharts(QString::fromStdString(dir.Path()));
         EXPECT_EQ(files.size(), 18);
         for (const QString& f : files) EXPECT_GT(QFileInfo(f).size(), 1000) << f.toStdString();
     });

@@ -35,6 +35,7 @@
 #include "support/recording_view.h"
 #include "support/temp_dir.h"
 #include "ui/check_dialog.h"
+#include "ui/data_loading.h"
 #include "ui/lumbo_chart.h"
 #include "ui/qt_view.h"
 #include "ui/quality_tools.h"
@@ -60,6 +61,8 @@ std::string ReadAll(const QString& file) {
 class QualityTools : public Windows {
 protected:
     lumbo::QualityTools& Tools() { return main->Quality(); }
+    static void Click(QAbstractButton* button) { button->click(); }
+    void ChooseSeries(int index) { qobject_cast<QComboBox*>(Field(Control::SeriesChoice))->setCurrentIndex(index); }
     RunDiagnosticsPanel& Panel() { return *Tools().Panel(); }
     // Waits for a dialog's job to end, the windows going on meanwhile.
     template <typename Dialog>
@@ -74,26 +77,26 @@ protected:
 TEST_F(QualityTools, PanelShowsEachSubModelsLastRunAndWhenItNoLongerHolds) {
     LoadExample(0);
     EXPECT_TRUE(Panel().Heading().contains("not run in this session"));
-    Click(main->runButton);
+    Press("Run");
     ASSERT_TRUE(messages.isEmpty()) << Messages();
     EXPECT_TRUE(Panel().Heading().contains("Sub-model 1 of 22")) << Panel().Heading().toStdString();
     EXPECT_TRUE(Panel().Figures().startsWith("pile-up ")) << Panel().Figures().toStdString();
     EXPECT_FALSE(Panel().Warnings().join(" ").contains("share one age"));
 
     // Elasticity 2 piles samples up: the warnings, in plain words.
-    main->elasticityEdit->setText("2");
-    Click(main->runButton);
+    Type(Control::Elasticity, "2");
+    Press("Run");
     ASSERT_FALSE(Panel().Warnings().isEmpty());
     EXPECT_TRUE(Panel().Warnings().join(" ").contains("share one age")) << Panel().Warnings().join("; ").toStdString();
     EXPECT_TRUE(Panel().Heading().contains("elasticity 2"));
     EXPECT_FALSE(Panel().Stale());
 
     // Each sub-model its own: the next one was never run, and points back to the warned one.
-    Click(main->nextButton);
+    Press("Next>>");
     EXPECT_TRUE(Panel().Heading().contains("Sub-model 2 of 22: not run in this session"))
         << Panel().Heading().toStdString();
     EXPECT_EQ(Panel().OthersWarned(), std::vector<int32_t>{1});
-    Click(main->previousButton);
+    Press("<<Previous");
     EXPECT_FALSE(Panel().Warnings().isEmpty());
 
     // A tie point added elsewhere keeps sub-model 1's run; one inside it takes the run away, undo gives it back.
@@ -110,8 +113,8 @@ TEST_F(QualityTools, PanelShowsEachSubModelsLastRunAndWhenItNoLongerHolds) {
     EXPECT_FALSE(Panel().Stale());
 
     // Other values of the data: the run no longer describes what is shown.
-    main->pages->setCurrentIndex(0);
-    Click(Tools().InvertButton);
+    ShowPage(0);
+    Press("Invert");
     EXPECT_TRUE(Panel().Stale());
     EXPECT_TRUE(Panel().Heading().contains("Stale")) << Panel().Heading().toStdString();
     EXPECT_TRUE(Panel().OthersWarned().empty());
@@ -119,14 +122,14 @@ TEST_F(QualityTools, PanelShowsEachSubModelsLastRunAndWhenItNoLongerHolds) {
 
 TEST_F(QualityTools, ARefusalShowsItsAdviceUnderTheMessageAsItWas) {
     LoadExample(0);
-    main->minRateEdit->setText("0.2");
-    main->maxRateEdit->setText("0.1");
+    Type(Control::MinRate, "0.2");
+    Type(Control::MaxRate, "0.1");
     QStringList advice;
     main->showMessage = [&](const QString& text) {
         messages << text;
         advice << main->MessageAdvice();
     };
-    Click(main->runButton);
+    Press("Run");
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], "N_Local:0=0: Increase MaxV or decrease MinV!");
     ASSERT_EQ(advice.size(), 1);
@@ -149,9 +152,9 @@ TEST_F(QualityTools, ARefusalShowsItsAdviceUnderTheMessageAsItWas) {
         }
     });
     closer.start();
-    Click(main->runButton);
-    main->intervalEdit->setText("abc");
-    Click(main->nextButton);
+    Press("Run");
+    Type(Control::DataInterval, "abc");
+    Press("Next>>");
     closer.stop();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0], messages[0]);
@@ -163,7 +166,7 @@ TEST_F(QualityTools, ARefusalShowsItsAdviceUnderTheMessageAsItWas) {
 
 TEST_F(QualityTools, RatesFromTheTiePointsForOneOrAllSubModels) {
     LoadExample(0);
-    Click(main->nextButton);  // sub-model 2
+    Press("Next>>");  // sub-model 2
     const std::vector<SubModelSettings> before = state.subModelSettings;
     std::optional<RateBandChoice> answer;
     int asked = 0;
@@ -173,32 +176,32 @@ TEST_F(QualityTools, RatesFromTheTiePointsForOneOrAllSubModels) {
         EXPECT_EQ(count, 22);
         return answer;
     };
-    Click(Tools().RateBandButton);  // cancelled: nothing changes
+    Press("Rates from tie points...");  // cancelled: nothing changes
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(state.subModelSettings, before);
 
     // The current sub-model only, from its own two tie points: shown in the controls.
     answer = RateBandChoice{0.5, 2, false, false};
-    Click(Tools().RateBandButton);
+    Press("Rates from tie points...");
     const double own = SubModelMeanRate(state, 2);
     EXPECT_EQ(state.subModelSettings[1].minRate, RoundTo4(0.5 * own));
     EXPECT_EQ(state.subModelSettings[1].maxRate, RoundTo4(2 * own));
-    EXPECT_EQ(main->minRateEdit->text().toStdString(), FormatGeneral(RoundTo4(0.5 * own)));
-    EXPECT_EQ(main->maxRateEdit->text().toStdString(), FormatGeneral(RoundTo4(2 * own)));
+    EXPECT_EQ(Text(Control::MinRate).toStdString(), FormatGeneral(RoundTo4(0.5 * own)));
+    EXPECT_EQ(Text(Control::MaxRate).toStdString(), FormatGeneral(RoundTo4(2 * own)));
     EXPECT_EQ(state.subModelSettings[0], before[0]);
     EXPECT_EQ(state.subModelSettings[2], before[2]);
-    EXPECT_TRUE(main->Status().Message().contains("sub-model 2")) << main->Status().Message().toStdString();
+    EXPECT_TRUE(Status().contains("sub-model 2")) << Status().toStdString();
 
     // All of them, from the whole model's mean rate; navigation shows each one's.
     answer = RateBandChoice{0.25, 4, true, true};
-    Click(Tools().RateBandButton);
+    Press("Rates from tie points...");
     const double whole = WholeModelMeanRate(state);
     for (const SubModelSettings& p : state.subModelSettings) {
         EXPECT_EQ(p.minRate, RoundTo4(0.25 * whole));
         EXPECT_EQ(p.maxRate, RoundTo4(4 * whole));
     }
-    Click(main->nextButton);
-    EXPECT_EQ(main->minRateEdit->text().toStdString(), FormatGeneral(RoundTo4(0.25 * whole)));
+    Press("Next>>");
+    EXPECT_EQ(Text(Control::MinRate).toStdString(), FormatGeneral(RoundTo4(0.25 * whole)));
     EXPECT_TRUE(messages.isEmpty()) << Messages();
 }
 
@@ -210,16 +213,16 @@ TEST_F(QualityTools, InvertFlipsTheChosenSeriesAndBackToOriginalUndoesIt) {
         ASSERT_EQ(now.size(), was.size());
         for (size_t k = 0; k < was.size(); ++k) ASSERT_NEAR(now[k], sign * was[k], 1e-12) << k;
     };
-    main->seriesChoiceBox->setCurrentIndex(0);
-    Click(Tools().InvertButton);
+    ChooseSeries(0);
+    Press("Invert");
     expectScaled(state.dataValues, data, -1);
     expectScaled(state.targetValues, target, 1);
-    EXPECT_TRUE(main->Status().Message().startsWith("Data inverted")) << main->Status().Message().toStdString();
-    Click(main->backToOriginalButton);  // BackToOriginal
+    EXPECT_TRUE(Status().startsWith("Data inverted")) << Status().toStdString();
+    Press("BackToOriginal");
     EXPECT_EQ(state.dataValues, data);
 
-    main->seriesChoiceBox->setCurrentIndex(1);
-    Click(Tools().InvertButton);
+    ChooseSeries(1);
+    Press("Invert");
     expectScaled(state.targetValues, target, -1);
     expectScaled(state.dataValues, data, 1);
     EXPECT_TRUE(messages.isEmpty()) << Messages();
@@ -227,9 +230,9 @@ TEST_F(QualityTools, InvertFlipsTheChosenSeriesAndBackToOriginalUndoesIt) {
 
 TEST_F(QualityTools, CheckSettingsShowsTheFoldTableWithTheClosingLine) {
     LoadExample(0);
-    main->windowEdit->setText("5");
-    main->costMethodBox->setCurrentIndex(1);  // Correlation
-    Click(Tools().CheckButton);
+    Type(Control::WindowLength, "5");
+    Pick(Control::CostMethod, 1);  // Correlation
+    Press("Check settings...");
     CheckDialog* dialog = Tools().LastCheck();
     WaitFor(dialog);
     ASSERT_TRUE(messages.isEmpty()) << Messages();
@@ -238,14 +241,14 @@ TEST_F(QualityTools, CheckSettingsShowsTheFoldTableWithTheClosingLine) {
         << dialog->Settings->text().toStdString();
 
     // The table and the line "lumbo-cli check" gives for the same settings.
-    const auto number = [](QLineEdit* edit) { return *ParseDecimal(edit->text().toStdString()); };
+    const auto number = [this](Control control) { return *ParseDecimal(Text(control).toStdString()); };
     SettingsOverrides settings;
-    settings.interval = number(main->intervalEdit);
-    settings.minRate = number(main->minRateEdit);
-    settings.maxRate = number(main->maxRateEdit);
+    settings.interval = number(Control::DataInterval);
+    settings.minRate = number(Control::MinRate);
+    settings.maxRate = number(Control::MaxRate);
     settings.window = 5;
     settings.method = 1;
-    settings.elasticity = number(main->elasticityEdit);
+    settings.elasticity = number(Control::Elasticity);
     settings.hiatuses = false;
     const LeaveOneOut expected = RunLeaveOneOut(TakeSnapshot(state, main->EngineView()), settings, 1);
     ASSERT_EQ(dialog->Table->rowCount(), 21);
@@ -265,9 +268,9 @@ TEST_F(QualityTools, CheckSettingsShowsTheFoldTableWithTheClosingLine) {
     // Two tie points leave nothing to drop.
     testing::TempDir dir;
     dir.Write("two.txt", "0.79 12\n202.16 5317.9\n");
-    main->Guarded([&] { main->LoadTimeModel(QString::fromStdString(dir.File("two.txt"))); });
-    EXPECT_FALSE(Tools().CheckButton->isEnabled());
-    EXPECT_FALSE(Tools().SweepButton->isEnabled());
+    main->Guarded([&] { main->Loading().LoadTimeModel(QString::fromStdString(dir.File("two.txt"))); });
+    EXPECT_FALSE(Enabled("Check settings..."));
+    EXPECT_FALSE(Enabled("Sweep..."));
     main->Guarded([&] { Tools().CheckClick(); });
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("at least three tie points")) << Messages();
@@ -278,9 +281,9 @@ TEST_F(QualityTools, SweepOfASmallGridDrawsTheBandAndSavesItsRecommendation) {
     LoadExample(0);
     // A run stores its own rates and ages; the sweep still starts from the
     // time model's defaults and linear ages, as on the files freshly loaded.
-    main->minRateEdit->setText("0.01");
-    Click(main->runButton);
-    Click(Tools().SweepButton);
+    Type(Control::MinRate, "0.01");
+    Press("Run");
+    Press("Sweep...");
     SweepDialog* dialog = Tools().LastSweep();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
@@ -315,7 +318,7 @@ TEST_F(QualityTools, SweepOfASmallGridDrawsTheBandAndSavesItsRecommendation) {
     Click(dialog->SaveAgesButton);
     SaveRecommendedResult(snapshot, recommendation, dir.File("expected_ages.txt"));
     EXPECT_EQ(ReadAll(nextFile), ReadAll(QString::fromStdString(dir.File("expected_ages.txt"))));
-    EXPECT_TRUE(main->Status().Message().contains("ages.txt")) << main->Status().Message().toStdString();
+    EXPECT_TRUE(Status().contains("ages.txt")) << Status().toStdString();
 
     // The band: min to max age at every depth, named for what it is.
     const SettingsSpread spread = ComputeSpread(expected);
@@ -328,21 +331,21 @@ TEST_F(QualityTools, SweepOfASmallGridDrawsTheBandAndSavesItsRecommendation) {
         EXPECT_EQ(band.Upper->data()->at(static_cast<int>(k))->value, spread.maxAges[k]);
     }
     EXPECT_TRUE(band.Name().startsWith("Sensitivity to settings")) << band.Name().toStdString();
-    EXPECT_TRUE(band.Upper->visible() && main->timeModelChart->legend->hasItemWithPlottable(band.Upper));
+    EXPECT_TRUE(band.Upper->visible() && Chart(ChartId::TimeModelChart)->legend->hasItemWithPlottable(band.Upper));
 
     // Closed and opened again on the same model: the same results.
     dialog->CloseButton->click();
     EXPECT_TRUE(band.Shown());
-    Click(Tools().SweepButton);
+    Press("Sweep...");
     EXPECT_EQ(Tools().LastSweep(), dialog);
     EXPECT_TRUE(dialog->HasResult());
     dialog->CloseButton->click();
 
     // Other data values: the band goes, and a new sweep starts afresh.
-    main->pages->setCurrentIndex(0);
-    Click(Tools().InvertButton);
+    ShowPage(0);
+    Press("Invert");
     EXPECT_FALSE(band.Shown());
-    Click(Tools().SweepButton);
+    Press("Sweep...");
     EXPECT_NE(Tools().LastSweep(), dialog);
     EXPECT_FALSE(Tools().LastSweep()->HasResult());
     Tools().LastSweep()->CloseButton->click();
@@ -351,7 +354,7 @@ TEST_F(QualityTools, SweepOfASmallGridDrawsTheBandAndSavesItsRecommendation) {
 TEST_F(QualityTools, CancelEndsTheCheckAndTheSweepEarly) {
     LoadExample(0);
     // The check: cancelled at its first finished fold, the folds run so far.
-    Click(Tools().CheckButton);
+    Press("Check settings...");
     CheckDialog* check = Tools().LastCheck();
     ASSERT_NE(check, nullptr);
     check->CancelButton->click();
@@ -362,7 +365,7 @@ TEST_F(QualityTools, CancelEndsTheCheckAndTheSweepEarly) {
     check->CloseButton->click();
 
     // The sweep of the default grid: Cancel at the first progress.
-    Click(Tools().SweepButton);
+    Press("Sweep...");
     SweepDialog* sweep = Tools().LastSweep();
     int reports = 0;
     QObject::connect(sweep->Progress, &QProgressBar::valueChanged, [&](int value) {

@@ -14,9 +14,9 @@
 #include "io/param_file.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
-#include "ui/import_tools.h"
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
+#include "ui/windows_fixture.h"
 
 namespace lumbo {
 namespace {
@@ -76,11 +76,12 @@ TEST_F(DesktopFolder, WindowlessRunThatIsRefusedExitsNonZeroAndWritesNoResult) {
     EXPECT_FALSE(fs::exists(loaded.dir.File("Lumbo_Result.txt")));
 }
 
-class Dispatch : public ::testing::Test {
+class Dispatch : public ::testing::Test, public testing::WindowsDriver {
 protected:
     void Create(int argumentCount, const std::string& folder) {
         plots = std::make_unique<PlotsWindow>();
         main = std::make_unique<MainWindow>(state, *plots);
+        Drive(*main, *plots);
         main->Initialise(argumentCount, QString::fromStdString(folder));
         main->showMessage = [this](const QString& text) { messages << text; };
     }
@@ -118,11 +119,11 @@ TEST_F(Dispatch, FourArgumentsLoadTheFilesAndLockTheLoadControls) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
     EXPECT_TRUE(state.externalRun);
     EXPECT_EQ(state.dataCount, 40);
-    EXPECT_EQ(main->windowEdit->text(), "7");  // saved settings read
+    EXPECT_EQ(Text(Control::WindowLength), "7");  // saved settings read
     EXPECT_TRUE(plots->isVisible());
-    for (QWidget* w : {static_cast<QWidget*>(main->dataButton), static_cast<QWidget*>(main->targetButton),
-                       static_cast<QWidget*>(main->timeModelButton), static_cast<QWidget*>(main->exampleSetBox),
-                       static_cast<QWidget*>(main->solutionBox), static_cast<QWidget*>(main->Import().ImportButton)}) {
+    for (QWidget* w : {static_cast<QWidget*>(Button("Data")), static_cast<QWidget*>(Button("Target")),
+                       static_cast<QWidget*>(Button("TimeModel")), static_cast<QWidget*>(Selector("exampleSetBox")),
+                       static_cast<QWidget*>(Selector("solutionBox")), static_cast<QWidget*>(Button("Import..."))}) {
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     }
 }
@@ -135,7 +136,7 @@ TEST_F(Dispatch, FlagMinusOneDeletesTheSavedSettings) {
     Create(4, files.dir.Path());
     DispatchCommandLine(*main, *plots, {"data.txt", "target.txt", "tmodel.txt", "-1"});
     EXPECT_FALSE(fs::exists(files.dir.File("Lumbo_Params")));
-    EXPECT_EQ(main->windowEdit->text(), "1");
+    EXPECT_EQ(Text(Control::WindowLength), "1");
 }
 
 TEST_F(Dispatch, AProjectThatCannotBeOpenedIsReportedAndTheProgramGoesOn) {

@@ -19,11 +19,14 @@
 
 #include "core/working_state.h"
 #include "support/temp_dir.h"
+#include "ui/data_loading.h"
 #include "ui/lumbo_chart.h"
 #include "ui/main_window.h"
+#include "ui/project_commands.h"
 #include "ui/status_line.h"
 #include "ui/plots_window.h"
 #include "ui/tie_point_editor.h"
+#include "ui/windows_fixture.h"
 #include "ui/tie_point_marks.h"
 #include "ui/tie_point_panel.h"
 #include "ui/tie_point_table.h"
@@ -33,18 +36,18 @@ namespace {
 
 // Ex0's tie points 2 to 4 (counted from 0): depths 20.10, 30.73, 40.57 at
 // ages 498.8, 750.1, 999.8.
-class TiePointMode : public ::testing::Test {
+class TiePointMode : public ::testing::Test, public testing::WindowsDriver {
 protected:
     void SetUp() override {
         previousFolder_ = QDir::currentPath();
         plots = std::make_unique<PlotsWindow>();
         main = std::make_unique<MainWindow>(state, *plots);
+        Drive(*main, *plots);
         main->Initialise(0, LUMBO_BIN_DIR);
         main->showMessage = [this](const QString& text) { messages << text; };
         main->saveFileDialog = [this](const QString&) { return nextFile; };
         main->openFileDialog = main->saveFileDialog;
-        main->exampleSetBox->setCurrentIndex(0);
-        main->Guarded([&] { main->ExampleSetSelected(0); });
+        LoadExample(0);
         main->show();
         plots->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
@@ -113,7 +116,7 @@ protected:
 
 TEST_F(TiePointMode, AddsATiePointByTwoClicksAndUndoesAndRedoesIt) {
     // Off: a click on the data chart picks nothing.
-    Click(plots->dataChart, Pixel(plots->dataChart, 25));
+    Click(plots->DataChart(), Pixel(plots->DataChart(), 25));
     EXPECT_FALSE(Editor().PickedDepth());
 
     ModeOn();
@@ -123,26 +126,26 @@ TEST_F(TiePointMode, AddsATiePointByTwoClicksAndUndoesAndRedoesIt) {
     EXPECT_EQ(Table().rowCount(), 23);
 
     // Zoomed in to pick, as a user would; the edit keeps the zoom.
-    plots->dataChart->xAxis->setRange(10, 40);
-    Click(plots->dataChart, Pixel(plots->dataChart, 25));
+    plots->DataChart()->xAxis->setRange(10, 40);
+    Click(plots->DataChart(), Pixel(plots->DataChart(), 25));
     ASSERT_TRUE(Editor().PickedDepth());
-    EXPECT_NEAR(*Editor().PickedDepth(), 25, PixelWidth(plots->dataChart));
+    EXPECT_NEAR(*Editor().PickedDepth(), 25, PixelWidth(plots->DataChart()));
     EXPECT_TRUE(Editor().Panel().Banner->text().contains("\"Data and Target\" chart"));
     EXPECT_FALSE(Editor().Marks().TargetPrompt().isEmpty());
     EXPECT_EQ(state.tiePointCount, 23);
 
-    Click(plots->dataTargetChart, Pixel(plots->dataTargetChart, 620));
+    Click(plots->DataTargetChart(), Pixel(plots->DataTargetChart(), 620));
     ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
     ASSERT_EQ(state.tiePointCount, 24);
-    EXPECT_NEAR(state.tieDepths[3], 25, PixelWidth(plots->dataChart));
-    EXPECT_NEAR(state.tieTimes[3], 620, PixelWidth(plots->dataTargetChart));
+    EXPECT_NEAR(state.tieDepths[3], 25, PixelWidth(plots->DataChart()));
+    EXPECT_NEAR(state.tieTimes[3], 620, PixelWidth(plots->DataTargetChart()));
     EXPECT_EQ(state.tieDepths[2], 20.10);
     EXPECT_EQ(state.tieDepths[4], 30.73);
     EXPECT_FALSE(Editor().PickedDepth());
     EXPECT_EQ(Editor().Selected(), 3);
     EXPECT_EQ(Table().rowCount(), 24);
-    EXPECT_EQ(main->subModelCountLabel->text(), "23");
-    EXPECT_EQ(plots->dataChart->xAxis->range(), QCPRange(10, 40));
+    EXPECT_EQ(Text(Control::SubModelCount), "23");
+    EXPECT_EQ(plots->DataChart()->xAxis->range(), QCPRange(10, 40));
     const std::vector<double> added = state.tieDepths;
 
     Key(main.get(), Qt::Key_Z, Qt::ControlModifier);
@@ -156,7 +159,7 @@ TEST_F(TiePointMode, AddsATiePointByTwoClicksAndUndoesAndRedoesIt) {
 }
 
 TEST_F(TiePointMode, DragsATiePointAndRefusesADragPastItsNeighbour) {
-    LumboChart* chart = main->timeModelChart;
+    LumboChart* chart = Chart(ChartId::TimeModelChart);
     // Off: a drag pans the chart and moves no tie point.
     const QCPRange before = chart->xAxis->range();
     Drag(chart, Pixel(chart, 30.73, 750.1), Pixel(chart, 60, 750.1));
@@ -190,7 +193,7 @@ TEST_F(TiePointMode, SelectsATiePointAndDeletesItWithTheDeleteKey) {
     EXPECT_EQ(state.tiePointCount, 23);
 
     ModeOn();
-    Click(main->timeModelChart, Pixel(main->timeModelChart, 30.73, 750.1));
+    Click(Chart(ChartId::TimeModelChart), Pixel(Chart(ChartId::TimeModelChart), 30.73, 750.1));
     EXPECT_EQ(Editor().Selected(), 3);
     EXPECT_EQ(Table().SelectedTiePoint(), 3);
     Key(main.get(), Qt::Key_Delete);
@@ -252,7 +255,7 @@ TEST_F(TiePointMode, TableEditsPastesAndSorts) {
     Key(&table, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(state.tieDepths, (std::vector<double>{10, 90, 150}));
     EXPECT_EQ(state.tieTimes, (std::vector<double>{250, 2200, 3700}));
-    EXPECT_EQ(main->subModelCountLabel->text(), "2");
+    EXPECT_EQ(Text(Control::SubModelCount), "2");
 
     // Sorted by age, descending: the rows turn round, the tie points do not.
     table.horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
@@ -267,29 +270,29 @@ TEST_F(TiePointMode, TableEditsPastesAndSorts) {
 
 TEST_F(TiePointMode, UntouchedSubModelsKeepTheirSettingsAndRows) {
     // Sub-models 1 and 3 aligned with their own settings.
-    main->pages->setCurrentIndex(1);
-    main->windowEdit->setText("3");
-    main->runButton->click();
-    main->nextButton->click();
-    main->nextButton->click();
-    main->windowEdit->setText("5");
-    main->hiatusesBox->setChecked(true);
-    main->runButton->click();
+    ShowPage(1);
+    Type(Control::WindowLength, "3");
+    Press("Run");
+    Press("Next>>");
+    Press("Next>>");
+    Type(Control::WindowLength, "5");
+    Check(Control::AllowHiatuses, true);
+    Press("Run");
     ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
     const SubModelSettings first = state.subModelSettings[0], third = state.subModelSettings[2];
     ASSERT_EQ(third.windowLength, 5);
     const std::vector<double> result(state.result.Data(), state.result.Data() + state.dataCount * 4);
 
     ModeOn();  // a tie point inside sub-model 2 (9.32 to 20.10)
-    Click(plots->dataChart, Pixel(plots->dataChart, 15));
-    Click(plots->dataTargetChart, Pixel(plots->dataTargetChart, 370));
+    Click(plots->DataChart(), Pixel(plots->DataChart(), 15));
+    Click(plots->DataTargetChart(), Pixel(plots->DataTargetChart(), 370));
     ASSERT_EQ(state.tiePointCount, 24);
     EXPECT_EQ(state.subModelSettings[0], first);
     EXPECT_EQ(state.subModelSettings[3], third);
     EXPECT_EQ(state.subModelSettings[1].windowLength, 1);
     EXPECT_EQ(state.subModelSettings[2].windowLength, 1);
     EXPECT_EQ(state.currentSubModel, 4);  // sub-model 3 is now the fourth
-    EXPECT_EQ(main->subModelLabel->text(), "4");
+    EXPECT_EQ(Text(Control::SubModelNumber), "4");
     for (int r = 0; r < state.dataCount; ++r) {
         const double depth = state.dataDepths[r];
         const bool kept = (0.79 <= depth && depth <= 9.32) || (20.10 <= depth && depth <= 30.73);
@@ -297,11 +300,11 @@ TEST_F(TiePointMode, UntouchedSubModelsKeepTheirSettingsAndRows) {
             EXPECT_EQ(state.result[r][1], result[4 * r + 1]) << "depth " << depth;
         }
     }
-    main->previousButton->click();  // sub-model 3: a new one, default settings
-    EXPECT_EQ(main->windowEdit->text(), "1");
-    main->nextButton->click();
-    EXPECT_EQ(main->windowEdit->text(), "5");
-    EXPECT_TRUE(main->hiatusesBox->isChecked());
+    Press("<<Previous");  // sub-model 3: a new one, default settings
+    EXPECT_EQ(Text(Control::WindowLength), "1");
+    Press("Next>>");
+    EXPECT_EQ(Text(Control::WindowLength), "5");
+    EXPECT_TRUE(Checked(Control::AllowHiatuses));
 
     // Undo gives sub-model 2 back as it was: linear, default settings, all rows as before.
     Key(main.get(), Qt::Key_Z, Qt::ControlModifier);
@@ -313,6 +316,7 @@ TEST_F(TiePointMode, UntouchedSubModelsKeepTheirSettingsAndRows) {
 TEST_F(TiePointMode, EditsWaitForTheRunToEnd) {
     ModeOn();
     Editor().Select(3);
+    PaceRuns();
     bool checked = false;
     QTimer poll;
     poll.setInterval(0);
@@ -322,11 +326,12 @@ TEST_F(TiePointMode, EditsWaitForTheRunToEnd) {
         EXPECT_FALSE(Editor().ToolBar->widgetForAction(Editor().ModeAction)->isEnabled());
         EXPECT_FALSE(Table().isEnabled());
         Editor().DeleteSelected();
-        Click(plots->dataChart, Pixel(plots->dataChart, 25));
-        Drag(main->timeModelChart, Pixel(main->timeModelChart, 30.73, 750.1), Pixel(main->timeModelChart, 33, 800));
+        Click(plots->DataChart(), Pixel(plots->DataChart(), 25));
+        LumboChart* timeModel = Chart(ChartId::TimeModelChart);
+        Drag(timeModel, Pixel(timeModel, 30.73, 750.1), Pixel(timeModel, 33, 800));
     });
     poll.start();
-    main->runButton->click();
+    Press("Run");
     poll.stop();
     ASSERT_TRUE(checked);
     EXPECT_EQ(state.tiePointCount, 23);
@@ -350,17 +355,17 @@ TEST_F(TiePointMode, NoEditingWhenAnOutsideDriverGaveTheFiles) {
 TEST_F(TiePointMode, SavedTimeModelLoadsBackTheSameTiePoints) {
     testing::TempDir dir;
     ModeOn();
-    Click(plots->dataChart, Pixel(plots->dataChart, 25));
-    Click(plots->dataTargetChart, Pixel(plots->dataTargetChart, 620));
+    Click(plots->DataChart(), Pixel(plots->DataChart(), 25));
+    Click(plots->DataTargetChart(), Pixel(plots->DataTargetChart(), 620));
     const std::vector<double> depths = state.tieDepths, ages = state.tieTimes;
     nextFile = QString::fromStdString(dir.File("edited_tmodel.txt"));
     Editor().SaveAction->trigger();
     ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
 
-    main->Guarded([&] { main->ExampleSetSelected(0); });  // the example's own time model again
+    LoadExample(0);  // the example's own time model again
     ASSERT_EQ(state.tiePointCount, 23);
     EXPECT_FALSE(Editor().History().CanUndo());  // forgotten with the time model it belonged to
-    main->timeModelButton->click();
+    Press("TimeModel");
     EXPECT_EQ(state.tieDepths, depths);
     EXPECT_EQ(state.tieTimes, ages);
     EXPECT_EQ(Table().rowCount(), 24);
@@ -383,30 +388,31 @@ TEST_F(TiePointMode, TheModeKeepsThePlotsWindowBesideTheMainWindow) {
 
 TEST_F(TiePointMode, AnEditUpdatesWhatTheDesktopTracks) {
     testing::TempDir dir;
-    for (int k = 1; k < 11; ++k) main->nextButton->click();
-    main->runButton->click();  // sub-model 11, tie points 11 and 12 (from 1)
+    for (int k = 1; k < 11; ++k) Press("Next>>");
+    Press("Run");  // sub-model 11, tie points 11 and 12 (from 1)
     nextFile = QString::fromStdString(dir.File("saved.lumbo"));
-    main->saveProjectAction->trigger();
-    ASSERT_FALSE(main->ResultsUnsaved());
-    ASSERT_EQ(main->costChart->Caption(), "Sub-model 11 of 22, Ex0");
+    Trigger("Project", "Save as...");
+    ASSERT_FALSE(main->Project().ResultsUnsaved());
+    LumboChart* cost = Chart(ChartId::CostChart);
+    ASSERT_EQ(cost->Caption(), "Sub-model 11 of 22, Ex0");
 
     // An edit below it: the run's sub-model by its new number; the edit is in no saved project.
     Editor().AddTiePoint(25, 620);
     ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
-    EXPECT_TRUE(main->ResultsUnsaved());
-    EXPECT_EQ(main->costChart->Caption(), "Sub-model 12 of 23, Ex0");
-    EXPECT_EQ(main->accumulatedCostChart->Caption(), "Sub-model 12 of 23, Ex0");
-    EXPECT_EQ(main->Status().Message(), "Edited: add tie point; 24 tie points, 23 sub-models");
+    EXPECT_TRUE(main->Project().ResultsUnsaved());
+    EXPECT_EQ(cost->Caption(), "Sub-model 12 of 23, Ex0");
+    EXPECT_EQ(Chart(ChartId::AccumulatedCostChart)->Caption(), "Sub-model 12 of 23, Ex0");
+    EXPECT_EQ(Status(), "Edited: add tie point; 24 tie points, 23 sub-models");
     Key(main.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(main->costChart->Caption(), "Sub-model 11 of 22, Ex0");
-    EXPECT_EQ(main->Status().Message(), "Undone: add tie point; 23 tie points, 22 sub-models");
+    EXPECT_EQ(cost->Caption(), "Sub-model 11 of 22, Ex0");
+    EXPECT_EQ(Status(), "Undone: add tie point; 23 tie points, 22 sub-models");
     Key(main.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(main->Status().Message(), "Redone: add tie point; 24 tie points, 23 sub-models");
+    EXPECT_EQ(Status(), "Redone: add tie point; 24 tie points, 23 sub-models");
 
     // Its own tie point deleted: the matrices show a sub-model the edit took away.
     Editor().DeleteTiePoint(12);
-    EXPECT_EQ(main->costChart->Caption(), "Old sub-model 12 of 23, Ex0");
-    EXPECT_TRUE(main->runButton->isEnabled());
+    EXPECT_EQ(cost->Caption(), "Old sub-model 12 of 23, Ex0");
+    EXPECT_TRUE(Enabled("Run"));
 
     // Closing asks to save the edited tie points.
     int asked = 0;

@@ -4,12 +4,14 @@
 // pictures of both windows and of every chart into a folder; then runs the
 // default settings sweep and saves a picture of its dialog beside the main
 // window with the sensitivity band; then turns the "Tie points" mode on and
-// saves a picture of both windows in it.
+// saves a picture of both windows in it; then loads the example set again,
+// runs "Align all sub-models" and saves the main window beside its summary.
 //
 //   lumbo-screenshots [OUTPUT_FOLDER [EXAMPLE_INDEX]]
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QPainter>
 #include <QPixmap>
 #include <QMouseEvent>
@@ -24,14 +26,19 @@
 #include "app/desktop/startup.h"
 #include "core/working_state.h"
 #include "io/result_file.h"
+#include "ui/align_all_summary.h"
+#include "ui/data_loading.h"
 #include "ui/lumbo_chart.h"
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
+#include "ui/project_commands.h"
 #include "ui/qt_view.h"
 #include "ui/quality_tools.h"
+#include "ui/run_controller.h"
 #include "ui/status_line.h"
 #include "ui/sweep_dialog.h"
 #include "ui/tie_point_editor.h"
+#include "ui/time_model_panel.h"
 
 namespace {
 
@@ -45,6 +52,15 @@ QPixmap SideBySide(const QPixmap& left, const QPixmap& right) {
     painter.drawPixmap(left.width() + gap, 0, right);
     painter.end();
     return both;
+}
+
+// Presses "Run" and lets the windows go on until the run has ended.
+void RunAndWait(lumbo::MainWindow& main) {
+    main.Guarded([&] { main.Runs().RunClicked(); });
+    if (!main.Runs().Running()) return;
+    QEventLoop loop;
+    QObject::connect(&main.Runs(), &lumbo::RunController::Finished, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void Settle() {
@@ -72,12 +88,13 @@ void SaveSweepShot(lumbo::MainWindow& main, const QString& file) {
     dialog->CloseButton->click();
     const lumbo::WorkingState& state = main.State();
     const int middle = state.tiePointCount / 2;
-    main.timeModelChart->xAxis->setRange(state.tieDepths[middle - 1], state.tieDepths[middle + 1]);
-    main.timeModelChart->yAxis->setRange(state.tieTimes[middle - 1], state.tieTimes[middle + 1]);
-    main.timeModelChart->replot(QCustomPlot::rpImmediateRefresh);
+    lumbo::LumboChart* chart = main.TimeModel().Chart();
+    chart->xAxis->setRange(state.tieDepths[middle - 1], state.tieDepths[middle + 1]);
+    chart->yAxis->setRange(state.tieTimes[middle - 1], state.tieTimes[middle + 1]);
+    chart->replot(QCustomPlot::rpImmediateRefresh);
     Settle();
     SideBySide(table, main.grab()).save(file);
-    main.timeModelChart->ResetZoom();
+    chart->ResetZoom();
 }
 
 // Both windows side by side in the "Tie points" mode, zoomed in on a few
@@ -106,6 +123,25 @@ void SaveTiePointModeShot(lumbo::MainWindow& main, lumbo::PlotsWindow& plots, co
     SideBySide(main.grab(), plots.grab()).save(file);
 }
 
+// The example set loaded afresh and "Align all sub-models" run, then the
+// summary beside the main window.
+void SaveAlignAllShot(lumbo::MainWindow& main, int example, const QString& file) {
+    main.TiePointMode().SetMode(false);
+    main.Guarded([&] { main.Loading().ExampleSetSelected(example); });
+    main.Guarded([&] { main.Runs().AlignAllClicked(); });
+    if (main.Runs().Running()) {
+        QEventLoop loop;
+        QObject::connect(&main.Runs(), &lumbo::RunController::Finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    lumbo::AlignAllSummaryDialog* summary = main.Runs().LastSummary();
+    if (!summary) return;
+    summary->resize(640, main.height());
+    Settle();
+    SideBySide(main.grab(), summary->grab()).save(file);
+    summary->close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,19 +164,19 @@ int main(int argc, char** argv) {
     main.show();
     app.processEvents();
 
-    main.exampleSetBox->setCurrentIndex(example);
-    main.Guarded([&] { main.ExampleSetSelected(example); });
-    main.pages->setCurrentIndex(1);
+    main.Guarded([&] { main.Loading().ExampleSetSelected(example); });
+    auto* pages = main.findChild<QTabWidget*>("pages");
+    pages->setCurrentIndex(1);
     const int subModels = state.tiePointCount - 1;
     for (int k = 1; k <= subModels; ++k) {
-        main.Guarded([&] { main.RunClicked(); });
-        if (k < subModels) main.Guarded([&] { main.NextClicked(); });
+        RunAndWait(main);
+        if (k < subModels) main.Guarded([&] { main.TimeModel().NextClicked(); });
     }
     // Back to a sub-model in the middle of the record, aligned again so the
     // matrix charts show it, then the whole span in the plots window.
-    for (int k = subModels; k > (subModels + 1) / 2; --k) main.Guarded([&] { main.PreviousClicked(); });
-    main.Guarded([&] { main.RunClicked(); });
-    main.Guarded([&] { main.FullExtentClicked(); });
+    for (int k = subModels; k > (subModels + 1) / 2; --k) main.Guarded([&] { main.TimeModel().PreviousClicked(); });
+    RunAndWait(main);
+    main.Guarded([&] { main.TimeModel().FullExtentClicked(); });
     main.EngineView().RefreshCharts();
     for (int k = 0; k < 20; ++k) {
         app.processEvents();
@@ -149,7 +185,7 @@ int main(int argc, char** argv) {
 
     // The mouse over a colour map and over the target chart: the status bars
     // show their read-outs.
-    for (lumbo::LumboChart* chart : {main.costChart, plots.dataTargetChart}) {
+    for (lumbo::LumboChart* chart : {main.EngineView().Chart(lumbo::ChartId::CostChart), plots.DataTargetChart()}) {
         const QPoint at = chart->axisRect()->rect().center() + QPoint(chart->axisRect()->width() / 6, 0);
         QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(chart, &move);
@@ -162,15 +198,17 @@ int main(int argc, char** argv) {
     const QString plotsShot = QDir(output).filePath("plots_window.png");
     main.grab().save(mainShot);
     plots.grab().save(plotsShot);
-    main.pages->setCurrentIndex(0);
+    pages->setCurrentIndex(0);
     app.processEvents();
     main.grab().save(QDir(output).filePath("main_window_data_page.png"));
-    main.pages->setCurrentIndex(1);
-    const QStringList charts = main.SaveAllCharts(output, true);
+    pages->setCurrentIndex(1);
+    const QStringList charts = main.Project().SaveAllCharts(output, true);
     const QString sweepShot = QDir(output).filePath("sweep.png");
     SaveSweepShot(main, sweepShot);
     const QString tiePointShot = QDir(output).filePath("tie_point_mode.png");
     SaveTiePointModeShot(main, plots, tiePointShot);
+    const QString alignAllShot = QDir(output).filePath("align_all.png");
+    SaveAlignAllShot(main, example, alignAllShot);
 
     std::cout << "Aligned " << subModels << " sub-models of example set Ex" << example << "\n"
               << "Result:            " << result.toStdString() << "\n"
@@ -178,6 +216,7 @@ int main(int argc, char** argv) {
               << "Plots window:      " << plotsShot.toStdString() << "\n"
               << "Sweep:             " << sweepShot.toStdString() << "\n"
               << "Tie-point mode:    " << tiePointShot.toStdString() << "\n"
+              << "Align all:         " << alignAllShot.toStdString() << "\n"
               << "Charts:            " << charts.size() << " chart files (PNG, PDF, SVG) in " << output.toStdString() << "\n";
     return messages.isEmpty() ? 0 : 1;
 }

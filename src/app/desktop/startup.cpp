@@ -15,7 +15,9 @@
 #include "core/working_state.h"
 #include "io/param_file.h"
 #include "io/project_file.h"
+#include "ui/data_loading.h"
 #include "ui/main_window.h"
+#include "ui/project_commands.h"
 #include "ui/plots_window.h"
 #include "ui/qt_view.h"
 
@@ -76,7 +78,7 @@ void DispatchCommandLine(MainWindow& main, PlotsWindow& plots, const std::vector
             break;
         case 1:
             main.Guarded([&] {
-                main.OpenProjectFile(QString::fromStdString(args[0]));
+                main.Project().OpenProjectFile(QString::fromStdString(args[0]));
                 completed = true;
             });
             break;
@@ -84,9 +86,9 @@ void DispatchCommandLine(MainWindow& main, PlotsWindow& plots, const std::vector
             main.Guarded([&] {
                 std::error_code ec;
                 if (args[3] == "-1" && fs::exists("Lumbo_Params", ec)) fs::remove("Lumbo_Params", ec);
-                main.LoadData(QString::fromStdString(args[0]));
-                main.LoadTarget(QString::fromStdString(args[1]));
-                main.LoadTimeModel(QString::fromStdString(args[2]));
+                main.Loading().LoadData(QString::fromStdString(args[0]));
+                main.Loading().LoadTarget(QString::fromStdString(args[1]));
+                main.Loading().LoadTimeModel(QString::fromStdString(args[2]));
                 if (fs::exists("Lumbo_Params", ec)) ReadParams(state, main.EngineView(), "Lumbo_Params");
                 completed = true;
             });

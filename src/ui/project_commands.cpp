@@ -1,0 +1,133 @@
+#include "ui/project_commands.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "core/controls.h"
+#include "core/time_model.h"
+#include "io/project_file.h"
+#include "io/result_file.h"
+#include "ui/button_action.h"
+#include "ui/data_loading.h"
+#include "ui/file_chooser.h"
+#include "ui/file_dialogs.h"
+#include "ui/form_widgets.h"
+#include "ui/lumbo_chart.h"
+#include "ui/main_window.h"
+#include "ui/plots_window.h"
+#include "ui/qt_view.h"
+#include "ui/status_line.h"
+#include "ui/time_model_panel.h"
+
+namespace lumbo {
+
+QPushButton* ProjectCommands::BuildSaveResultButton(QWidget* parent) {
+    saveResult_ = MakeButton("saveResultButton", "SaveToFile", parent);
+    connect(saveResult_, &QPushButton::clicked, this, [this] { main_.Guarded([this] { SaveResultClicked(); }); });
+    return saveResult_;
+}
+
+void ProjectCommands::AddTo(QMenu* project) {
+    OpenAction = project->addAction("&Open");
+    SaveAsAction = project->addAction("&Save as...");
+    project->addSeparator();
+    SaveChartsAction = project->addAction("Save all &charts...");
+    OpenAction->setObjectName("openProjectAction");
+    SaveAsAction->setObjectName("saveProjectAction");
+    OpenAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    SaveAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(OpenAction, &QAction::triggered, this, [this] { main_.Guarded([this] { OpenProjectClicked(); }); });
+    connect(SaveAsAction, &QAction::triggered, this, [this] { main_.Guarded([this] { SaveProjectClicked(); }); });
+    connect(SaveChartsAction, &QAction::triggered, this, [this] { main_.Guarded([this] { SaveChartsClicked(); }); });
+    SaveResultAction = ActionPressing(project, "Save &result...", saveResult_,
+                                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+}
+
+void ProjectCommands::OpenProjectClicked() {
+    const QString name = main_.Files().ToOpen(FileDialogs::kAllFilesFilter);
+    if (!name.isEmpty()) OpenProjectFile(name);
+    main_.Plots().ShowPlots();
+}
+
+void ProjectCommands::OpenProjectFile(const QString& fileName) {
+    WorkingState& state = main_.State();
+    QtView& view = main_.EngineView();
+    for (ChartId chart : {ChartId::DataChart, ChartId::DataTargetChart, ChartId::RateChart}) view.ReleaseRange(chart);
+    OpenProject(state, view, fileName.toStdString());
+    // As navigation shows a sub-model: its stored settings, so that the next
+    // run stores them back into its own record, and its two tie points.
+    ShowSettingsRecord(state, view, state.subModelSettings[state.currentSubModel - 1]);
+    ShowSubModelTiePoints(state, view);
+    main_.TimeModel().Chart()->ResetZoom();
+    main_.Loading().ProjectOpened(fileName);
+    unsaved_ = false;
+    main_.Status().Confirm("Project opened: " + fileName);
+}
+
+void ProjectCommands::SaveProjectClicked() { SaveProjectWithDialog(); }
+
+bool ProjectCommands::SaveProjectWithDialog() {
+    FileChooser& files = main_.Files();
+    const QString name = files.ToSave(FileDialogs::kAllFilesFilter, files.LastSaved());
+    if (name.isEmpty()) return false;
+    if (!SaveProject(main_.State(), main_.EngineView(), name.toStdString())) return false;
+    unsaved_ = false;
+    main_.Status().Confirm("Project saved to " + name);
+    return true;
+}
+
+void ProjectCommands::SaveResultClicked() {
+    const QString proposal = FileDialogs::StartPath(main_.Loading().Sources().ResultProposal());
+    const QString name = main_.Files().ToSave(FileDialogs::kTextFilters, proposal);
+    if (name.isEmpty()) return;
+    SaveResult(main_.State(), name.toStdString());
+    main_.Status().Confirm("Result saved to " + name);
+}
+
+QStringList ProjectCommands::SaveAllCharts(const QString& folder, bool pngOnly) {
+    QtView& view = main_.EngineView();
+    view.RefreshCharts();
+    const std::pair<ChartId, const char*> charts[] = {
+        {ChartId::DataChart, "data"},
+        {ChartId::DataTargetChart, "data_and_target"},
+        {ChartId::RateChart, "sedimentation_rate"},
+        {ChartId::TimeModelChart, "time_model"},
+        {ChartId::CostChart, "cost_matrix"},
+        {ChartId::AccumulatedCostChart, "accumulated_cost_matrix"},
+    };
+    QStringList written;
+    for (const auto& [id, name] : charts) {
+        LumboChart* chart = view.Chart(id);
+        chart->replot(QCustomPlot::rpImmediateRefresh);
+        for (const char* suffix : {".png", ".pdf", ".svg"}) {
+            if (pngOnly && QString(suffix) != ".png") continue;
+            const QString file = QDir(folder).filePath(QString(name) + suffix);
+            chart->SaveImage(file);
+            written << file;
+        }
+    }
+    return written;
+}
+
+void ProjectCommands::SaveChartsClicked() {
+    const QString folder = FileDialogs::Folder(&main_, "Save all charts into");
+    if (folder.isEmpty()) return;
+    const QStringList written = SaveAllCharts(folder);
+    main_.Status().Confirm(QString("%1 chart files saved to %2").arg(written.size()).arg(folder));
+}
+
+bool ProjectCommands::MayClose() {
+    // A driver's runs leave their results beside the program: no question.
+    if (!unsaved_ || main_.State().externalRun) return true;
+    const QMessageBox::StandardButton answer = main_.askSaveBeforeClose();
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer != QMessageBox::Save) return true;
+    bool saved = false;
+    main_.Guarded([&] { saved = SaveProjectWithDialog(); });
+    return saved;
+}
+
+}  // namespace lumbo

@@ -1,0 +1,64 @@
+#pragma once
+// The project's commands: "Open" (Ctrl+O) and "Save as..." (Ctrl+S) a
+// project file, "Save result..." (Ctrl+Shift+S, also the "DTW" page's
+// "SaveToFile"), "Save all charts..." (every chart of both windows as PNG,
+// PDF and SVG), and the question before closing with results no saved
+// project holds.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QWidget;
+
+namespace lumbo {
+
+class MainWindow;
+
+class ProjectCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit ProjectCommands(MainWindow& main) : QObject(nullptr), main_(main) {}
+
+    // "SaveToFile" on the "DTW" page.
+    QPushButton* BuildSaveResultButton(QWidget* parent);
+    // "Open", "Save as...", "Save all charts..." and "Save result..." in the
+    // Project menu.
+    void AddTo(QMenu* project);
+
+    // The desktop's project "Open" (menu, start-up, a dropped project): the
+    // project's current sub-model is shown as navigation shows it, with its
+    // stored settings in the controls and its two tie points in red.
+    void OpenProjectFile(const QString& fileName);
+    // Writes every chart of both windows as PNG, PDF and SVG (or PNG only)
+    // into a folder; returns the files written.
+    QStringList SaveAllCharts(const QString& folder, bool pngOnly = false);
+
+    // Commands.
+    void OpenProjectClicked();  // "Open"
+    void SaveProjectClicked();  // "Save as..."
+    void SaveResultClicked();   // "SaveToFile", "Save result..."
+    void SaveChartsClicked();   // "Save all charts..."
+
+    // Results no saved project holds: after a run or a tie-point edit, until
+    // a project is saved or opened or a new time model loaded.
+    bool ResultsUnsaved() const { return unsaved_; }
+    void MarkUnsaved() { unsaved_ = true; }
+    void MarkSaved() { unsaved_ = false; }
+    // Asked when the main window closes: true when it may close (nothing
+    // unsaved, the user discarded it, or saved it).
+    bool MayClose();
+
+    QAction *OpenAction = nullptr, *SaveAsAction = nullptr, *SaveChartsAction = nullptr, *SaveResultAction = nullptr;
+
+private:
+    bool SaveProjectWithDialog();
+
+    MainWindow& main_;
+    QPushButton* saveResult_ = nullptr;
+    bool unsaved_ = false;
+};
+
+}  // namespace lumbo

@@ -1,0 +1,90 @@
+#include "ui/time_model_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/navigation.h"
+#include "ui/button_action.h"
+#include "ui/form_widgets.h"
+#include "ui/lumbo_chart.h"
+#include "ui/main_window.h"
+#include "ui/qt_view.h"
+
+namespace lumbo {
+
+TimeModelPanel::TimeModelPanel(MainWindow& main, QWidget* parent) : QWidget(parent), main_(main) {
+    setObjectName("TimeModelPanel");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* counter = new QHBoxLayout;
+    number_ = MakeLabel("subModelLabel", "1", this);
+    count_ = MakeLabel("subModelCountLabel", "1", this);
+    counter->addWidget(MakeLabel("subModelWordLabel", "Sub-model", this));
+    counter->addWidget(number_);
+    counter->addWidget(MakeLabel("ofLabel", "of", this));
+    counter->addWidget(count_);
+    counter->addStretch(1);
+    layout->addLayout(counter);
+
+    auto* nav = new QHBoxLayout;
+    previous_ = MakeButton("previousButton", "<<Previous", this);
+    next_ = MakeButton("nextButton", "Next>>", this);
+    fullExtent_ = MakeButton("fullExtentButton", "Show Full Extent", this);
+    previous_->setEnabled(false);
+    next_->setEnabled(false);
+    nav->addWidget(previous_);
+    nav->addWidget(next_);
+    nav->addWidget(fullExtent_);
+    layout->addLayout(nav);
+
+    chart_ = new LumboChart("", "Time model", 100, this);
+    chart_->setObjectName("timeModelChart");
+    chart_->setMinimumSize(344, 328);
+    tiePoints_ = chart_->AddLineSeries(QPen(Qt::red, 1), QCPScatterStyle(QCPScatterStyle::ssSquare, 5));
+    QPen thin(Qt::black, 0);
+    ageDepth_ = chart_->AddLineSeries(thin);
+    layout->addWidget(chart_, 1);
+
+    ViewBindings& bind = main_.EngineView().Bindings();
+    bind.Bind(Control::SubModelNumber, number_);
+    bind.Bind(Control::SubModelCount, count_);
+    bind.Bind(Control::PreviousButton, previous_);
+    bind.Bind(Control::NextButton, next_);
+    bind.Bind(ChartId::TimeModelChart, chart_);
+    bind.Bind(SeriesId::AgeDepthPoints, chart_, ageDepth_);
+    bind.Bind(SeriesId::SubModelTiePoints, chart_, tiePoints_);
+
+    auto on = [this](QPushButton* b, void (TimeModelPanel::*command)()) {
+        connect(b, &QPushButton::clicked, this, [this, command] { main_.Guarded([this, command] { (this->*command)(); }); });
+    };
+    on(previous_, &TimeModelPanel::PreviousClicked);
+    on(next_, &TimeModelPanel::NextClicked);
+    on(fullExtent_, &TimeModelPanel::FullExtentClicked);
+}
+
+void TimeModelPanel::AddTo(QMenu* alignment) {
+    PreviousAction = ActionPressing(alignment, "&Previous sub-model", previous_, {QKeySequence(Qt::Key_PageUp)});
+    NextAction = ActionPressing(alignment, "&Next sub-model", next_, {QKeySequence(Qt::Key_PageDown)});
+    FullExtentAction = ActionPressing(alignment, "Show &full extent", fullExtent_);
+}
+
+void TimeModelPanel::PreviousClicked() { PreviousSubModel(main_.State(), main_.EngineView()); }
+
+void TimeModelPanel::NextClicked() { NextSubModel(main_.State(), main_.EngineView()); }
+
+void TimeModelPanel::FullExtentClicked() {
+    const WorkingState& state = main_.State();
+    if (!state.AllLoaded()) {
+        main_.showMessage("Import Data, Target and Time Model first!");
+        return;
+    }
+    QtView& view = main_.EngineView();
+    view.FixRange(ChartId::DataChart, state.dataDepths.front(), state.dataDepths.back());
+    view.FixRange(ChartId::DataTargetChart, state.targetTimes.front(), state.targetTimes.back());
+    view.FixRange(ChartId::RateChart, state.targetTimes.front(), state.targetTimes.back());
+}
+
+}  // namespace lumbo

@@ -34,6 +34,7 @@ protected:
         dir.Write("data.txt", data);
         dir.Write("target.txt", target);
         dir.Write("tmodel.txt", "0 0\n59 40\n");
+        dir.Write("tmodel3.txt", "0 0\n30 20\n59 40\n");
     }
     TempDir dir;
     const std::string align = "align data.txt target.txt tmodel.txt ";
@@ -53,6 +54,10 @@ TEST_F(CliOutput, EveryOutputOntoAFullDeviceFailsWithTheReason) {
         {"prep data.txt", true},
         {align + "-o out.txt", true},
         {"--help", true},
+        // The quality commands flush their table before the end: the reason
+        // of that failure is the one given.
+        {"check data.txt target.txt tmodel3.txt --rate-band 0.5 2", true},
+        {"sweep data.txt target.txt tmodel3.txt --grid band=0.5-2", true},
     };
     for (const auto& c : cases) {
         const CliResult r = c.standardOutput ? RunCliWithOutput(dir, c.arguments, full) : RunCli(dir, c.arguments);

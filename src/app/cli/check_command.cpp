@@ -5,6 +5,7 @@
 
 #include "app/cli/align_command.h"
 #include "app/cli/arguments.h"
+#include "app/cli/standard_output.h"
 #include "quality/leave_one_out.h"
 #include "quality/quality_report.h"
 
@@ -40,14 +41,14 @@ int RunCheck(const CheckOptions& options) {
         if (!f.aligned) std::printf("  %s", f.refusal.c_str());
         std::printf("\n");
     }
-    std::fflush(stdout);
+    FlushStandardOutput();
     for (const Fold& f : check.folds) {
         for (const std::string& w : FormatWarnings(f.diagnostics)) {
             std::cerr << "Warning: without tie point " << f.tiePoint + 1 << ": " << w << '\n';
         }
     }
     if (check.usedFolds == 0) {
-        std::fflush(stdout);
+        FlushStandardOutput();
         std::cerr << "No fold could be aligned with these settings.\n";
         return 1;
     }

@@ -7,6 +7,7 @@
 
 #include "app/cli/align_command.h"
 #include "app/cli/arguments.h"
+#include "app/cli/standard_output.h"
 #include "core/errors.h"
 #include "io/atomic_file.h"
 #include "quality/quality_report.h"
@@ -89,7 +90,7 @@ int RunSweepCommand(const SweepOptions& options) {
         std::printf("Best single setting by leave-one-out: #%zu, %s\n", rec.members.front() + 1,
                     SweepSettingLabel(sweep.settings[rec.members.front()].settings).c_str());
     }
-    std::fflush(stdout);
+    FlushStandardOutput();
 
     if (options.tableFile) {
         WriteFileAtomically(*options.tableFile, SweepTableCsv(sweep, rec));

@@ -31,6 +31,7 @@ int RunCheck(const CheckOptions& options) {
     const SettingsOverrides& settings = options.inputs.settings.overrides;
     std::cerr << "Leave-one-out check of " << settings.Describe() << ": " << folds << " folds\n";
     const LeaveOneOut check = RunLeaveOneOut(*snapshot, settings, options.inputs.workers);
+    std::cerr << "Leave-one-out: " << folds << " folds ran " << check.jobs.Describe() << '\n';
     const std::string& unit = options.inputs.unit;
     const auto& c = kFoldColumns;
     std::printf("%-5s %14s %12s %12s %12s %12s %12s\n", c[0], c[1], c[2], c[3], c[4], c[5], c[6]);

@@ -50,6 +50,7 @@
 #include "ui/matrix_color_map.h"
 #include "ui/plots_window.h"
 #include "ui/qt_view.h"
+#include "ui/save_guard.h"
 #include "ui/quality_tools.h"
 #include "ui/run_diagnostics_panel.h"
 #include "ui/status_line.h"
@@ -143,6 +144,7 @@ MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
     plots_.SetCompanion(this);
     setAcceptDrops(true);
     FileDialogs::StartSession();
+    SaveGuard::Watch(&sources_);
 
     view_ = std::make_unique<QtView>(*this, plots_);
     showMessage = [this](const QString& text) {
@@ -184,7 +186,7 @@ MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
     UpdateCommandStates();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { SaveGuard::Watch(nullptr); }
 
 QWidget* MainWindow::BuildDataPage() {
     auto* page = new QWidget;
@@ -486,6 +488,12 @@ QString MainWindow::ChooseFileToOpen(const QString& filters) {
     return name;
 }
 
+bool MainWindow::RefusedSave(const QString& file, const std::string& role) {
+    const QString refusal = SaveGuard::Refusal(file, role);
+    if (!refusal.isEmpty()) showMessage(refusal);
+    return !refusal.isEmpty();
+}
+
 QString MainWindow::ChooseFileToSave(const QString& filters) {
     dialogFilters_ = filters;
     const QString name = saveFileDialog(lastSaveName_);
@@ -620,7 +628,7 @@ void MainWindow::NextClicked() { NextSubModel(state_, *view_); }
 void MainWindow::SaveResultClicked() {
     lastSaveName_ = FileDialogs::StartPath(sources_.ResultProposal());
     const QString name = ChooseFileToSave(FileDialogs::kTextFilters);
-    if (name.isEmpty()) return;
+    if (name.isEmpty() || RefusedSave(name, "result file")) return;
     SaveResult(state_, name.toStdString());
     status_->Confirm("Result saved to " + name);
 }
@@ -696,7 +704,7 @@ void MainWindow::SaveProjectClicked() { SaveProjectWithDialog(); }
 bool MainWindow::SaveProjectWithDialog() {
     lastSaveName_ = Proposal(lastSaveName_);
     const QString name = ChooseFileToSave(FileDialogs::kAllFilesFilter);
-    if (name.isEmpty()) return false;
+    if (name.isEmpty() || RefusedSave(name, "project")) return false;
     if (!SaveProject(state_, *view_, name.toStdString())) return false;
     resultsUnsaved_ = false;
     status_->Confirm("Project saved to " + name);

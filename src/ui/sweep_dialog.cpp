@@ -285,7 +285,7 @@ void SweepDialog::FillTable() {
 
 void SweepDialog::SaveRecommendedAges() {
     if (!finished_) return;
-    const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_recommended_ages.txt"));
+    const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_recommended_ages.txt"), "result file");
     if (name.isEmpty()) return;
     hooks_.guarded([&] {
         SaveRecommendedResult(*snapshot_, recommendation_, name.toStdString());
@@ -296,7 +296,7 @@ void SweepDialog::SaveRecommendedAges() {
 
 void SweepDialog::SaveTable() {
     if (!finished_) return;
-    const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_sweep.csv"));
+    const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_sweep.csv"), "sweep table");
     if (name.isEmpty()) return;
     hooks_.guarded([&] {
         WriteFileAtomically(name.toStdString(), SweepTableCsv(*result_, recommendation_));
@@ -306,7 +306,7 @@ void SweepDialog::SaveTable() {
 
 void SweepDialog::SaveSpread() {
     if (!finished_ || spread_.settings == 0) return;
-    const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_spread.txt"));
+    const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_spread.txt"), "spread file");
     if (name.isEmpty()) return;
     hooks_.guarded([&] {
         WriteFileAtomically(name.toStdString(), FormatSpread(spread_));

@@ -219,6 +219,11 @@ int AlignRun::Execute() {
 
 }  // namespace
 
+void RefuseOutputOverInput(const std::vector<FileUse>& inputs, const std::vector<FileUse>& outputs) {
+    const std::string refusal = OutputOverInput(inputs, outputs);
+    if (!refusal.empty()) throw UsageError(refusal);
+}
+
 AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
     AlignOptions options;
     std::vector<std::string> positional;
@@ -266,6 +271,16 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
 }
 
 int RunAlign(const AlignOptions& options) {
+    RefuseOutputOverInput(
+        {{options.dataFile, "data file"},
+         {options.targetFile, "target file"},
+         {options.timeModelFile, "time model"},
+         {options.projectFile.value_or(""), "project"},
+         {options.paramsFile.value_or(""), "parameter file"}},
+        {{options.resultFile, "result file"},
+         {options.saveParamsFile.value_or(""), "parameter file"},
+         {options.saveProjectFile.value_or(""), "project"},
+         {options.reportFile.value_or(""), "diagnostics report"}});
     AlignRun run(options);
     return run.Execute();
 }

@@ -2,6 +2,8 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= 0
+# WERROR=ON makes every warning an error (CI builds that way).
+WERROR ?= OFF
 
 .PHONY: all deps configure build run run-cli test test-asan bench bench-huge evidence fuzz clean
 
@@ -11,7 +13,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMBO_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -29,14 +31,14 @@ run-cli: build
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# The engine's tests under AddressSanitizer: the multi-threaded stages write
-# into large shared blocks, where an off-by-one would not show otherwise.
+# Every test (engine, command line, windows) under AddressSanitizer and
+# UndefinedBehaviorSanitizer (the preset "asan", in build-asan): the
+# multi-threaded stages write into large shared blocks, where an off-by-one
+# would not show otherwise.
 test-asan: deps
-	@cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all" \
-		-DLUMBO_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(BUILD_DIR)-asan -j $(JOBS) --target lumbo_engine_tests
-	@$(BUILD_DIR)-asan/bin/lumbo_engine_tests --gtest_brief=1
+	@cmake --preset asan -DLUMBO_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
 
 bench: build
 	@$(BUILD_DIR)/bin/lumbo_bench
@@ -56,9 +58,9 @@ bench-huge: build
 FUZZ_SECONDS ?= 600
 fuzz:
 	@bash scripts/install-deps.sh fuzz
-	@cmake -S fuzz -B $(BUILD_DIR)-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-	@cmake --build $(BUILD_DIR)-fuzz -j $(JOBS)
-	@bash scripts/run-fuzz.sh $(BUILD_DIR)-fuzz $(FUZZ_SECONDS)
+	@cmake --preset fuzz -DLUMBO_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@bash scripts/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
-	@rm -rf $(BUILD_DIR) $(BUILD_DIR)-asan $(BUILD_DIR)-fuzz
+	@rm -rf $(BUILD_DIR) build-asan build-fuzz

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <QtGlobal>
 
+#include "core/lumbo_version.h"
+
 namespace lumbo {
 
 namespace {
@@ -50,21 +52,21 @@ QString ShortcutsHtml(const QList<QAction*>& actions) {
 }
 
 QString FileFormatsMarkdown() {
-    QFile readme(":/help/README.md");
-    if (!readme.open(QIODevice::ReadOnly)) return "The file formats are described in README.md.";
-    const QString text = QString::fromUtf8(readme.readAll());
-    const qsizetype start = text.indexOf("\n## File formats");
-    if (start < 0) return "The file formats are described in README.md.";
-    const qsizetype end = text.indexOf("\n## ", start + 1);
-    return text.mid(start + 1, end < 0 ? -1 : end - start - 1).trimmed();
+    // docs/guide/file-formats.md, built in as a resource (see CMakeLists.txt).
+    QFile page(":/help/file-formats.md");
+    if (!page.open(QIODevice::ReadOnly)) return "The file formats are described in docs/guide/file-formats.md.";
+    return QString::fromUtf8(page.readAll()).trimmed();
 }
 
 QString AboutText() {
-    return QString("<h3>Lumbo, v 1.0.1</h3>"
+    return QString("<h3>Lumbo, v %1</h3>"
                    "<p>Aligns a measured depth series to a reference series in time by dynamic time warping, "
                    "sub-model by sub-model between the tie points of a time model, and so turns depths into "
-                   "ages.</p><p>Built with Qt %1, QCustomPlot and ALGLIB.</p>")
-        .arg(qVersion());
+                   "ages.</p><p>Built with Qt %2, QCustomPlot and ALGLIB.</p>"
+                   "<p>Lumbo is free software under the GNU General Public License, version 3 or later. "
+                   "It links Qt (GNU LGPL version 3), QCustomPlot (GNU GPL version 3 or later) and ALGLIB "
+                   "free edition (GNU GPL version 2 or later).</p>")
+        .arg(kLumboVersion, qVersion());
 }
 
 QDialog* ShowShortcuts(QWidget* parent, const QList<QAction*>& actions) {

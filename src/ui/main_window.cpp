@@ -35,6 +35,7 @@
 #include "io/driver_files.h"
 #include "quality/run_from_controls.h"
 #include "core/controls.h"
+#include "core/lumbo_version.h"
 #include "core/navigation.h"
 #include "core/series_readers.h"
 #include "core/time_model.h"
@@ -116,7 +117,7 @@ QString Proposal(const QString& lastName) {
 MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
     : QMainWindow(parent), state_(state), plots_(plots) {
     setObjectName("MainWindow");
-    setWindowTitle("Lumbo, v 1.0.1");
+    setWindowTitle(QString("Lumbo, v ") + kLumboVersion);
     quality_ = std::make_unique<QualityTools>(*this);
 
     auto* central = new QWidget(this);

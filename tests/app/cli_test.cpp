@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lumbo_version.h"
 #include "support/cli_runner.h"
 #include "support/synthetic_record.h"
 #include "support/temp_dir.h"
@@ -197,6 +198,9 @@ TEST_F(SyntheticCore, CommandLineMistakesExitTwoWithUsage) {
         EXPECT_NE(r.err.find("Usage:"), std::string::npos) << words;
     }
     EXPECT_EQ(RunCli(dir, "--help").status, 0);
+    const CliResult version = RunCli(dir, "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("lumbo-cli ") + lumbo::kLumboVersion + "\n");
 }
 
 // "lumbo-cli sweep --help" prints that command's usage and options, not the

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "core/lumbo_version.h"
 #include "support/temp_dir.h"
 #include "ui/help_dialogs.h"
 #include "ui/main_actions.h"
@@ -140,16 +141,27 @@ TEST_F(Keyboard, HelpShowsTheShortcutsTheFileFormatsAndTheVersion) {
     shortcuts->window()->close();
     QApplication::processEvents();
 
+    // The user guide's file-formats page, built into the program: the
+    // input rules, the result file's header line, the parameter file's layout.
     main->Actions().fileFormats->trigger();
     auto* formats = main->findChild<QTextBrowser*>("HelpText");
     ASSERT_NE(formats, nullptr);
-    for (const char* expected : {"Result file", "Parameter file", "Project file", "Nan"}) {
-        EXPECT_TRUE(formats->toPlainText().contains(expected)) << expected;
+    EXPECT_EQ(formats->window()->windowTitle(), "Lumbo: File formats");
+    const QString text = formats->toPlainText();
+    for (const char* expected :
+         {"File formats", "Data, target and time-model files", "Wrong data sampling!", "Result file",
+          "Depth   Time   Data_Value   Target_value ", "Nan", "Parameter file", "Lumbo_Params",
+          "68 + 40 × (tie points − 1) bytes", "six 10-byte x87 extended values", "Project file"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     }
+    formats->window()->close();
+    QApplication::processEvents();
+
     main->Actions().about->trigger();
     auto* about = main->findChild<QMessageBox*>();
     ASSERT_NE(about, nullptr);
-    EXPECT_TRUE(about->text().contains("Lumbo, v 1.0.1"));
+    EXPECT_TRUE(about->text().contains(QString("Lumbo, v ") + kLumboVersion));
+    EXPECT_TRUE(about->text().contains("GNU General Public License, version 3 or later"));
 }
 
 TEST_F(Keyboard, DialogsStartInTheFolderLastUsedWithFilters) {

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "core/lumbo_version.h"
 #include "core/numbers.h"
 #include "core/working_state.h"
 #include "support/special_files.h"
@@ -31,7 +32,8 @@ namespace {
 using testing::Windows;
 
 TEST_F(Windows, StartsWithTheDesignedControlsAndNothingLoaded) {
-    EXPECT_EQ(main->windowTitle(), "Lumbo, v 1.0.1");
+    // The caption is built from the one version CMake's project() sets.
+    EXPECT_EQ(main->windowTitle(), QString("Lumbo, v ") + kLumboVersion);
     EXPECT_EQ(plots->windowTitle(), "Lumbo: Plots");
     EXPECT_EQ(main->minRateEdit->text(), "1");
     EXPECT_EQ(main->maxRateEdit->text(), "20");

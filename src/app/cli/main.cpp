@@ -16,6 +16,7 @@
 #include "app/cli/sweep_command.h"
 #include "app/cli/usage_text.h"
 #include "core/errors.h"
+#include "core/lumbo_version.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ int RunCommand(int argc, char** argv) {
         return 0;
     }
     if (args[0] == "--version") {
-        std::cout << "lumbo-cli 1.0.1\n";
+        std::cout << "lumbo-cli " << lumbo::kLumboVersion << '\n';
         return 0;
     }
     if (args[0] != "align" && args[0] != "prep" && args[0] != "check" && args[0] != "sweep") {

@@ -86,6 +86,7 @@ bool ReadData(WorkingState& state, View& view, const std::string& fileName) {
         const std::string gridProblem = ResampleOrEmpty(state, view);
         if (!gridProblem.empty()) view.ShowMessage(gridProblem);
     }
+    ++state.loads;
     return true;
 }
 
@@ -120,6 +121,7 @@ bool ReadTarget(WorkingState& state, View& view, const std::string& fileName) {
         const std::string gridProblem = ResampleOrEmpty(state, view);
         if (!gridProblem.empty()) view.ShowMessage(gridProblem);
     }
+    ++state.loads;
     return true;
 }
 

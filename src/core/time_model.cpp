@@ -173,6 +173,7 @@ bool ReadTimeModel(WorkingState& state, View& view, const std::string& fileName)
     view.ClearSeries(SeriesId::DataOnTargetAxis);
     BuildInitialResult(state, view);
     ShowSubModelTiePoints(state, view);
+    ++state.loads;
     if (!gridProblem.empty()) view.ShowMessage(gridProblem);
     return true;
 }

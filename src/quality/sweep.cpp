@@ -26,9 +26,7 @@ std::vector<std::string> FlagReasons(const ModelRun& run, const LeaveOneOut& che
                                  "closed cells"};
     for (size_t w = 0; w < std::size(breaking); ++w) {
         int32_t count = 0;
-        for (const RunDiagnostics& d : run.diagnostics) {
-            for (RunWarning x : d.warnings) count += x == breaking[w] ? 1 : 0;
-        }
+        for (const RunDiagnostics& d : run.diagnostics) count += HasFinding(d, breaking[w]) ? 1 : 0;
         if (count > 0) reasons.push_back(std::string(names[w]) + " in " + std::to_string(count) + " sub-model(s)");
     }
     return reasons;

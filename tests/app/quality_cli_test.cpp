@@ -55,6 +55,34 @@ TEST_F(QualityCli, AlignPrintsDiagnosticsAndStrictTurnsWarningsIntoStatusThree) 
     EXPECT_EQ(RunCli(dir, "align data.txt target.txt tmodel.txt --all --elasticity 1").status, 0);
 }
 
+// Inversion is advised once, from the whole model, by align, check and
+// sweep alike; data that follow the target get no such line.
+TEST_F(QualityCli, InversionIsAdvisedOnceFromTheWholeModel) {
+    const std::string advice = "Warning: the whole model: data and target run opposite over the whole model";
+    const auto count = [&](const std::string& err) {
+        size_t n = 0;
+        for (size_t at = err.find(advice); at != std::string::npos; at = err.find(advice, at + 1)) ++n;
+        return n;
+    };
+    const CliResult plain = RunCli(dir, "align data.txt target.txt tmodel.txt --all --rate-band 0.5 2 --strict");
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(count(plain.err), 0u) << plain.err;
+
+    const CliResult inverted =
+        RunCli(dir, "align data.txt target.txt tmodel.txt --all --rate-band 0.5 2 --invert data --strict");
+    EXPECT_EQ(inverted.status, 3) << inverted.err;
+    EXPECT_EQ(count(inverted.err), 1u) << inverted.err;
+    EXPECT_EQ(inverted.err.find("Warning: Sub-model"), std::string::npos) << inverted.err;  // no run warns of it
+    // Both inverted: they follow each other again.
+    EXPECT_EQ(count(RunCli(dir, "align data.txt target.txt tmodel.txt --invert data --invert target").err), 0u);
+
+    for (const char* command : {"check data.txt target.txt tmodel.txt --rate-band 0.5 2 --invert data",
+                                "sweep data.txt target.txt tmodel.txt --grid band=0.5-2 --invert data"}) {
+        const CliResult r = RunCli(dir, command);
+        EXPECT_EQ(count(r.err), 1u) << command << "\n" << r.err;
+    }
+}
+
 TEST_F(QualityCli, ARefusalIsFollowedByItsAdvice) {
     const CliResult r = RunCli(dir, "align data.txt target.txt tmodel.txt --min-rate 0 -o out.txt");
     EXPECT_EQ(r.status, 1);

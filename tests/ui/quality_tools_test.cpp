@@ -117,6 +117,29 @@ TEST_F(QualityTools, PanelShowsEachSubModelsLastRunAndWhenItNoLongerHolds) {
     EXPECT_TRUE(Panel().OthersWarned().empty());
 }
 
+// The advice to invert rests on the whole model and is shown whatever was
+// run: Ex1's grey scale, as measured, runs opposite to the precession index;
+// inverted it no longer does, and Ex0 never did.
+TEST_F(QualityTools, PanelShowsTheWholeModelsInversionAdviceUntilTheDataAreInverted) {
+    const QString advice = "The whole model: data and target run opposite over the whole model";
+    const auto shown = [&] { return Panel().Warnings().join("; "); };
+    LoadExample(0);
+    EXPECT_FALSE(shown().contains(advice)) << shown().toStdString();
+
+    LoadExample(1);
+    ASSERT_TRUE(messages.isEmpty()) << Messages();
+    EXPECT_TRUE(Panel().Heading().contains("not run in this session"));
+    EXPECT_TRUE(shown().startsWith(advice)) << shown().toStdString();
+    Click(main->runButton);
+    ASSERT_TRUE(messages.isEmpty()) << Messages();
+    EXPECT_EQ(Panel().Warnings().filter(advice).size(), 1) << shown().toStdString();
+    EXPECT_FALSE(shown().contains("Sub-model")) << shown().toStdString();
+
+    main->pages->setCurrentIndex(0);
+    Click(Tools().InvertButton);  // the data, chosen in the selector
+    EXPECT_FALSE(shown().contains(advice)) << shown().toStdString();
+}
+
 TEST_F(QualityTools, ARefusalShowsItsAdviceUnderTheMessageAsItWas) {
     LoadExample(0);
     main->minRateEdit->setText("0.2");

@@ -67,6 +67,7 @@ private:
     WorkingState state_;
     ConsoleView view_;
     std::vector<RunDiagnostics> diagnostics_;
+    bool modelWarned_ = false;
 };
 
 bool AlignRun::LoadInputs() {
@@ -181,6 +182,8 @@ void AlignRun::WriteOutputs() {
 int AlignRun::Execute() {
     if (!LoadInputs()) return 1;
     if (!Preprocess()) return 1;
+    // Once, on the series as they go into the runs.
+    modelWarned_ = PrintModelWarning(state_, std::cerr);
     if (!options_.all) {
         if (options_.subModel) {
             if (*options_.subModel > state_.tiePointCount - 1) {
@@ -191,7 +194,7 @@ int AlignRun::Execute() {
         }
         if (!RunCurrent("")) return 1;
         WriteOutputs();
-        return StrictStatus(options_.strict, diagnostics_);
+        return StrictStatus(options_.strict, diagnostics_, modelWarned_);
     }
 
     int failures = 0, completed = 0;
@@ -214,7 +217,7 @@ int AlignRun::Execute() {
                   << " sub-model(s) were not aligned; their rows keep the tie points' linear mapping.\n";
         return 1;
     }
-    return StrictStatus(options_.strict, diagnostics_);
+    return StrictStatus(options_.strict, diagnostics_, modelWarned_);
 }
 
 }  // namespace

@@ -44,9 +44,11 @@ bench: build
 	@$(BUILD_DIR)/bin/lumbo_bench
 
 # The default settings sweep on DSDP 607 and ODP 926 against their published
-# ages (about two minutes on 2 cores).
+# ages (about two minutes on 2 cores), then how well each run warning tells
+# bad alignments from good ones there and on synthetic cores.
 evidence: build
 	@$(BUILD_DIR)/bin/lumbo_sweep_evidence
+	@$(BUILD_DIR)/bin/lumbo_warning_evidence
 
 # A 20,001 x 400,002 sub-model with the matrices kept lean, from the command
 # line and through the desktop windows (several minutes; not part of bench).

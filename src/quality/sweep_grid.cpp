@@ -222,16 +222,14 @@ void RefuseOversizedGrid(const SweepGrid& grid, uint64_t maxSettings) {
 
 std::vector<SettingsOverrides> ExpandGrid(const SweepGrid& grid, int32_t* leftOut) {
     std::vector<SettingsOverrides> settings;
-    int32_t skipped = 0;
     for (const auto& band : grid.bands) {
         for (int32_t window : grid.windows) {
             for (int32_t method : grid.methods) {
+                // Left out as a whole, counted by CountGrid: a grid of nothing
+                // but such combinations makes nothing, however many they are.
+                if (method == 1 && window == 1) continue;
                 for (double elasticity : grid.elasticities) {
                     for (bool hiatuses : grid.hiatuses) {
-                        if (method == 1 && window == 1) {
-                            ++skipped;
-                            continue;
-                        }
                         SettingsOverrides s;
                         s.band = band;
                         s.window = window;
@@ -244,7 +242,7 @@ std::vector<SettingsOverrides> ExpandGrid(const SweepGrid& grid, int32_t* leftOu
             }
         }
     }
-    if (leftOut) *leftOut = skipped;
+    if (leftOut) *leftOut = static_cast<int32_t>(std::min<uint64_t>(CountGrid(grid).leftOut, INT32_MAX));
     return settings;
 }
 

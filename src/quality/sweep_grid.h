@@ -63,8 +63,9 @@ extern const char* const kDefaultGridText;
 SweepGrid ParseGrid(const std::string& text);
 
 // Every combination, bands outermost, hiatuses innermost; `leftOut` (may be
-// null) receives the number of combinations left out. Count the grid first
-// (RefuseOversizedGrid): this makes every setting.
+// null) receives the number of combinations left out (at most INT32_MAX;
+// CountGrid has the whole count). Count the grid first (RefuseOversizedGrid):
+// this makes every setting, and only those.
 std::vector<SettingsOverrides> ExpandGrid(const SweepGrid& grid, int32_t* leftOut = nullptr);
 
 }  // namespace lumbo

@@ -50,6 +50,20 @@ TEST(SweepGrid, ExpandsEveryCombinationButCorrelationWithWindowOne) {
     EXPECT_EQ(*settings.front().elasticity, 5);
     EXPECT_EQ(*settings.front().hiatuses, false);
     EXPECT_EQ(*settings[1].hiatuses, true);
+
+    // Nothing but left-out combinations, two million of them: nothing made,
+    // each counted.
+    std::string bands, elasticities;
+    for (int k = 1; k <= 1000; ++k) {
+        bands += (k > 1 ? ",1-" : "1-") + std::to_string(k + 1);
+        elasticities += (k > 1 ? "," : "") + std::to_string(k);
+    }
+    const SweepGrid none =
+        ParseGrid("band=" + bands + ";elasticity=" + elasticities + ";window=1;method=correlation;hiatuses=off,on");
+    EXPECT_EQ(CountGrid(none).settings, 0u);
+    EXPECT_EQ(CountGrid(none).leftOut, 2000000u);
+    EXPECT_TRUE(ExpandGrid(none, &leftOut).empty());
+    EXPECT_EQ(leftOut, 2000000);
 }
 
 // LO-HI splits at the "-" that ends LO, so exponents stay with their numbers.

@@ -312,6 +312,15 @@ TEST_F(QualityTools, SweepOfASmallGridDrawsTheBandAndSavesItsRecommendation) {
     dialog->Grid->setText("band=0.5-2;window=x");
     EXPECT_TRUE(dialog->Plan->text().contains("window")) << dialog->Plan->text().toStdString();
     EXPECT_FALSE(dialog->RunButton->isEnabled());
+    // A grid of 10^9 settings (1000 windows x 1000 elasticities x 250 bands
+    // x 2 x 2) is counted and refused as it is typed, never made.
+    QStringList windows, bands;
+    for (int k = 2; k <= 1001; ++k) windows << QString::number(k);
+    for (int k = 1; k <= 250; ++k) bands << QString("%1-%2").arg(k).arg(k + 2);
+    dialog->Grid->setText("window=" + windows.join(",") + ";elasticity=" + windows.join(",") + ";band=" +
+                          bands.join(",") + ";hiatuses=off,on;method=euclide,correlation");
+    EXPECT_TRUE(dialog->Plan->text().startsWith("The grid has 1000000000 settings")) << dialog->Plan->text().toStdString();
+    EXPECT_FALSE(dialog->RunButton->isEnabled());
     const std::string grid = "band=default,0.5-2;window=1,5;method=euclide";
     dialog->Grid->setText(QString::fromStdString(grid));
     EXPECT_EQ(dialog->Plan->text(), "4 settings, each the whole model and 21 leave-one-out folds: 88 alignments");

@@ -80,10 +80,10 @@ int RunSweepCommand(const SweepOptions& options) {
                            {options.spreadFile.value_or(""), "spread file"}});
     const auto snapshot = LoadModel(options.inputs);
     if (!snapshot) return 1;
-    int32_t leftOut = 0;
     const SweepGrid grid = options.grid ? ParseGrid(*options.grid) : DefaultGrid();
     RefuseOversizedGrid(grid, options.maxSettings);
-    std::vector<SettingsOverrides> settings = ExpandGrid(grid, &leftOut);
+    const uint64_t leftOut = CountGrid(grid).leftOut;
+    std::vector<SettingsOverrides> settings = ExpandGrid(grid);
     for (SettingsOverrides& s : settings) s.matrices = options.inputs.settings.overrides.matrices;
     const int32_t folds = snapshot->state.tiePointCount >= 3 ? snapshot->state.tiePointCount - 2 : 0;
     if (!grid.merged.empty()) {

@@ -221,6 +221,10 @@ TEST_F(QualityCli, SweepGridsAreCountedMergedAndLimited) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.arguments << ": " << r.err;
         EXPECT_EQ(r.err.find("Sweep:"), std::string::npos) << "nothing ran: " << r.err;
     }
+    // A grid that cannot be read is not helped by allowing more settings.
+    const CliResult unreadable = RunCli(dir, sweep + "--grid 'band=0.5-2,0.5-1e400'");
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.err.find("--max-settings"), std::string::npos) << unreadable.err;
 }
 
 // Under an address-space limit one fold cannot have its matrices: it is a

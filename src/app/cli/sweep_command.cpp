@@ -62,8 +62,14 @@ SweepOptions ParseSweepOptions(const std::vector<std::string>& args) {
         throw UsageError("sweep takes its alignment settings from --grid; of the settings options only "
                          "--interval and --matrices apply");
     }
+    SweepGrid grid;
     try {
-        RefuseOversizedGrid(options.grid ? ParseGrid(*options.grid) : DefaultGrid(), options.maxSettings);
+        grid = options.grid ? ParseGrid(*options.grid) : DefaultGrid();
+    } catch (const LumboError& e) {
+        throw UsageError(e.what());
+    }
+    try {
+        RefuseOversizedGrid(grid, options.maxSettings);
     } catch (const LumboError& e) {
         // Counted before anything is made or run.
         throw UsageError(std::string(e.what()) + (options.grid ? "; --max-settings N allows more" : ""));

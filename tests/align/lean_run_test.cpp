@@ -21,8 +21,7 @@ namespace {
 
 using testing::LoadedState;
 using testing::SeriesText;
-
-double Wave(double t) { return std::sin(t * 0.9) + 0.5 * std::sin(t * 2.3 + 1.0); }
+using testing::Wave;
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }

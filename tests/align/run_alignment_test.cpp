@@ -20,8 +20,7 @@ namespace {
 
 using testing::LoadedState;
 using testing::SeriesText;
-
-double Wave(double t) { return std::sin(t * 0.9) + 0.5 * std::sin(t * 2.3 + 1.0); }
+using testing::Wave;
 
 // Data 0..19 (step 1) against a target 0..10 (step 0.1), one sub-model
 // (0, 0)-(19, 10). With "Max Sed. Rate " 4 the target step is 0.25 and the
@@ -29,8 +28,7 @@ double Wave(double t) { return std::sin(t * 0.9) + 0.5 * std::sin(t * 2.3 + 1.0)
 class SmallRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        s.Load(SeriesText(20, 0, 1, [](double x) { return Wave(x / 1.9); }), SeriesText(101, 0, 0.1, Wave),
-               "0 0\n19 10\n");
+        s.LoadSmallSubModel();
         s.view.SetText(Control::DataInterval, "1");
         s.view.SetText(Control::MaxRate, "4");
     }
@@ -129,8 +127,7 @@ TEST_F(SmallRun, SettingsBeyondTheirRangeAreRefusedBeforeAnythingIsStored) {
     };
     for (const auto& c : cases) {
         LoadedState fresh;
-        fresh.Load(SeriesText(20, 0, 1, [](double x) { return Wave(x / 1.9); }), SeriesText(101, 0, 0.1, Wave),
-                   "0 0\n19 10\n");
+        fresh.LoadSmallSubModel();
         fresh.view.SetText(Control::DataInterval, "1");
         fresh.view.SetText(Control::MaxRate, "4");
         fresh.view.SetText(Control::MinRate, "1.3");
@@ -281,7 +278,7 @@ TEST(RunTuningSubModels, LastSubModelDisablesNextAndRowsOutsideStay) {
 
 TEST(RunTuningExternal, ExternalRunWritesParamsAndResultOnlyWhenItCompletes) {
     LoadedState s;
-    s.Load(SeriesText(20, 0, 1, [](double x) { return Wave(x / 1.9); }), SeriesText(101, 0, 0.1, Wave), "0 0\n19 10\n");
+    s.LoadSmallSubModel();
     s.state.externalRun = true;
     s.view.SetText(Control::DataInterval, "1");
     s.view.SetText(Control::MaxRate, "4");

@@ -21,8 +21,7 @@ namespace {
 
 using testing::LoadedState;
 using testing::SeriesText;
-
-double Wave(double t) { return std::sin(t * 0.9) + 0.5 * std::sin(t * 2.3 + 1.0); }
+using testing::Wave;
 
 struct Request {
     long double bytes;
@@ -47,8 +46,7 @@ struct RecordedGuard {
 
 // Data 0..19 against a target 0..10 (gridCount 20, targetGridCount 41, maxRunLength 3).
 void LoadSmall(LoadedState& s) {
-    s.Load(SeriesText(20, 0, 1, [](double x) { return Wave(x / 1.9); }), SeriesText(101, 0, 0.1, Wave),
-           "0 0\n19 10\n");
+    s.LoadSmallSubModel();
     s.view.SetText(Control::DataInterval, "1");
     s.view.SetText(Control::MaxRate, "4");
     s.view.SetText(Control::MinRate, "1.3");
@@ -82,8 +80,7 @@ TEST(RunMemory, TheWindowLengthNeverCounts) {
 // and it grows with the target grid, not with maxRunLength.
 TEST(RunMemory, TheAccumulationScratchCountsAndStaysWithinTheGrid) {
     LoadedState s;
-    s.Load(SeriesText(20, 0, 1, [](double x) { return Wave(x / 1.9); }), SeriesText(101, 0, 0.1, Wave),
-           "0 0\n19 10\n");
+    s.LoadSmallSubModel();
     s.view.SetText(Control::DataInterval, "9.5");  // gridCount 3
     s.view.SetText(Control::MaxRate, "2000");
     s.view.SetText(Control::MinRate, "1");  // maxRunLength 2000

@@ -17,15 +17,12 @@ namespace {
 using testing::LoadedState;
 using testing::SeriesText;
 
-double Wave(double t) { return std::sin(t * 0.9) + 0.5 * std::sin(t * 2.3 + 1.0); }
-
 // One sub-model (0, 0)-(19, 10): mean rate 1.9; with interval 1 and Max Sed.
 // Rate 4 the grids are 20 data and 41 target points.
 class RefusalAdviceRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        s.Load(SeriesText(20, 0, 1, [](double x) { return Wave(x / 1.9); }), SeriesText(101, 0, 0.1, Wave),
-               "0 0\n19 10\n");
+        s.LoadSmallSubModel();
         s.view.SetText(Control::DataInterval, "1");
     }
     RunOutcome Run(const std::string& minRate, const std::string& maxRate) {

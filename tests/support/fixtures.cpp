@@ -38,4 +38,10 @@ void LoadedState::Load(const std::string& data, const std::string& target, const
     ASSERT_TRUE(ReadTimeModel(state, view, dir.Write("tmodel.txt", tmodel)));
 }
 
+double Wave(double t) { return std::sin(t * 0.9) + 0.5 * std::sin(t * 2.3 + 1.0); }
+
+void LoadedState::LoadSmallSubModel() {
+    Load(SeriesText(20, 0, 1, [](double x) { return Wave(x / 1.9); }), SeriesText(101, 0, 0.1, Wave), "0 0\n19 10\n");
+}
+
 }  // namespace lumbo::testing

@@ -22,6 +22,9 @@ double CoreDepth(double t);
 // Time at depth z, by bisection on [0, maxTime].
 double CoreAge(double z, double maxTime);
 
+// Two sines of incommensurate periods: a signal with no repeats.
+double Wave(double t);
+
 // A loaded working state over files in its own folder.
 struct LoadedState {
     TempDir dir;
@@ -30,6 +33,10 @@ struct LoadedState {
 
     // Loads data, target and time model from texts; fails the test on refusal.
     void Load(const std::string& data, const std::string& target, const std::string& tmodel);
+    // The small sub-model many run tests share: data 0 ... 19 (step 1), the
+    // target 0 ... 10 (step 0.1), one sub-model (0, 0)-(19, 10) of mean rate
+    // 1.9.
+    void LoadSmallSubModel();
 };
 
 }  // namespace lumbo::testing

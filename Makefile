@@ -50,9 +50,11 @@ bench-python: build
 	@PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/python/batch_speedup.py
 
 # The default settings sweep on DSDP 607 and ODP 926 against their published
-# ages (about two minutes on 2 cores).
+# ages (about two minutes on 2 cores), then how well each run warning tells
+# bad alignments from good ones there and on synthetic cores.
 evidence: build
 	@$(BUILD_DIR)/bin/lumbo_sweep_evidence
+	@$(BUILD_DIR)/bin/lumbo_warning_evidence
 
 # The age posterior's median and intervals on DSDP 607, ODP 926 and
 # synthetic cores against their known ages, beside linear ages, the default

@@ -27,8 +27,19 @@ struct RealRecord {
     double firstTie = 0, lastTie = 0;  // ages are judged between these depths
 };
 
-// "607" or "926"; `root` is the repository's folder.
-RealRecord LoadRealRecord(const std::string& root, const std::string& name, double spacing);
+// "607" or "926"; `root` is the repository's folder. Spacing 0 takes the
+// example set's own tie points (Ex0's 23 for DSDP 607). `invert926` false
+// leaves the ODP 926 grey scale as measured (running opposite to the
+// precession index), for judging advice to invert it.
+RealRecord LoadRealRecord(const std::string& root, const std::string& name, double spacing, bool invert926 = true);
+
+// A synthetic core whose true age is known at every depth: a target of
+// astronomical-like periods (41, 23 and 19 kyr) every kyr over 1,200 kyr, and
+// data every 0.05 m deposited at a rate swinging between 0.01 and 0.03
+// m/kyr over 300 kyr, with Gaussian noise of the given deviation (the
+// signal's is about 1) from the seed; tie points on the truth every
+// `spacing` kyr. `negated` flips the data's sign.
+RealRecord MakeSyntheticCore(double spacing, double noise, unsigned seed, bool negated = false);
 
 // RMS of ages (one per data sample) against the truth, over the samples
 // between the first and last tie point.

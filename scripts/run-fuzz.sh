@@ -10,10 +10,11 @@ build=${1:?build folder}
 seconds=${2:?seconds per target}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-declare -A max_len=([series_reader]=4096 [read_params]=4096 [open_project]=65536 [command_line]=1024 [table_import]=4096)
+declare -A max_len=([series_reader]=4096 [read_params]=4096 [open_project]=65536 [command_line]=1024 [table_import]=4096
+                   [sweep_grid]=4096 [quality_options]=1024 [tie_point_edits]=512)
 failed=0
 summary=""
-for target in series_reader read_params open_project command_line table_import; do
+for target in series_reader read_params open_project command_line table_import sweep_grid quality_options tie_point_edits; do
   work="$build/work/$target"
   artifacts="$build/artifacts/$target"
   mkdir -p "$work" "$artifacts"

@@ -20,7 +20,6 @@ const char* WarningName(RunWarning w) {
         case RunWarning::RateAtMaxEdge: return "rate_at_max_edge";
         case RunWarning::RateAtMinEdge: return "rate_at_min_edge";
         case RunWarning::CorrelationDrops: return "correlation_drops";
-        case RunWarning::NegativeCorrelation: return "negative_correlation";
     }
     return "unknown";
 }
@@ -63,6 +62,13 @@ void BindDiagnostics(py::module_& m) {
                                    for (RunWarning w : d.warnings) kinds.append(WarningName(w));
                                    return kinds;
                                })
+        .def_property_readonly("note_kinds",
+                               [](const RunDiagnostics& d) {
+                                   py::list kinds;
+                                   for (RunWarning w : d.notes) kinds.append(WarningName(w));
+                                   return kinds;
+                               },
+                               "Findings past their threshold that do not warn (kept with the figures).")
         .def_property_readonly("warnings", &FormatWarnings, "One line of plain words per warning.")
         .def_property_readonly("warned", &RunDiagnostics::Warned)
         .def_property_readonly("line", &FormatDiagnostics, "The figures in one line, as lumbo-cli prints them.")

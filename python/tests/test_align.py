@@ -21,8 +21,11 @@ OPTION_SETS = [
 
 
 def diagnostics_lines(stderr):
+    # The runs' own lines; the whole model's advice ("Warning: the whole
+    # model: ...") is not among the runs' diagnostics the module returns.
     return [line for line in stderr.splitlines()
-            if line.startswith("Warning:") or (line.startswith("Sub-model ") and ": pile-up" in line)]
+            if (line.startswith("Warning:") and not line.startswith("Warning: the whole model:"))
+            or (line.startswith("Sub-model ") and ": pile-up" in line)]
 
 
 @pytest.mark.parametrize("keywords,options", OPTION_SETS)

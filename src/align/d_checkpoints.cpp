@@ -33,10 +33,50 @@ DCheckpoints::DCheckpoints(int32_t nTarget, int32_t nData, int32_t nLocal, LeanS
     pool_.Resize(kept, nData_);
 }
 
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+// Sum over i = 0 .. n-1 of floor((a i + b) / m), for a, b >= 0 and m >= 1,
+// in O(log) steps.
+Wide FloorSum(Wide n, Wide m, Wide a, Wide b) {
+    Wide sum = 0;
+    for (;;) {
+        if (a >= m) {
+            sum += (n - 1) * n / 2 * (a / m);
+            a %= m;
+        }
+        if (b >= m) {
+            sum += n * (b / m);
+            b %= m;
+        }
+        const Wide top = a * n + b;
+        if (top < m) return sum;
+        n = top / m;
+        b = top % m;
+        std::swap(m, a);
+    }
+}
+
+}  // namespace
+
 int64_t DCheckpoints::RowsFor(int32_t nTarget, int32_t nLocal, LeanSpacing spacing) {
-    int64_t kept = 0;
-    ForEachKeptRow(std::max(nTarget, 0), std::max(nLocal, 1), spacing, [&](int32_t) { ++kept; });
-    return kept;
+    // The rows ForEachKeptRow keeps, counted without visiting them (a run
+    // refused for its size must not first walk billions of rows): every
+    // M-th row, and the w = min(band, K) rows before each multiple c of K
+    // below n that are not among them.
+    const Wide n = std::max(nTarget, 0);
+    if (n == 0) return 0;
+    const Wide K = std::max(spacing.checkpointInterval, 1);
+    const Wide M = std::max(spacing.sampleStride, 1);
+    const Wide w = std::min<Wide>(std::max(nLocal, 1), K);
+    // Multiples of M in [0, x).
+    const auto below = [M](Wide x) { return (x + M - 1) / M; };
+    const Wide checkpoints = (n - 1) / K;  // c = K, 2K, ..., checkpoints K
+    // Sum over c of below(c) and of below(c - w).
+    const Wide atC = FloorSum(checkpoints, M, K, K + M - 1);
+    const Wide beforeBand = FloorSum(checkpoints, M, K, K - w + M - 1);
+    return static_cast<int64_t>(below(n) + checkpoints * w - (atC - beforeBand));
 }
 
 int64_t DCheckpoints::BytesFor(int32_t nTarget, int32_t nData, int32_t nLocal, LeanSpacing spacing) {

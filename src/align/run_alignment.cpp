@@ -14,6 +14,7 @@
 #include "align/warping_path.h"
 #include "core/controls.h"
 #include "core/errors.h"
+#include "core/job_memory.h"
 #include "core/memory_guard.h"
 #include "core/numbers.h"
 #include "core/time_model.h"
@@ -148,16 +149,20 @@ RunReport RunAlignment(WorkingState& state, const RunSettings& settings, View& v
     // The matrices are allocated once the settings are known to be usable:
     // whole, or lean when they would not fit comfortably (or as asked).
     const int32_t windowLength = settings.windowLength;
+    // The plan is counted, never walked, so that a run too large for this
+    // process is refused at once, saying what its figure counts. Alongside
+    // other jobs the run waits here until its memory fits beside theirs.
     const RunMemoryPlan plan = PlanRunMemory(settings.matrices, state.targetGridCount, state.gridCount,
                                              state.maxRunLength, windowLength, settings.costMethod,
-                                             PhysicalMemoryBytes());
+                                             MemoryBudgetBytes());
     state.leanCells.reset();
+    const std::string counted = DescribeRunMemory(plan) + "; the \"Appr.\" figure counts the two matrices whole";
     if (plan.lean) {
-        EnsureMemoryFor(plan.bytes, "the cost matrices of this run, kept lean,");
+        HoldRunMemory(plan.bytes, "the cost matrices of this run, kept lean,", counted);
         state.cost.Clear();
         state.accumulated.Clear();
     } else {
-        EnsureMemoryFor(plan.bytes, "the cost matrices of this run");
+        HoldRunMemory(plan.bytes, "the cost matrices of this run", counted);
         state.cost.Resize(state.targetGridCount, state.gridCount);
         state.accumulated.Resize(state.targetGridCount, state.gridCount);
     }

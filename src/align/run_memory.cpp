@@ -1,6 +1,7 @@
 #include "align/run_memory.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "align/accumulated_cost.h"
 #include "align/lean_accumulation.h"
@@ -28,6 +29,8 @@ RunMemoryPlan PlanRunMemory(MatrixMode mode, int32_t nTarget, int32_t nData, int
     RunMemoryPlan plan;
     const long double full = FullRunBytes(nTarget, nData, nLocal, windowLength, costMethod);
     plan.bytes = full;
+    plan.matrixBytes = 16.0L * nTarget * nData;
+    plan.scratchBytes = full - plan.matrixBytes;
     if (mode == MatrixMode::Full) return plan;
     const long double matrices = 16.0L * nTarget * nData;
     long double cap = 4.0e9L;
@@ -44,8 +47,29 @@ RunMemoryPlan PlanRunMemory(MatrixMode mode, int32_t nTarget, int32_t nData, int
     // lean would not take less.
     const bool comfortable = physicalBytes == 0 || full <= 0.5L * physicalBytes;
     plan.lean = mode == MatrixMode::Lean || (!comfortable && lean < full);
-    if (plan.lean) plan.bytes = lean;
+    if (plan.lean) {
+        plan.bytes = lean;
+        plan.matrixBytes = static_cast<long double>(TraceBits::BytesFor(nTarget, nData));
+        plan.checkpointBytes = static_cast<long double>(DCheckpoints::BytesFor(nTarget, nData, nLocal, plan.spacing));
+        plan.scratchBytes = lean - plan.matrixBytes - plan.checkpointBytes;
+    }
     return plan;
+}
+
+namespace {
+std::string Megabytes(long double bytes) {
+    return std::to_string(static_cast<unsigned long long>(std::floor(bytes / 1000000.0L))) + " MB";
+}
+}  // namespace
+
+std::string DescribeRunMemory(const RunMemoryPlan& plan) {
+    if (plan.lean) {
+        return "one bit a cell for the path: " + Megabytes(plan.matrixBytes) +
+               "; rows of the accumulated cost kept to compute the others again: " + Megabytes(plan.checkpointBytes) +
+               "; the stages' working space: " + Megabytes(plan.scratchBytes);
+    }
+    return "the two matrices whole, 16 bytes a cell: " + Megabytes(plan.matrixBytes) +
+           "; the stages' working space: " + Megabytes(plan.scratchBytes);
 }
 
 }  // namespace lumbo

@@ -2,6 +2,7 @@
 // What a run needs in memory, with the matrices kept whole or lean, and
 // which of the two it takes.
 #include <cstdint>
+#include <string>
 
 #include "align/d_checkpoints.h"
 #include "core/working_state.h"
@@ -11,6 +12,10 @@ namespace lumbo {
 struct RunMemoryPlan {
     bool lean = false;
     long double bytes = 0;  // what the chosen mode holds at its peak
+    // Of those bytes: the matrices (whole: Cost and D, 16 bytes a cell;
+    // lean: one bit a cell for the path and the rows of D kept), and the
+    // stages' working space.
+    long double matrixBytes = 0, checkpointBytes = 0, scratchBytes = 0;
     LeanSpacing spacing;    // lean only
     int64_t cacheBytes = 0; // lean only: rows of D computed again for the colour maps
 };
@@ -31,5 +36,9 @@ long double LeanRunBytes(int32_t nTarget, int32_t nData, int32_t nLocal, int32_t
 // twenty-fourth of the machine, and at least 1024 rows).
 RunMemoryPlan PlanRunMemory(MatrixMode mode, int32_t nTarget, int32_t nData, int32_t nLocal, int32_t windowLength,
                             int32_t costMethod, uint64_t physicalBytes);
+
+// What the plan counts, for a refusal: "(the two matrices whole, 16 bytes a
+// cell: 25 MB; the stages' working space: 1 MB)".
+std::string DescribeRunMemory(const RunMemoryPlan& plan);
 
 }  // namespace lumbo

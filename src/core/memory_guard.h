@@ -1,7 +1,8 @@
 #pragma once
-// Refuses allocations that cannot fit this machine's memory before they are
-// tried: zero-filling more than the physical memory would bring the whole
-// system to a halt instead of failing cleanly.
+// Refuses allocations that cannot fit the memory this process may take before
+// they are tried: zero-filling more than the physical memory would bring the
+// whole system to a halt instead of failing cleanly. The same figure is the
+// budget that alignments running side by side share (core/job_memory.h).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,9 +12,19 @@ namespace lumbo {
 // Physical memory of this machine in bytes (0 when unknown).
 uint64_t PhysicalMemoryBytes();
 
-// Throws LumboError naming what needs the memory when bytes exceed it (or
-// the lower limit set below).
+// The memory this process may take for its grids and matrices, in bytes (0
+// when unknown): this machine's, or the limit set below when lower, or what
+// an address-space limit (ulimit -v) leaves once the program itself and the
+// stacks and allocator arenas of its threads are counted, when that is
+// lower still.
+uint64_t MemoryBudgetBytes();
+
+// Throws LumboError naming what needs the memory when bytes exceed the
+// budget above, saying which limit that is.
 void EnsureMemoryFor(long double bytes, const std::string& what);
+// The same, saying what the figure counts: "Out of memory: <what> would need
+// about N MB (<detail>), more than ...".
+void EnsureMemoryFor(long double bytes, const std::string& what, const std::string& detail);
 
 // Sets a limit below this machine's memory for every later EnsureMemoryFor
 // (0 lifts it): a harness that feeds arbitrary files to the engine keeps the
@@ -21,7 +32,8 @@ void EnsureMemoryFor(long double bytes, const std::string& what);
 void LimitMemoryGuard(uint64_t bytes);
 
 // Test seam: the memory the guard believes this machine has (0: what the
-// system says), and a listener that hears every request before it is judged.
+// system says; no address-space limit is applied while set), and a listener
+// that hears every request before it is judged.
 struct MemoryGuardSeam {
     uint64_t physicalBytes = 0;
     std::function<void(long double bytes, const std::string& what)> onRequest;

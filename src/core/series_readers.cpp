@@ -91,6 +91,7 @@ bool LoadDataSeries(WorkingState& state, View& view, SeriesFile file, const std:
         const std::string gridProblem = ResampleOrEmpty(state, view);
         if (!gridProblem.empty()) view.ShowMessage(gridProblem);
     }
+    ++state.loads;
     return true;
 }
 
@@ -129,6 +130,7 @@ bool LoadTargetSeries(WorkingState& state, View& view, SeriesFile file, const st
         const std::string gridProblem = ResampleOrEmpty(state, view);
         if (!gridProblem.empty()) view.ShowMessage(gridProblem);
     }
+    ++state.loads;
     return true;
 }
 

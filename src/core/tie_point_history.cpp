@@ -29,7 +29,10 @@ bool TiePointHistory::Edit(WorkingState& state, View& view, const TiePoints& nex
     step.currentAfter = state.currentSubModel;
     step.takenByEdit = std::move(outcome.removed);
     steps_.resize(done_);
-    if (steps_.empty()) series_ = SeriesFingerprint(state);
+    if (steps_.empty()) {
+        series_ = SeriesFingerprint(state);
+        loads_ = state.loads;
+    }
     // Loading the first time model through an edit has nothing to go back to.
     if (step.before.Count() >= 2) {
         steps_.push_back(std::move(step));
@@ -45,7 +48,7 @@ const TiePoints* TiePointHistory::Expected() const {
 }
 
 bool TiePointHistory::Matches(const WorkingState& state, View& view, const TiePoints& expected) {
-    if (CurrentTiePoints(state) == expected && SeriesFingerprint(state) == series_) return true;
+    if (CurrentTiePoints(state) == expected && SeriesFingerprint(state) == series_ && state.loads == loads_) return true;
     Clear();
     view.ShowMessage(
         "The time model or a series was replaced since the last tie-point edit: there is nothing to undo or redo");
@@ -78,7 +81,11 @@ bool TiePointHistory::Redo(WorkingState& state, View& view) {
 
 void TiePointHistory::Follow(const WorkingState& state) {
     const TiePoints* expected = Expected();
-    if (expected && (CurrentTiePoints(state) != *expected || SeriesFingerprint(state) != series_)) Clear();
+    // A load starts a new history, also of the same file again.
+    if (expected && (CurrentTiePoints(state) != *expected || SeriesFingerprint(state) != series_ ||
+                     state.loads != loads_)) {
+        Clear();
+    }
 }
 
 void TiePointHistory::Clear() {

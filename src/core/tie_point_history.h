@@ -23,10 +23,10 @@ public:
     bool Edit(WorkingState& state, View& view, const TiePoints& next, const std::string& label);
 
     // Undoes the last step, redoes the last undone one. When the tie points
-    // are no longer those the step left, or the data or the target are no
-    // longer those loaded when the history began (a time model, a series or
-    // a project was loaded since), the history is forgotten, the reason
-    // shown, and false returned.
+    // are no longer those the step left, or anything was loaded since the
+    // history began (a time model, a series or a project, the same file
+    // again included), the history is forgotten, the reason shown, and false
+    // returned.
     bool Undo(WorkingState& state, View& view);
     bool Redo(WorkingState& state, View& view);
 
@@ -36,8 +36,8 @@ public:
     std::string RedoLabel() const { return CanRedo() ? steps_[done_].label : std::string(); }
 
     // Forgets every step when the working state's tie points are not those
-    // the history ends on, or its series are not those the history began
-    // with (they were replaced by other means).
+    // the history ends on, its series are not those the history began with,
+    // or a load came since: a load starts a new history.
     void Follow(const WorkingState& state);
     void Clear();
 
@@ -57,6 +57,7 @@ private:
     std::vector<Step> steps_;
     size_t done_ = 0;
     uint64_t series_ = 0;  // fingerprint of the data and target as loaded
+    uint64_t loads_ = 0;   // the state's loads when the history began
 };
 
 }  // namespace lumbo

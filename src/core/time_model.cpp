@@ -182,6 +182,7 @@ bool LoadTimeModelSeries(WorkingState& state, View& view, SeriesFile file, const
     view.ClearSeries(SeriesId::DataOnTargetAxis);
     BuildInitialResult(state, view);
     ShowSubModelTiePoints(state, view);
+    ++state.loads;
     if (!gridProblem.empty()) view.ShowMessage(gridProblem);
     return true;
 }

@@ -104,6 +104,11 @@ struct WorkingState {
 
     std::vector<SubModelSettings> subModelSettings;  // record k for sub-model k + 1
 
+    // Loads of a data set, target, time model or project so far, the same
+    // file again included: what remembers the state (the tie-point history)
+    // starts anew after one.
+    uint64_t loads = 0;
+
     // Read by a run's row events: "Stop" ends the run at the next target row.
     AtomicFlag stopRequested = false;
     bool externalRun = false;  // started by an outside driver with four arguments

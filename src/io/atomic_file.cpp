@@ -6,29 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "core/errors.h"
+#include "io/partial_files.h"
 
 namespace lumbo {
 
 namespace {
-
-std::atomic<unsigned> temporaryCounter{0};
-
-// The file a save replaces: the target of a symbolic link, else the path.
-std::string ResolveTarget(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved)) return resolved;
-    }
-    return path;
-}
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -37,23 +26,33 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// The target's name, shortened so that the temporary name stays within the
-// system's limit for one name.
+// The target's name, shortened so that the partial file's name stays within
+// the system's limit for one name.
 std::string BaseNameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     return name.substr(0, 200);
 }
 
-// Creates a new file next to `target` that no other file has the name of;
-// returns its descriptor and sets `name`, or returns -1 with errno set.
-int CreateTemporary(const std::string& target, std::string& name) {
-    const std::string prefix = FolderOf(target) + "/." + BaseNameOf(target) + ".tmp-" + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = prefix + std::to_string(temporaryCounter.fetch_add(1));
+// Creates the partial file beside `target`, "NAME.lumbo-partial-PID" (with
+// "-2", "-3" ... when that name is taken), held in the table of partial files
+// from before it exists; returns its descriptor and sets `name`, or returns
+// -1 with errno set.
+int CreatePartial(const std::string& target, std::string& name, std::unique_ptr<PartialFileEntry>& entry) {
+    const std::string base = FolderOf(target) + "/" + BaseNameOf(target) + ".lumbo-partial-" + std::to_string(::getpid());
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        entry = std::make_unique<PartialFileEntry>(name);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd >= 0) return fd;
+        const int error = errno;
+        entry.reset();
+        if (error != EEXIST) {
+            errno = error;
+            return -1;
+        }
     }
+    errno = EEXIST;
     return -1;
 }
 
@@ -106,13 +105,28 @@ int WriteInPlace(const std::string& target, const std::string& bytes) {
 
 }  // namespace
 
+std::string SaveTargetOf(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(current.c_str(), link, sizeof link - 1);
+        if (n <= 0) return current;
+        const std::string next(link, static_cast<size_t>(n));
+        current = next[0] == '/' ? next : FolderOf(current) + "/" + next;
+    }
+    return current;  // a loop of links: the write reports it
+}
+
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     const auto fail = [&path](int error) {
         return FileError("Cannot write \"" + path + "\": " + std::strerror(error));
     };
     if (path.empty()) throw FileError("Cannot write \"\": no file name given");
 
-    const std::string target = ResolveTarget(path);
+    RemovePartialFilesOnSignals();
+    const std::string target = SaveTargetOf(path);
 
     // Only a regular file is ever replaced.
     struct stat existing;
@@ -126,7 +140,8 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
         throw FileError("Cannot write \"" + path + "\": " + what);
     }
     std::string temporary;
-    const int fd = CreateTemporary(target, temporary);
+    std::unique_ptr<PartialFileEntry> entry;
+    const int fd = CreatePartial(target, temporary, entry);
     if (fd < 0) throw fail(errno);
 
     // A replaced file keeps its permissions; a new one gets 0666 less the umask.

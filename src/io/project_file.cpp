@@ -212,6 +212,7 @@ void OpenProject(WorkingState& state, View& view, const std::string& fileName) {
         view.AddPoint(SeriesId::DataOnTargetAxis, state.result[i][1], state.dataValues[i]);
         view.AddPoint(SeriesId::AgeDepthPoints, state.result[i][0], state.result[i][1]);
     }
+    ++state.loads;
 }
 
 }  // namespace lumbo

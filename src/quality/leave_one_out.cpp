@@ -1,8 +1,11 @@
 #include "quality/leave_one_out.h"
 
 #include <cmath>
+#include <exception>
+#include <new>
 
 #include "core/errors.h"
+#include "core/job_memory.h"
 #include "quality/model_run.h"
 #include "quality/parallel_jobs.h"
 
@@ -16,8 +19,7 @@ void DropTiePoint(WorkingState& state, int32_t p) {
     state.currentSubModel = p;
 }
 
-Fold RunFold(const ModelSnapshot& snapshot, const SettingsOverrides& overrides, int32_t p) {
-    const WorkingState& original = snapshot.state;
+Fold FoldOf(const WorkingState& original, int32_t p) {
     Fold fold;
     fold.tiePoint = p;
     fold.depth = original.tieDepths[p];
@@ -25,6 +27,12 @@ Fold RunFold(const ModelSnapshot& snapshot, const SettingsOverrides& overrides, 
     const double z0 = original.tieDepths[p - 1], z1 = original.tieDepths[p + 1];
     const double t0 = original.tieTimes[p - 1], t1 = original.tieTimes[p + 1];
     fold.linearAge = t0 + (fold.depth - z0) / (z1 - z0) * (t1 - t0);
+    return fold;
+}
+
+Fold RunFold(const ModelSnapshot& snapshot, const SettingsOverrides& overrides, int32_t p) {
+    const WorkingState& original = snapshot.state;
+    Fold fold = FoldOf(original, p);
 
     WorkingState state = original;
     DropTiePoint(state, p);
@@ -70,13 +78,23 @@ LeaveOneOut RunLeaveOneOut(const ModelSnapshot& snapshot, const SettingsOverride
     const int32_t count = tiePoints - 2;
     result.folds.resize(count);
     std::vector<char> ran(count, 0);
-    result.cancelled = !RunJobs(
+    result.jobs = RunJobs(
         count, JobWorkers(workers),
         [&](int32_t f) {
-            result.folds[f] = RunFold(snapshot, overrides, f + 1);
+            // A fold that fails (out of memory) is refused with the reason;
+            // the other folds stand.
+            try {
+                result.folds[f] = RunFold(snapshot, overrides, f + 1);
+            } catch (const JobCancelled&) {
+                throw;
+            } catch (const std::exception& e) {
+                result.folds[f] = FoldOf(snapshot.state, f + 1);
+                result.folds[f].refusal = dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what();
+            }
             ran[f] = 1;
         },
         progress);
+    result.cancelled = !result.jobs.finished;
     if (result.cancelled) {
         std::vector<Fold> finished;
         for (int32_t f = 0; f < count; ++f) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "quality/model_snapshot.h"
+#include "quality/parallel_jobs.h"
 #include "quality/run_diagnostics.h"
 #include "quality/settings_overrides.h"
 
@@ -37,12 +38,17 @@ struct LeaveOneOut {
     double alignedRms = std::numeric_limits<double>::quiet_NaN();
     double linearRms = std::numeric_limits<double>::quiet_NaN();
     bool cancelled = false;
+    JobsReport jobs;  // how the folds ran
 };
 
 // The time model without tie point p (1 <= p <= tiePointCount - 2): the two
 // sub-models around it become one, whose settings record is the first of
 // the two; sub-model p is made current. Nothing is resampled or drawn.
 void DropTiePoint(WorkingState& state, int32_t p);
+
+// Fold p as it stands before its run: the tie point, its depth and age, and
+// the linear age between its neighbours.
+Fold FoldOf(const WorkingState& state, int32_t p);
 
 // One fold on a copy of the snapshot: the rate band (if any) is taken from
 // the merged interval's own tie points.
@@ -51,8 +57,9 @@ Fold RunFold(const ModelSnapshot& snapshot, const SettingsOverrides& overrides, 
 // Fills the two RMS and usedFolds from the folds.
 void Summarise(LeaveOneOut& result);
 
-// Every fold, on `workers` threads (0: every core). Needs at least three tie
-// points (LumboError otherwise).
+// Every fold, on `workers` threads (0: every core); a fold that fails (out
+// of memory) is refused with the reason and the others stand. Needs at
+// least three tie points (LumboError otherwise).
 LeaveOneOut RunLeaveOneOut(const ModelSnapshot& snapshot, const SettingsOverrides& overrides, int32_t workers = 0,
                            const Progress& progress = {});
 

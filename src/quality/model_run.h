@@ -28,11 +28,18 @@ struct ModelRun {
 
 // Makes sub-model k current and runs it with the overrides over its stored
 // record, drawing nothing; a completed run adds its diagnostics, a refused
-// one (or one ended by an error) its refusal. True when the run completed.
+// one (or one ended by an error, out of memory included) its refusal. True
+// when the run completed. The run's matrices are let go as it ends: the
+// tools read its grids and result rows.
 bool AlignSubModel(WorkingState& state, const SettingsOverrides& overrides, long double modelInterval, int32_t k,
                    ModelRun& run);
 
-// Every sub-model, 1 to the last, on a copy of the snapshot.
+// Every sub-model refused for one reason (a job that could not run), their
+// ages left linear.
+void RefuseEverySubModel(const WorkingState& state, const std::string& reason, ModelRun& run);
+
+// Every sub-model, 1 to the last, on a copy of the snapshot. A rate band
+// that cannot be set refuses every sub-model with its message.
 ModelRun AlignWholeModel(const ModelSnapshot& snapshot, const SettingsOverrides& overrides);
 
 }  // namespace lumbo

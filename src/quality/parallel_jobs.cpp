@@ -1,6 +1,7 @@
 #include "quality/parallel_jobs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "align/row_relay.h"
+#include "core/job_memory.h"
 
 namespace lumbo {
 
@@ -17,17 +19,45 @@ int32_t JobWorkers(int32_t requested) {
     return n == 0 ? 1 : static_cast<int32_t>(std::min(n, 64u));
 }
 
-bool RunJobs(int32_t count, int32_t workers, const std::function<void(int32_t)>& job, const Progress& progress) {
-    if (count <= 0) return true;
+std::string JobsReport::Describe() const {
+    std::string text = "on " + std::to_string(workers) + (workers == 1 ? " worker" : " workers");
+    if (waitedForMemory && mostAtOnce < workers) {
+        text += " (at most " + std::to_string(mostAtOnce) + " at once for memory)";
+    }
+    return text;
+}
+
+JobsReport RunJobs(int32_t count, int32_t workers, const std::function<void(int32_t)>& job, const Progress& progress) {
+    JobsReport report;
+    if (count <= 0) return report;
     workers = std::clamp(workers, 1, count);
     const int32_t cores = JobWorkers(0);
     const int32_t stageWorkers = std::max(1, cores / workers);
 
+    JobMemoryStats memory;
+    std::atomic<bool> cancelFlag{false};
+    std::atomic<int32_t> gaveUp{0};
     std::mutex mutex;
     std::condition_variable changed;
     int32_t next = 0, done = 0;
     bool cancelled = false;
     std::exception_ptr error;
+
+    // One job with its share of the memory budget; false when it gave up
+    // waiting for memory because the batch was cancelled.
+    const auto runOne = [&](int32_t index) {
+        try {
+            JobMemoryScope scope(memory, cancelFlag);
+            job(index);
+        } catch (const JobCancelled&) {
+            ++gaveUp;
+        }
+    };
+    const auto finish = [&] {
+        report.mostAtOnce = memory.mostAtOnce;
+        report.waitedForMemory = memory.waited > 0;
+        return report;
+    };
 
     auto worker = [&] {
         WorkerLimit limit(stageWorkers);
@@ -39,10 +69,11 @@ bool RunJobs(int32_t count, int32_t workers, const std::function<void(int32_t)>&
                 index = next++;
             }
             try {
-                job(index);
+                runOne(index);
             } catch (...) {
                 std::lock_guard<std::mutex> lock(mutex);
                 if (!error) error = std::current_exception();
+                cancelFlag = true;
             }
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -54,11 +85,15 @@ bool RunJobs(int32_t count, int32_t workers, const std::function<void(int32_t)>&
 
     auto runHere = [&] {
         WorkerLimit limit(stageWorkers);
+        report.workers = 1;
         for (int32_t index = 0; index < count; ++index) {
-            job(index);
-            if (progress && !progress(index + 1, count)) return index + 1 == count;
+            runOne(index);
+            if (progress && !progress(index + 1, count)) {
+                report.finished = index + 1 == count;
+                return finish();
+            }
         }
-        return true;
+        return finish();
     };
     if (workers == 1) return runHere();
 
@@ -66,6 +101,7 @@ bool RunJobs(int32_t count, int32_t workers, const std::function<void(int32_t)>&
     // with none, they all run here.
     std::vector<std::thread> threads = StartWorkers(workers, [&](int32_t) { worker(); });
     if (threads.empty()) return runHere();
+    report.workers = static_cast<int32_t>(threads.size());
     int32_t reported = 0;
     {
         std::unique_lock<std::mutex> lock(mutex);
@@ -78,7 +114,10 @@ bool RunJobs(int32_t count, int32_t workers, const std::function<void(int32_t)>&
                     lock.unlock();
                     const bool goOn = progress(reported, count);
                     lock.lock();
-                    if (!goOn) cancelled = true;
+                    if (!goOn) {
+                        cancelled = true;
+                        cancelFlag = true;
+                    }
                 }
             }
             if (done == count || (cancelled && done == next)) break;
@@ -86,7 +125,8 @@ bool RunJobs(int32_t count, int32_t workers, const std::function<void(int32_t)>&
     }
     for (std::thread& t : threads) t.join();
     if (error) std::rethrow_exception(error);
-    return done == count;
+    report.finished = done == count && gaveUp == 0;
+    return finish();
 }
 
 }  // namespace lumbo

@@ -46,16 +46,9 @@ std::string SweepSettingLabel(const SettingsOverrides& s) {
            FormatGeneral(s.elasticity.value_or(100)) + ", hiatuses " + (s.hiatuses.value_or(false) ? "on" : "off");
 }
 
-int32_t SubModelsWith(const ModelRun& run, RunWarning warning) {
+int32_t SubModelsWith(const ModelRun& run, RunWarning finding) {
     int32_t count = 0;
-    for (const RunDiagnostics& d : run.diagnostics) {
-        for (RunWarning w : d.warnings) {
-            if (w == warning) {
-                ++count;
-                break;
-            }
-        }
-    }
+    for (const RunDiagnostics& d : run.diagnostics) count += HasFinding(d, finding) ? 1 : 0;
     return count;
 }
 

@@ -37,8 +37,8 @@ std::string SweepBandText(const SettingsOverrides& settings);
 // "band 0.5-2, window 5, correlation, elasticity 100, hiatuses off".
 std::string SweepSettingLabel(const SettingsOverrides& settings);
 
-// Sub-models of a whole-model run that gave the warning.
-int32_t SubModelsWith(const ModelRun& run, RunWarning warning);
+// Sub-models of a whole-model run with the finding (a warning or a note).
+int32_t SubModelsWith(const ModelRun& run, RunWarning finding);
 
 // Whether setting s (an index into the sweep's settings) is in the median.
 bool InMedian(const Recommendation& recommendation, size_t s);

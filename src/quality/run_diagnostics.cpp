@@ -27,6 +27,8 @@ std::vector<int32_t> MatchedTargetPoints(const WorkingState& state) {
     return matched;
 }
 
+}  // namespace
+
 double Correlation(const std::vector<double>& x, const std::vector<double>& y) {
     const size_t n = x.size();
     if (n < 3) return kNaN;
@@ -47,6 +49,8 @@ double Correlation(const std::vector<double>& x, const std::vector<double>& y) {
     if (!(sxx > 0) || !(syy > 0)) return kNaN;
     return static_cast<double>(sxy / std::sqrt(sxx * syy));
 }
+
+namespace {
 
 void MeasureRates(const WorkingState& state, RunDiagnostics& d) {
     const int32_t n = state.gridCount;
@@ -112,7 +116,7 @@ void MeasureCorrelation(const WorkingState& state, RunDiagnostics& d) {
 void AddWarnings(RunDiagnostics& d) {
     const WarningThresholds& t = kWarningThresholds;
     auto warn = [&](bool condition, RunWarning w) {
-        if (condition) d.warnings.push_back(w);
+        if (condition) (IsWarning(w) ? d.warnings : d.notes).push_back(w);
     };
     warn(d.settings.elasticity < 1, RunWarning::ElasticityBelowOne);
     warn(d.settings.windowLength == 0, RunWarning::WindowZero);
@@ -123,7 +127,6 @@ void AddWarnings(RunDiagnostics& d) {
     warn(d.maxRateShare >= t.maxRateShare && d.settings.maxRate >= t.edgeFromMean * mean, RunWarning::RateAtMaxEdge);
     warn(d.minRateShare >= t.minRateShare && d.settings.minRate <= mean / t.edgeFromMean, RunWarning::RateAtMinEdge);
     warn(d.alignedCorrelation < d.linearCorrelation - t.correlationDrop, RunWarning::CorrelationDrops);
-    warn(d.linearCorrelation < t.negativeCorrelation, RunWarning::NegativeCorrelation);
 }
 
 std::string Percent(double share) {
@@ -140,6 +143,19 @@ std::string Fixed(double value, int decimals) {
 }
 
 }  // namespace
+
+bool IsWarning(RunWarning finding) {
+    return finding != RunWarning::RateAtMaxEdge && finding != RunWarning::RateAtMinEdge;
+}
+
+bool HasFinding(const RunDiagnostics& d, RunWarning finding) {
+    for (const auto* list : {&d.warnings, &d.notes}) {
+        for (RunWarning w : *list) {
+            if (w == finding) return true;
+        }
+    }
+    return false;
+}
 
 RunDiagnostics DiagnoseRun(const WorkingState& state) {
     RunDiagnostics d;
@@ -208,11 +224,6 @@ std::vector<std::string> FormatWarnings(const RunDiagnostics& d) {
                                 Fixed(d.alignedCorrelation, 2) + ") than at the tie points' linear ages (r = " +
                                 Fixed(d.linearCorrelation, 2) + "): this alignment does not follow the target");
                 break;
-            case RunWarning::NegativeCorrelation:
-                lines.push_back(where + "data and target run opposite at the tie points' linear ages (r = " +
-                                Fixed(d.linearCorrelation, 2) +
-                                "): if the proxy falls when the target rises, invert the data");
-                break;
         }
     }
     return lines;
@@ -229,7 +240,7 @@ std::string FormatDiagnostics(const RunDiagnostics& d) {
 std::string DiagnosticsCsvHeader() {
     return "submodel,min_rate,max_rate,window,method,elasticity,hiatuses,mean_rate,data_points,target_points,"
            "local_steps,pileup_points,pileup_share,pileup_age,max_rate_share,min_rate_share,closed_path_points,"
-           "correlation_samples,aligned_correlation,linear_correlation,warnings";
+           "correlation_samples,aligned_correlation,linear_correlation,warnings,notes";
 }
 
 namespace {
@@ -249,15 +260,15 @@ const char* WarningName(RunWarning w) {
         case RunWarning::RateAtMaxEdge: return "max_rate_edge";
         case RunWarning::RateAtMinEdge: return "min_rate_edge";
         case RunWarning::CorrelationDrops: return "correlation_drops";
-        case RunWarning::NegativeCorrelation: return "negative_correlation";
     }
     return "";
 }
 }  // namespace
 
 std::string DiagnosticsCsvRow(const RunDiagnostics& d) {
-    std::string warnings;
+    std::string warnings, notes;
     for (RunWarning w : d.warnings) warnings += (warnings.empty() ? "" : ";") + std::string(WarningName(w));
+    for (RunWarning w : d.notes) notes += (notes.empty() ? "" : ";") + std::string(WarningName(w));
     const SubModelSettings& p = d.settings;
     return std::to_string(d.subModel) + "," + Csv(p.minRate) + "," + Csv(p.maxRate) + "," +
            std::to_string(p.windowLength) + "," + (p.costMethod == 1 ? "correlation" : "euclide") + "," +
@@ -266,7 +277,7 @@ std::string DiagnosticsCsvRow(const RunDiagnostics& d) {
            "," + std::to_string(d.pileUpPoints) + "," + Csv(d.pileUpShare) + "," + Csv(d.pileUpAge) + "," +
            Csv(d.maxRateShare) + "," + Csv(d.minRateShare) + "," + std::to_string(d.closedPathPoints) + "," +
            std::to_string(d.correlationSamples) + "," + Csv(d.alignedCorrelation) + "," +
-           Csv(d.linearCorrelation) + "," + warnings;
+           Csv(d.linearCorrelation) + "," + warnings + "," + notes;
 }
 
 }  // namespace lumbo

@@ -15,17 +15,30 @@
 
 namespace lumbo {
 
+// The findings of a run. Those that tell bad alignments (true ages further
+// off than the tie points' linear ones) from good ones are warnings; the
+// others are kept as notes (RunDiagnostics::notes). Measured over the
+// sub-model runs of 90 settings on DSDP 607, ODP 926 and synthetic cores
+// (bench/warning_evidence.cpp, figures in the guide's "Judging the ages"):
+// pile-up, closed cells and a correlation drop are there on bad runs 4 to
+// 120 times as often as on good ones in every record; thickness at the Max
+// Sed. Rate edge only 1.6 times on ODP 926 (on 15 % of its good runs), and
+// at the Min Sed. Rate edge it never showed. Settings that cannot work warn
+// by what they are. Whether the data should be inverted is judged over the
+// whole model (quality/model_diagnostics.h), not per run.
 enum class RunWarning {
     ElasticityBelowOne,    // settings: the path cannot keep its steps in ratio
     WindowZero,            // settings: every local cost is 0
     WindowBeyondSubModel,  // settings: the window is longer than the sub-model's grid
     PileUp,                // samples share one age: an infinite sedimentation rate
     ClosedCells,           // the path runs through cells no admissible path may use
-    RateAtMaxEdge,         // much of the thickness at a Max Sed. Rate far above the mean rate
-    RateAtMinEdge,         // much of the thickness at a Min Sed. Rate far below the mean rate
+    RateAtMaxEdge,         // a note: much of the thickness at a Max Sed. Rate far above the mean rate
+    RateAtMinEdge,         // a note: much of the thickness at a Min Sed. Rate far below the mean rate
     CorrelationDrops,      // data and target agree less at the new ages than at the linear ones
-    NegativeCorrelation,   // data and target run opposite at the tie points' ages
 };
+
+// True for the findings that are warnings, false for those kept as notes.
+bool IsWarning(RunWarning finding);
 
 struct RunDiagnostics {
     int32_t subModel = 0;
@@ -57,21 +70,34 @@ struct RunDiagnostics {
     double linearCorrelation = std::numeric_limits<double>::quiet_NaN();
 
     std::vector<RunWarning> warnings;
+    // Findings past their threshold that do not tell bad alignments from
+    // good ones well enough to warn (measured on records with known ages):
+    // kept with the figures and counted in the sweep's table, with no
+    // warning line.
+    std::vector<RunWarning> notes;
 
     bool Warned() const { return !warnings.empty(); }
 };
+
+// Pearson's correlation of two series of equal length (not-a-number with
+// fewer than 3 pairs or no spread), summed in extended precision.
+double Correlation(const std::vector<double>& x, const std::vector<double>& y);
 
 // The diagnostics of the run that has just completed on sub-model currentSubModel
 // (RunAlignment returned Completed and nothing has changed the state since).
 RunDiagnostics DiagnoseRun(const WorkingState& state);
 
-// One plain-language line per warning.
+// One plain-language line per warning (notes are not among them).
 std::vector<std::string> FormatWarnings(const RunDiagnostics& diagnostics);
+
+// The run's findings, warnings and notes alike.
+bool HasFinding(const RunDiagnostics& diagnostics, RunWarning finding);
 
 // One compact line of the figures, for a status line or standard error.
 std::string FormatDiagnostics(const RunDiagnostics& diagnostics);
 
-// Comma-separated values: the header, and one row per sub-model run.
+// Comma-separated values: the header, and one row per sub-model run (its
+// warnings, then its notes, by name).
 std::string DiagnosticsCsvHeader();
 std::string DiagnosticsCsvRow(const RunDiagnostics& diagnostics);
 
@@ -85,7 +111,6 @@ struct WarningThresholds {
     double minRateShare = 0.25;
     double edgeFromMean = 3;  // Max Sed. Rate at least 3x the mean, Min Sed. Rate at most a third
     double correlationDrop = 0.05;    // aligned below linear by more than this
-    double negativeCorrelation = -0.2;
 };
 inline constexpr WarningThresholds kWarningThresholds{};
 

@@ -9,6 +9,7 @@
 #include "quality/leave_one_out.h"
 #include "quality/model_run.h"
 #include "quality/model_snapshot.h"
+#include "quality/parallel_jobs.h"
 
 namespace lumbo {
 
@@ -25,6 +26,7 @@ struct SweepResult {
     std::vector<double> depths;           // every data sample's depth
     std::vector<double> linearAges;       // the tie points' linear ages of those samples
     bool cancelled = false;
+    JobsReport jobs;                      // how the alignments ran
 };
 
 // Why a setting cannot be trusted, from its whole-model run and its folds:
@@ -36,8 +38,16 @@ std::vector<std::string> FlagReasons(const ModelRun& run, const LeaveOneOut& che
 
 // Runs every setting (the whole model and every fold, each a job of its own)
 // on `workers` threads (0: every core). progress counts jobs. A cancelled
-// sweep keeps only the settings whose jobs all finished.
+// sweep keeps only the settings whose jobs all finished. A job that fails
+// (out of memory, a rate band that cannot be set) is that setting's refused
+// sub-models or refused fold, with the reason; the other jobs stand. Throws
+// LumboError before anything runs when the results of every setting would
+// not fit in memory, or the jobs would be more than 2147483647.
 SweepResult RunSweep(const ModelSnapshot& snapshot, const std::vector<SettingsOverrides>& settings,
                      int32_t workers = 0, const Progress& progress = {});
+
+// True when the setting aligned something: a sub-model of its whole-model
+// run or one of its folds.
+bool SettingAligned(const SettingResult& setting);
 
 }  // namespace lumbo

@@ -1,5 +1,7 @@
 #include "quality/sweep_grid.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "core/errors.h"
@@ -34,10 +36,28 @@ std::string Trimmed(const std::string& text) {
     throw LumboError("grid: " + key + " \"" + value + "\" is not " + expected);
 }
 
+// A number a double can hold, as every setting is stored.
 double Number(const std::string& key, const std::string& text) {
     const auto value = ParseDecimal(text);
     if (!value) Bad(key, text, "a number");
-    return static_cast<double>(*value);
+    const double d = static_cast<double>(*value);
+    if (!std::isfinite(d) || (d == 0 && *value != 0)) {
+        Bad(key, text, "within the range of numbers (from about 4.9E-324 to 1.8E308 in magnitude, or 0)");
+    }
+    return d;
+}
+
+// "LO-HI": split at the "-" that ends the first number, so that exponents
+// ("1e-5-2e-5") and a sign of HI stay with their numbers.
+bool SplitRange(const std::string& range, std::string& lo, std::string& hi) {
+    for (size_t dash = range.find('-', 1); dash != std::string::npos; dash = range.find('-', dash + 1)) {
+        if (ParseDecimal(range.substr(0, dash)) && ParseDecimal(range.substr(dash + 1))) {
+            lo = range.substr(0, dash);
+            hi = range.substr(dash + 1);
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<RateBand> Band(const std::string& text) {
@@ -50,12 +70,45 @@ std::optional<RateBand> Band(const std::string& text) {
     } else if (range.rfind("own:", 0) == 0) {
         range = range.substr(4);
     }
-    const size_t dash = range.find('-', 1);
-    if (dash == std::string::npos) Bad("band", text, "LO-HI, whole:LO-HI or default");
-    band.lo = Number("band", range.substr(0, dash));
-    band.hi = Number("band", range.substr(dash + 1));
+    std::string lo, hi;
+    if (!SplitRange(range, lo, hi)) Bad("band", text, "LO-HI, whole:LO-HI or default");
+    band.lo = Number("band", lo);
+    band.hi = Number("band", hi);
     if (!(band.lo > 0) || !(band.hi > band.lo)) Bad("band", text, "a band with 0 < LO < HI");
     return band;
+}
+
+std::string BandText(const std::optional<RateBand>& band) {
+    if (!band) return "default";
+    return (band->wholeModel ? "whole:" : "") + FormatGeneral(band->lo) + "-" + FormatGeneral(band->hi);
+}
+
+// Appends `value` unless an equal one is there already; a repeated value is
+// named in `merged` once.
+template <typename T, typename Same>
+void AddOnce(std::vector<T>& values, const T& value, Same same, const std::string& name,
+             std::vector<std::string>& merged) {
+    for (const T& v : values) {
+        if (!same(v, value)) continue;
+        for (const std::string& m : merged) {
+            if (m == name) return;
+        }
+        merged.push_back(name);
+        return;
+    }
+    values.push_back(value);
+}
+
+const auto kEqual = [](const auto& a, const auto& b) { return a == b; };
+
+// Combinations of all five keys, saturating rather than overflowing.
+uint64_t Times(uint64_t a, uint64_t b) {
+    if (a != 0 && b > UINT64_MAX / a) return UINT64_MAX;
+    return a * b;
+}
+
+std::string Plural(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
@@ -77,32 +130,50 @@ SweepGrid ParseGrid(const std::string& text) {
         }
         if (values.empty()) throw LumboError("grid: " + key + " has no value");
         int index;
+        std::vector<std::string>& merged = grid.merged;
         if (key == "band") {
             index = 0;
-            for (const std::string& v : values) grid.bands.push_back(Band(v));
+            const auto sameBand = [](const std::optional<RateBand>& a, const std::optional<RateBand>& b) {
+                if (!a || !b) return !a && !b;
+                return a->lo == b->lo && a->hi == b->hi && a->wholeModel == b->wholeModel;
+            };
+            for (const std::string& v : values) {
+                const std::optional<RateBand> band = Band(v);
+                AddOnce(grid.bands, band, sameBand, "band " + BandText(band), merged);
+            }
         } else if (key == "window") {
             index = 1;
             for (const std::string& v : values) {
                 const auto w = ParseInt32(v);
                 if (!w || *w < 0) Bad(key, v, "a whole number of 0 or more");
-                grid.windows.push_back(*w);
+                AddOnce(grid.windows, *w, kEqual, "window " + std::to_string(*w), merged);
             }
         } else if (key == "method") {
             index = 2;
             for (const std::string& v : values) {
-                if (v == "euclide" || v == "Euclide") grid.methods.push_back(0);
-                else if (v == "correlation" || v == "Correlation") grid.methods.push_back(1);
+                int32_t method;
+                if (v == "euclide" || v == "Euclide") method = 0;
+                else if (v == "correlation" || v == "Correlation") method = 1;
                 else Bad(key, v, "euclide or correlation");
+                AddOnce(grid.methods, method, kEqual, method == 0 ? "method euclide" : "method correlation", merged);
             }
         } else if (key == "elasticity") {
             index = 3;
-            for (const std::string& v : values) grid.elasticities.push_back(Number(key, v));
+            // Equal as a run takes them: as the field would show them.
+            std::vector<long double> shown;
+            for (const std::string& v : values) {
+                const double e = Number(key, v);
+                AddOnce(shown, AsShown(e), kEqual, "elasticity " + FormatGeneral(e), merged);
+                if (shown.size() > grid.elasticities.size()) grid.elasticities.push_back(e);
+            }
         } else if (key == "hiatuses") {
             index = 4;
             for (const std::string& v : values) {
-                if (v == "off") grid.hiatuses.push_back(false);
-                else if (v == "on") grid.hiatuses.push_back(true);
+                bool on;
+                if (v == "off") on = false;
+                else if (v == "on") on = true;
                 else Bad(key, v, "off or on");
+                AddOnce(grid.hiatuses, on, kEqual, on ? "hiatuses on" : "hiatuses off", merged);
             }
         } else {
             throw LumboError("grid: unknown key \"" + key +
@@ -119,18 +190,46 @@ SweepGrid ParseGrid(const std::string& text) {
     return grid;
 }
 
+GridCount CountGrid(const SweepGrid& grid) {
+    GridCount count;
+    const uint64_t perMethod = Times(Times(grid.bands.size(), grid.elasticities.size()), grid.hiatuses.size());
+    for (int32_t method : grid.methods) {
+        for (int32_t window : grid.windows) {
+            if (method == 1 && window == 1) {
+                count.leftOut = std::min<uint64_t>(UINT64_MAX - perMethod, count.leftOut) + perMethod;
+            } else {
+                count.settings = std::min<uint64_t>(UINT64_MAX - perMethod, count.settings) + perMethod;
+            }
+        }
+    }
+    return count;
+}
+
+void RefuseOversizedGrid(const SweepGrid& grid, uint64_t maxSettings) {
+    const GridCount count = CountGrid(grid);
+    if (count.settings <= maxSettings) return;
+    std::string factors = Plural(grid.bands.size(), "band", "bands") + " x " +
+                          Plural(grid.windows.size(), "window", "windows") + " x " +
+                          Plural(grid.methods.size(), "method", "methods") + " x " +
+                          Plural(grid.elasticities.size(), "elasticity", "elasticities") + " x " +
+                          Plural(grid.hiatuses.size(), "hiatus choice", "hiatus choices");
+    if (count.leftOut > 0) factors += ", less " + std::to_string(count.leftOut) + " left out";
+    throw LumboError("The grid has " + (count.settings == UINT64_MAX ? std::string("more than 18446744073709551614")
+                                                                     : std::to_string(count.settings)) +
+                     " settings (" + factors + "), more than the " + std::to_string(maxSettings) +
+                     " a sweep runs at most");
+}
+
 std::vector<SettingsOverrides> ExpandGrid(const SweepGrid& grid, int32_t* leftOut) {
     std::vector<SettingsOverrides> settings;
-    int32_t skipped = 0;
     for (const auto& band : grid.bands) {
         for (int32_t window : grid.windows) {
             for (int32_t method : grid.methods) {
+                // Left out as a whole, counted by CountGrid: a grid of nothing
+                // but such combinations makes nothing, however many they are.
+                if (method == 1 && window == 1) continue;
                 for (double elasticity : grid.elasticities) {
                     for (bool hiatuses : grid.hiatuses) {
-                        if (method == 1 && window == 1) {
-                            ++skipped;
-                            continue;
-                        }
                         SettingsOverrides s;
                         s.band = band;
                         s.window = window;
@@ -143,7 +242,7 @@ std::vector<SettingsOverrides> ExpandGrid(const SweepGrid& grid, int32_t* leftOu
             }
         }
     }
-    if (leftOut) *leftOut = skipped;
+    if (leftOut) *leftOut = static_cast<int32_t>(std::min<uint64_t>(CountGrid(grid).leftOut, INT32_MAX));
     return settings;
 }
 

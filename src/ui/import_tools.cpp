@@ -13,6 +13,7 @@
 #include "io/ages_inputs.h"
 #include "io/ages_table.h"
 #include "io/atomic_file.h"
+#include "io/output_over_input.h"
 #include "io/imported_series_load.h"
 #include "io/provenance.h"
 #include "io/table_reader.h"
@@ -165,7 +166,13 @@ void ImportTools::ExportAgesClick() {
     const DepthList depths = ReadDepthList(depthsFile, column);
 
     const QString outName = main_.saveFileDialog(FileDialogs::StartPath("ages_at_depths.csv"));
-    if (outName.isEmpty()) return;
+    if (outName.isEmpty() || main_.RefusedSave(outName, "ages table")) return;
+    const std::string overDepths =
+        OutputOverInput({{depthsFile, "depths file"}}, {{outName.toStdString(), "ages table"}}, "read for the ages");
+    if (!overDepths.empty()) {
+        main_.showMessage(QString::fromStdString(overDepths));
+        return;
+    }
     FileDialogs::Remember(outName);
 
     std::vector<double> modelDepths, modelAges;

@@ -8,6 +8,7 @@
 
 #include "ui/chart_export.h"
 #include "ui/file_dialogs.h"
+#include "ui/save_guard.h"
 #include "ui/matrix_color_map.h"
 
 namespace lumbo {
@@ -319,6 +320,10 @@ void LumboChart::contextMenuEvent(QContextMenuEvent* event) {
     const QString name =
         FileDialogs::SaveFile(this, "Save chart as " + suffix.toUpper(), "chart." + suffix, filter + ";;All files (*)");
     if (name.isEmpty()) return;
+    if (const QString refusal = SaveGuard::Refusal(name, "chart"); !refusal.isEmpty()) {
+        QMessageBox::warning(this, "Lumbo", refusal);
+        return;
+    }
     try {
         SaveImage(name);
     } catch (const std::exception& e) {

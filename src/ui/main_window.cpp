@@ -37,6 +37,7 @@
 #include "ui/qt_view.h"
 #include "ui/import_tools.h"
 #include "ui/quality_tools.h"
+#include "ui/save_guard.h"
 #include "ui/run_controller.h"
 #include "ui/settings_panel.h"
 #include "ui/status_line.h"
@@ -62,6 +63,7 @@ MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
     quality_ = std::make_unique<QualityTools>(*this);
     loading_ = std::make_unique<DataLoading>(*this);
     import_ = new ImportTools(*this);
+    SaveGuard::Watch(&loading_->Sources());
     project_ = std::make_unique<ProjectCommands>(*this);
     runs_ = std::make_unique<RunController>(*this);
 
@@ -130,7 +132,7 @@ MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
     UpdateCommandStates();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { SaveGuard::Watch(nullptr); }
 
 QWidget* MainWindow::BuildDataPage() {
     auto* page = new QWidget;
@@ -194,6 +196,12 @@ void MainWindow::Initialise(int argumentCount, const QString& executableFolder) 
 }
 
 bool MainWindow::RunInProgress() const { return runs_->Running(); }
+
+bool MainWindow::RefusedSave(const QString& file, const std::string& role) {
+    const QString refusal = SaveGuard::Refusal(file, role);
+    if (!refusal.isEmpty()) showMessage(refusal);
+    return !refusal.isEmpty();
+}
 
 void MainWindow::ShowError(const QString& text) {
     messageIcon_ = QMessageBox::Critical;

@@ -81,6 +81,9 @@ public:
     std::function<QString(const QString& proposedName)> openFileDialog;
     std::function<QString(const QString& proposedName)> saveFileDialog;
     std::function<void(const QString& text)> showMessage;
+    // A save of `file` as `role` that would overwrite a loaded file is
+    // refused: shown, and true returned (ui/save_guard.h).
+    bool RefusedSave(const QString& file, const std::string& role);
     // A refusal's message with its line of advice: the message goes to
     // showMessage unchanged, the advice is there meanwhile (MessageAdvice)
     // and the message box shows it as its informative text.

@@ -72,7 +72,7 @@ void ProjectCommands::SaveProjectClicked() { SaveProjectWithDialog(); }
 bool ProjectCommands::SaveProjectWithDialog() {
     FileChooser& files = main_.Files();
     const QString name = files.ToSave(FileDialogs::kAllFilesFilter, files.LastSaved());
-    if (name.isEmpty()) return false;
+    if (name.isEmpty() || main_.RefusedSave(name, "project")) return false;
     if (!SaveProject(main_.State(), main_.EngineView(), name.toStdString())) return false;
     unsaved_ = false;
     main_.Status().Confirm("Project saved to " + name);
@@ -82,7 +82,7 @@ bool ProjectCommands::SaveProjectWithDialog() {
 void ProjectCommands::SaveResultClicked() {
     const QString proposal = FileDialogs::StartPath(main_.Loading().Sources().ResultProposal());
     const QString name = main_.Files().ToSave(FileDialogs::kTextFilters, proposal);
-    if (name.isEmpty()) return;
+    if (name.isEmpty() || main_.RefusedSave(name, "result file")) return;
     SaveResult(main_.State(), name.toStdString());
     main_.Status().Confirm("Result saved to " + name);
 }

@@ -203,9 +203,10 @@ void QualityTools::SweepClick() {
         // linear ages for the tie points' own, whatever was run since.
         ResetToTimeModelLoad(snapshot.state);
         SweepDialogHooks hooks;
-        hooks.saveFileName = [this](const QString& proposed) {
+        hooks.saveFileName = [this](const QString& proposed, const std::string& role) {
             const QString name = main_.saveFileDialog(proposed);
-            if (!name.isEmpty()) FileDialogs::Remember(name);
+            if (name.isEmpty() || main_.RefusedSave(name, role)) return QString();
+            FileDialogs::Remember(name);
             return name;
         };
         hooks.guarded = [this](const std::function<void()>& command) { main_.Guarded(command); };

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/numbers.h"
+#include "quality/model_diagnostics.h"
 
 namespace lumbo {
 namespace {
@@ -154,8 +155,19 @@ void RunDiagnosticsPanel::ShowCurrent(const WorkingState& state) {
     const uint64_t series = SeriesHash(state);
     const QString which = QString("Sub-model %1 of %2").arg(k).arg(count);
     const Record* record = Find(state, k);
+    // The whole model's advice, run or not.
+    const QString model = QString::fromStdString(FormatModelWarning(DiagnoseModel(state)));
+    const auto warningHtml = [](const QString& text, bool gray) {
+        const QString style = gray ? "color:gray;" : "color:#8a1c00; background:#fff0c8; font-weight:bold;";
+        return "<div style='" + style + "'>&#9888; Warning: " + text.toHtmlEscaped() + "</div>";
+    };
     if (!record) {
         heading_->setText("<b>" + which + "</b>: not run in this session; its run diagnostics appear here after a run");
+        if (!model.isEmpty()) {
+            warnings_ << "The whole model: " + model;
+            warningsLabel_->setText(warningHtml(warnings_.back(), false));
+            warningsLabel_->show();
+        }
     } else {
         const RunDiagnostics& d = record->diagnostics;
         stale_ = !Current(*record, state, series);
@@ -171,12 +183,13 @@ void RunDiagnosticsPanel::ShowCurrent(const WorkingState& state) {
         for (const std::string& w : FormatWarnings(d)) warnings_ << WithoutSubModelNumber(w);
         QString html;
         if (warnings_.isEmpty()) {
-            html = stale_ ? QString() : "<span style='color:#1b6e20;'>&#10003; No warnings</span>";
+            html = stale_ || !model.isEmpty() ? QString() : "<span style='color:#1b6e20;'>&#10003; No warnings</span>";
         } else {
-            const QString style = stale_ ? "color:gray;" : "color:#8a1c00; background:#fff0c8; font-weight:bold;";
-            for (const QString& w : warnings_) {
-                html += "<div style='" + style + "'>&#9888; Warning: " + w.toHtmlEscaped() + "</div>";
-            }
+            for (const QString& w : warnings_) html += warningHtml(w, stale_);
+        }
+        if (!model.isEmpty()) {
+            warnings_ << "The whole model: " + model;
+            html += warningHtml(warnings_.back(), false);
         }
         warningsLabel_->setText(html);
         warningsLabel_->setVisible(!html.isEmpty());

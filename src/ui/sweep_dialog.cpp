@@ -143,8 +143,12 @@ SweepDialog::SweepDialog(QWidget* parent, ModelSnapshot snapshot, const QString&
 
 void SweepDialog::ShowPlan() {
     try {
-        int32_t leftOut = 0;
-        const size_t count = ExpandGrid(ParseGrid(Grid->text().toStdString()), &leftOut).size();
+        // Counted, never made: a grid typed too large is refused as it is typed.
+        const SweepGrid grid = ParseGrid(Grid->text().toStdString());
+        RefuseOversizedGrid(grid, kDefaultMaxSettings);
+        const GridCount counted = CountGrid(grid);
+        const size_t count = static_cast<size_t>(counted.settings);
+        const qulonglong leftOut = counted.leftOut;
         QString text = QString("%1 settings").arg(count);
         if (leftOut > 0) text += QString(" (%1 left out: correlation needs a window above 1)").arg(leftOut);
         text += QString(", each the whole model and %1 leave-one-out folds: %2 alignments")
@@ -170,7 +174,9 @@ void SweepDialog::StartSweep() {
     if (job_.Running()) return;
     std::vector<SettingsOverrides> settings;
     try {
-        settings = ExpandGrid(ParseGrid(Grid->text().toStdString()));
+        const SweepGrid grid = ParseGrid(Grid->text().toStdString());
+        RefuseOversizedGrid(grid, kDefaultMaxSettings);
+        settings = ExpandGrid(grid);
     } catch (const LumboError& e) {
         Plan->setText(QString::fromStdString(e.what()));
         return;
@@ -285,7 +291,7 @@ void SweepDialog::FillTable() {
 
 void SweepDialog::SaveRecommendedAges() {
     if (!finished_) return;
-    const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_recommended_ages.txt"));
+    const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_recommended_ages.txt"), "result file");
     if (name.isEmpty()) return;
     hooks_.guarded([&] {
         SaveRecommendedResult(*snapshot_, recommendation_, name.toStdString());
@@ -296,7 +302,7 @@ void SweepDialog::SaveRecommendedAges() {
 
 void SweepDialog::SaveTable() {
     if (!finished_) return;
-    const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_sweep.csv"));
+    const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_sweep.csv"), "sweep table");
     if (name.isEmpty()) return;
     hooks_.guarded([&] {
         WriteFileAtomically(name.toStdString(), SweepTableCsv(*result_, recommendation_));
@@ -306,7 +312,7 @@ void SweepDialog::SaveTable() {
 
 void SweepDialog::SaveSpread() {
     if (!finished_ || spread_.settings == 0) return;
-    const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_spread.txt"));
+    const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_spread.txt"), "spread file");
     if (name.isEmpty()) return;
     hooks_.guarded([&] {
         WriteFileAtomically(name.toStdString(), FormatSpread(spread_));

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "quality/model_snapshot.h"
 #include "quality/recommendation.h"
@@ -29,8 +30,10 @@ namespace lumbo {
 
 // What the dialog asks of the window it belongs to.
 struct SweepDialogHooks {
-    // A file name to save into, `proposed` offered; empty is a cancel.
-    std::function<QString(const QString& proposed)> saveFileName;
+    // A file name to save into as `role` ("result file", "sweep table",
+    // "spread file"), `proposed` offered; empty is a cancel (or a refusal,
+    // shown).
+    std::function<QString(const QString& proposed, const std::string& role)> saveFileName;
     // Runs a command, showing an error that escapes it.
     std::function<void(const std::function<void()>&)> guarded;
     // Confirms a saved file (the status bar).

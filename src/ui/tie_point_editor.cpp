@@ -253,7 +253,7 @@ void TiePointEditor::SaveTimeModelClick() {
             return;
         }
         const QString name = main_.saveFileDialog("time_model.txt");
-        if (name.isEmpty()) return;
+        if (name.isEmpty() || main_.RefusedSave(name, "time model")) return;
         SaveTimeModel(state, name.toStdString());
         main_.statusBar()->showMessage(
             QString("Time model saved: %1 tie points in %2").arg(state.tieDepths.size()).arg(name), 10000);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "support/cli_runner.h"
@@ -34,6 +35,7 @@ protected:
         dir.Write("data.txt", data);
         dir.Write("target.txt", target);
         dir.Write("tmodel.txt", "0 0\n59 40\n");
+        dir.Write("tmodel3.txt", "0 0\n30 20\n59 40\n");
     }
     TempDir dir;
     const std::string align = "align data.txt target.txt tmodel.txt ";
@@ -55,6 +57,10 @@ TEST_F(CliOutput, EveryOutputOntoAFullDeviceFailsWithTheReason) {
         {"import data.txt", true},
         {align + "-o out.txt", true},
         {"--help", true},
+        // The quality commands flush their table before the end: the reason
+        // of that failure is the one given.
+        {"check data.txt target.txt tmodel3.txt --rate-band 0.5 2", true},
+        {"sweep data.txt target.txt tmodel3.txt --grid band=0.5-2", true},
     };
     for (const auto& c : cases) {
         const CliResult r = c.standardOutput ? RunCliWithOutput(dir, c.arguments, full) : RunCli(dir, c.arguments);
@@ -86,6 +92,60 @@ TEST_F(CliOutput, APipeOrADeviceReceivesTheOutputInPlace) {
     }
     EXPECT_EQ(RunCli(dir, "prep data.txt -o null").status, 0);
     EXPECT_TRUE(lumbo::testing::IsCharacterDevice(null));
+}
+
+// An output that is one of the inputs (by any name, through links) is
+// refused before anything is read or run, and the input stays as it was. A
+// project or parameter file may be written back over itself.
+TEST_F(CliOutput, AnOutputThatIsAnInputIsRefusedBeforeAnyWork) {
+    ASSERT_EQ(RunCli(dir, align + "-o first.txt --save-params p.par --save-project p.lmb").status, 0);
+    std::filesystem::create_symlink("tmodel3.txt", dir.File("tm-link.txt"));
+    const struct {
+        std::string arguments;
+        const char* kept;  // the input that must stay as it was
+        const char* says;
+    } refused[] = {
+        {align + "-o tmodel.txt", "tmodel.txt", "The result file \"tmodel.txt\" is the time model \"tmodel.txt\""},
+        {align + "-o out.txt --report data.txt", "data.txt", "The diagnostics report \"data.txt\" is the data file"},
+        {align + "-o out.txt --params p.par --save-project p.par", "p.par", "is the parameter file \"p.par\""},
+        {"align --project p.lmb -o p.lmb", "p.lmb", "The result file \"p.lmb\" is the project \"p.lmb\""},
+        {"prep data.txt -o ./data.txt", "data.txt", "The prepared series \"./data.txt\" is the series file"},
+        {"sweep data.txt target.txt tmodel3.txt --grid band=0.5-2 --table tm-link.txt", "tmodel3.txt",
+         "The sweep table \"tm-link.txt\" is the time model \"tmodel3.txt\""},
+        {"posterior data.txt target.txt tmodel3.txt --samples 10 --intervals tm-link.txt", "tmodel3.txt",
+         "The intervals table \"tm-link.txt\" is the time model \"tmodel3.txt\""},
+        {"import data.txt -o data.txt", "data.txt", "The output \"data.txt\" is the table \"data.txt\""},
+        {"ages first.txt --at data.txt -o data.txt", "data.txt", "The ages table \"data.txt\" is the depths file"},
+    };
+    for (const auto& c : refused) {
+        const std::string before = ReadWholeFile(dir.File(c.kept));
+        const CliResult r = RunCli(dir, c.arguments);
+        EXPECT_EQ(r.status, 2) << c.arguments;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.arguments << ": " << r.err;
+        EXPECT_NE(r.err.find("this command reads: writing it would destroy that input; name another file"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(ReadWholeFile(dir.File(c.kept)), before) << c.arguments;
+    }
+    for (const std::string& writeBack :
+         {align + "-o out.txt --params p.par --save-params p.par", std::string("align --project p.lmb -o out.txt --save-project p.lmb")}) {
+        EXPECT_EQ(RunCli(dir, writeBack).status, 0) << writeBack;
+    }
+}
+
+// A link that names a file not made yet is written through: the file
+// appears where the link points and the link stays.
+TEST_F(CliOutput, ADanglingLinkIsWrittenThrough) {
+    std::filesystem::create_directory(dir.File("results"));
+    std::filesystem::create_symlink("results/new.txt", dir.File("link.txt"));
+    std::filesystem::create_symlink(dir.File("link.txt"), dir.File("link-to-link.txt"));
+    for (const char* output : {"link.txt", "link-to-link.txt"}) {
+        std::filesystem::remove(dir.File("results/new.txt"));
+        const CliResult r = RunCli(dir, align + "-o " + output);
+        EXPECT_EQ(r.status, 0) << output << ": " << r.err;
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.txt"))) << output;
+        EXPECT_EQ(ReadWholeFile(dir.File("results/new.txt")).rfind("Depth   Time", 0), 0u) << output;
+    }
 }
 
 }  // namespace

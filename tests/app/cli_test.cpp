@@ -203,6 +203,31 @@ TEST_F(SyntheticCore, CommandLineMistakesExitTwoWithUsage) {
     EXPECT_EQ(version.out, std::string("lumbo-cli ") + lumbo::kLumboVersion + "\n");
 }
 
+// "lumbo-cli sweep --help" prints that command's usage and options, not the
+// whole help, on standard output with status 0.
+TEST_F(SyntheticCore, EachCommandPrintsItsOwnHelp) {
+    const struct {
+        const char* words;
+        const char* usageLine;
+        const char* option;  // one of its own options the text explains
+    } cases[] = {
+        {"align --help", "lumbo-cli align DATA TARGET TMODEL [options]", "--save-project FILE"},
+        {"prep -h", "lumbo-cli prep FILE [--detrend]", "standardises it again"},
+        {"check data.txt --help", "lumbo-cli check DATA TARGET TMODEL [settings]", "Leave-one-out: Lumbo RMS"},
+        {"sweep --help", "lumbo-cli sweep DATA TARGET TMODEL [--grid GRID]", "--spread FILE"},
+    };
+    const std::string whole = RunCli(dir, "--help").out;
+    for (const auto& c : cases) {
+        const CliResult r = RunCli(dir, c.words);
+        EXPECT_EQ(r.status, 0) << c.words << ": " << r.err;
+        EXPECT_EQ(r.out.rfind("Usage:\n  " + std::string(c.usageLine), 0), 0u) << c.words << ": " << r.out;
+        EXPECT_NE(r.out.find(c.option), std::string::npos) << c.words;
+        EXPECT_NE(r.out.find("Exit status:"), std::string::npos) << c.words;
+        EXPECT_LT(r.out.size(), whole.size()) << c.words;
+        EXPECT_TRUE(r.err.empty()) << c.words << ": " << r.err;
+    }
+}
+
 TEST(ExampleSets, EveryShippedSetAlignsWithTheDefaultSettings) {
     const std::string res = LUMBO_RESOURCES_DIR;
     const char* const sets[][3] = {{"data_ex0.txt", "target_ex0.txt", "tmodel_ex0.txt"},

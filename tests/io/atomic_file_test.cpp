@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "io/partial_files.h"
+#include "io/stale_output.h"
 #include "support/special_files.h"
 #include "support/temp_dir.h"
 
@@ -135,6 +137,38 @@ TEST(AtomicFile, APipeOrADeviceIsWrittenInPlaceAndNeverReplaced) {
     EXPECT_TRUE(testing::IsCharacterDevice(full));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(FolderContent(dir.Path()), (std::vector<std::string>{"full", "link-to-full", "null", "pipe"}));
+}
+
+// A link whose file does not exist yet is written through, relative links
+// resolved against the link's own folder; the link stays a link.
+TEST(AtomicFile, ALinkToAFileNotYetMadeIsWrittenThrough) {
+    TempDir dir;
+    fs::create_directory(dir.File("sub"));
+    fs::create_symlink("new.txt", dir.File("sub/link.txt"));       // relative to sub/
+    fs::create_symlink("sub/link.txt", dir.File("outer.txt"));     // a chain of two
+    WriteFileAtomically(dir.File("outer.txt"), "through");
+    EXPECT_EQ(ReadWholeFile(dir.File("sub/new.txt")), "through");
+    EXPECT_TRUE(fs::is_symlink(dir.File("outer.txt")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("sub/link.txt")));
+    EXPECT_EQ(SaveTargetOf(dir.File("outer.txt")), dir.File("sub/new.txt"));
+    EXPECT_EQ(PartialFilesHeld(), 0);
+}
+
+// An output a run has nothing for: the regular file under its name goes
+// (through links), a pipe stays.
+TEST(StaleOutput, RemovesTheFileAnEarlierRunLeftAndNothingElse) {
+    TempDir dir;
+    dir.Write("real.txt", "earlier");
+    fs::create_symlink("real.txt", dir.File("link.txt"));
+    EXPECT_TRUE(RemoveStaleOutput(dir.File("link.txt")));
+    EXPECT_FALSE(fs::exists(dir.File("real.txt")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("link.txt")));
+    EXPECT_FALSE(RemoveStaleOutput(dir.File("link.txt")));
+    EXPECT_FALSE(RemoveStaleOutput(dir.File("never.txt")));
+    testing::FifoReader reader(dir.File("pipe"));
+    ASSERT_TRUE(reader.Made());
+    EXPECT_FALSE(RemoveStaleOutput(dir.File("pipe")));
+    EXPECT_TRUE(testing::IsFifo(dir.File("pipe")));
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
+#include <new>
 
 #include "align/row_relay.h"
 #include "core/errors.h"
+#include "core/memory_guard.h"
 #include "quality/leave_one_out.h"
 #include "quality/settings_spread.h"
 #include "quality/sweep.h"
@@ -119,6 +122,82 @@ TEST_F(LeaveOneOutTest, ACancelledCheckKeepsTheFoldsThatRan) {
     EXPECT_EQ(calls, 1);
     ASSERT_EQ(check.folds.size(), 1u);
     EXPECT_EQ(check.folds[0].tiePoint, 1);
+}
+
+// The allocations of the runs fail (as under a memory limit) above a size:
+// a job that fails is its own refusal with the reason, the other jobs stand.
+class FailingAllocations {
+public:
+    explicit FailingAllocations(long double above)
+        : seam_(MemoryGuardSeam{0, [above](long double bytes, const std::string& what) {
+                                    if (what.rfind("the cost matrices", 0) == 0 && bytes > above) throw std::bad_alloc();
+                                }}) {}
+
+private:
+    ScopedMemoryGuardSeam seam_;
+};
+
+// What the runs of each fold ask for, in fold order (one worker).
+std::vector<long double> FoldRequests(const ModelSnapshot& snapshot, const SettingsOverrides& settings) {
+    std::vector<long double> requests;
+    ScopedMemoryGuardSeam seam(MemoryGuardSeam{0, [&](long double bytes, const std::string& what) {
+                                                   if (what.rfind("the cost matrices", 0) == 0) requests.push_back(bytes);
+                                               }});
+    RunLeaveOneOut(snapshot, settings, 1);
+    return requests;
+}
+
+TEST_F(LeaveOneOutTest, AFoldThatRunsOutOfMemoryIsRefusedAndTheOthersStand) {
+    const std::vector<long double> asked = FoldRequests(snapshot, band);
+    ASSERT_EQ(asked.size(), 2u);
+    ASSERT_NE(asked[0], asked[1]);
+    FailingAllocations failing((asked[0] + asked[1]) / 2);
+    for (int32_t workers : {1, 2}) {
+        const LeaveOneOut check = RunLeaveOneOut(snapshot, band, workers);
+        ASSERT_EQ(check.folds.size(), 2u);
+        const size_t big = asked[0] > asked[1] ? 0 : 1;
+        EXPECT_FALSE(check.folds[big].aligned);
+        EXPECT_EQ(check.folds[big].refusal, "out of memory");
+        EXPECT_TRUE(check.folds[1 - big].aligned) << check.folds[1 - big].refusal;
+        EXPECT_EQ(check.usedFolds, 1);
+    }
+}
+
+TEST_F(LeaveOneOutTest, ASweepSettingThatRunsOutOfMemoryIsRefusedAndTheOthersStand) {
+    std::vector<SettingsOverrides> settings(2, band);
+    settings[1].band = RateBand{0.5, 40, true};  // a target grid 20 times finer
+    const std::vector<long double> small = FoldRequests(snapshot, settings[0]);
+    const std::vector<long double> fine = FoldRequests(snapshot, settings[1]);
+    FailingAllocations failing(std::max(small[0], small[1]) * 2);
+    ASSERT_GT(std::min(fine[0], fine[1]), std::max(small[0], small[1]) * 2);
+    const SweepResult sweep = RunSweep(snapshot, settings, 2);
+    ASSERT_EQ(sweep.settings.size(), 2u);
+    EXPECT_FALSE(sweep.settings[0].flagged);
+    EXPECT_EQ(sweep.settings[0].check.usedFolds, 2);
+    const SettingResult& refused = sweep.settings[1];
+    EXPECT_TRUE(refused.flagged);
+    EXPECT_EQ(refused.check.usedFolds, 0);
+    ASSERT_FALSE(refused.run.refusals.empty());
+    EXPECT_EQ(refused.run.refusals.front().message, "out of memory");
+    EXPECT_EQ(refused.check.folds[0].refusal, "out of memory");
+    EXPECT_TRUE(SettingAligned(sweep.settings[0]));
+    EXPECT_FALSE(SettingAligned(refused));
+}
+
+// What every setting keeps until the sweep ends must fit, and is judged
+// before any alignment runs.
+TEST_F(LeaveOneOutTest, ASweepWhoseResultsCannotFitIsRefusedBeforeItRuns) {
+    ScopedMemoryGuardSeam seam(MemoryGuardSeam{2000000, {}});
+    int calls = 0;
+    const std::vector<SettingsOverrides> settings(1000, band);
+    try {
+        RunSweep(snapshot, settings, 1, [&](int32_t, int32_t) { return ++calls < 1; });
+        ADD_FAILURE() << "not refused";
+    } catch (const LumboError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Out of memory: the results of this sweep would need about ", 0), 0u)
+            << e.what();
+    }
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(WorkerLimitTest, CapsTheStagesOfThisThreadOnly) {

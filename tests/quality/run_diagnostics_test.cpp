@@ -10,6 +10,7 @@
 #include "core/controls.h"
 #include "core/navigation.h"
 #include "prep/preprocessing.h"
+#include "quality/model_diagnostics.h"
 #include "quality/rate_band.h"
 #include "quality/run_diagnostics.h"
 #include "support/fixtures.h"
@@ -23,9 +24,7 @@ using testing::SeriesText;
 double Signal(double t) { return testing::CoreSignal(t); }
 double Age(double z) { return testing::CoreAge(z, 100); }
 
-bool Has(const RunDiagnostics& d, RunWarning w) {
-    return std::find(d.warnings.begin(), d.warnings.end(), w) != d.warnings.end();
-}
+bool Has(const RunDiagnostics& d, RunWarning w) { return HasFinding(d, w); }
 
 // Two sub-models, (0, 0)-(25, 50)-(50, 100); the data are the target seen
 // through a swinging sedimentation rate.
@@ -93,12 +92,41 @@ TEST_F(Diagnosed, ElasticityBelowOneRunsThePathThroughClosedCells) {
     EXPECT_TRUE(Has(d, RunWarning::ClosedCells));
 }
 
-TEST_F(Diagnosed, AProxyRunningOppositeToTheTargetIsPointedOut) {
+// Inversion is advised on the whole model's evidence: data that run
+// opposite to the target everywhere, not one sub-model that does while the
+// rest follow it.
+TEST_F(Diagnosed, InversionIsAdvisedOnlyWhenTheWholeModelRunsOpposite) {
+    EXPECT_FALSE(DiagnoseModel(s.state).adviseInversion);
+    EXPECT_GT(DiagnoseModel(s.state).linearCorrelation, 0.5);
+    EXPECT_EQ(DiagnoseModel(s.state).samples, 201);
+
     s.view.SetSelectedIndex(Control::SeriesChoice, 0);
     ASSERT_TRUE(InvertSeries(s.state, s.view));
+    const ModelDiagnostics inverted = DiagnoseModel(s.state);
+    EXPECT_TRUE(inverted.adviseInversion);
+    EXPECT_NE(FormatModelWarning(inverted).find("run opposite over the whole model"), std::string::npos);
+    // No run warns of it sub-model by sub-model.
     const RunDiagnostics d = Run("100");
     EXPECT_LT(d.linearCorrelation, -0.2);
-    EXPECT_TRUE(Has(d, RunWarning::NegativeCorrelation));
+    for (const std::string& line : FormatWarnings(d)) EXPECT_EQ(line.find("invert"), std::string::npos) << line;
+
+    // The first sub-model's data opposite, the second's not: no advice.
+    LoadedState half;
+    half.Load(SeriesText(201, 0, 0.25, [](double z) { return (z < 25 ? -1 : 1) * Signal(Age(z)); }),
+              SeriesText(1001, 0, 0.1, Signal), "0 0\n25 50\n50 100\n");
+    EXPECT_GT(std::fabs(DiagnoseModel(half.state).linearCorrelation), 0);
+    EXPECT_FALSE(DiagnoseModel(half.state).adviseInversion) << DiagnoseModel(half.state).linearCorrelation;
+}
+
+// Thickness at a far edge of the band is a note: kept with the figures and
+// in the sweep's counts, with no warning line.
+TEST(DiagnosticFigures, EdgesAreNotesNotWarnings) {
+    EXPECT_FALSE(IsWarning(RunWarning::RateAtMaxEdge));
+    EXPECT_FALSE(IsWarning(RunWarning::RateAtMinEdge));
+    for (RunWarning w : {RunWarning::ElasticityBelowOne, RunWarning::WindowZero, RunWarning::WindowBeyondSubModel,
+                         RunWarning::PileUp, RunWarning::ClosedCells, RunWarning::CorrelationDrops}) {
+        EXPECT_TRUE(IsWarning(w));
+    }
 }
 
 TEST_F(Diagnosed, ReportRowsHaveTheHeadersColumns) {
@@ -136,9 +164,9 @@ TEST(DiagnosticFigures, SharesOfThicknessByRate) {
     EXPECT_FALSE(Has(d, RunWarning::RateAtMaxEdge));   // an edge at the mean rate
 }
 
-// Half the thickness at Max Sed. Rate 4: a warning when 4 is three times the
+// Half the thickness at Max Sed. Rate 4: a note when 4 is three times the
 // sub-model's mean rate or more, none when the band is narrow around it.
-TEST(DiagnosticFigures, ThicknessAtAFarEdgeWarns) {
+TEST(DiagnosticFigures, ThicknessAtAFarEdgeIsANote) {
     for (const double duration : {3.0, 1.5}) {
         WorkingState st;
         st.tieDepths = {0, 4};
@@ -150,13 +178,17 @@ TEST(DiagnosticFigures, ThicknessAtAFarEdgeWarns) {
         st.maxRate = 4;
         st.gridCount = 5;
         st.gridDepths = {0, 1, 2, 3, 4};
-        st.gridTimes = {0, 0.25, 0.5, 1.5, duration};
-        st.targetGridTimes = {0, 0.25, 0.5, 1.5, duration};
+        st.gridTimes = {0, 0.25, 0.5, 1, duration};
+        st.targetGridTimes = {0, 0.25, 0.5, 1, duration};
         st.targetGridCount = 5;
         st.maxRunLength = 40;
         const RunDiagnostics d = DiagnoseRun(st);
         EXPECT_DOUBLE_EQ(d.maxRateShare, 0.5);
         EXPECT_EQ(Has(d, RunWarning::RateAtMaxEdge), duration == 3.0) << duration;
+        EXPECT_TRUE(d.warnings.empty()) << duration;
+        EXPECT_TRUE(FormatWarnings(d).empty()) << duration;
+        EXPECT_EQ(DiagnosticsCsvRow(d).substr(DiagnosticsCsvRow(d).rfind(',')), duration == 3.0 ? ",max_rate_edge" : ",")
+            << duration;
     }
 }
 

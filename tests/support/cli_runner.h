@@ -18,4 +18,7 @@ CliResult RunCli(const TempDir& dir, const std::string& arguments);
 // The same with standard output sent to the file given (its `out` is empty).
 CliResult RunCliWithOutput(const TempDir& dir, const std::string& arguments, const std::string& output);
 
+// The same under an address-space limit (ulimit -v) of the megabytes given.
+CliResult RunCliLimited(const TempDir& dir, const std::string& arguments, long megabytes);
+
 }  // namespace lumbo::testing

@@ -120,6 +120,29 @@ TEST_F(QualityTools, PanelShowsEachSubModelsLastRunAndWhenItNoLongerHolds) {
     EXPECT_TRUE(Panel().OthersWarned().empty());
 }
 
+// The advice to invert rests on the whole model and is shown whatever was
+// run: Ex1's grey scale, as measured, runs opposite to the precession index;
+// inverted it no longer does, and Ex0 never did.
+TEST_F(QualityTools, PanelShowsTheWholeModelsInversionAdviceUntilTheDataAreInverted) {
+    const QString advice = "The whole model: data and target run opposite over the whole model";
+    const auto shown = [&] { return Panel().Warnings().join("; "); };
+    LoadExample(0);
+    EXPECT_FALSE(shown().contains(advice)) << shown().toStdString();
+
+    LoadExample(1);
+    ASSERT_TRUE(messages.isEmpty()) << Messages();
+    EXPECT_TRUE(Panel().Heading().contains("not run in this session"));
+    EXPECT_TRUE(shown().startsWith(advice)) << shown().toStdString();
+    Press("Run");
+    ASSERT_TRUE(messages.isEmpty()) << Messages();
+    EXPECT_EQ(Panel().Warnings().filter(advice).size(), 1) << shown().toStdString();
+    EXPECT_FALSE(shown().contains("Sub-model")) << shown().toStdString();
+
+    ShowPage(0);
+    Press("Invert");  // the data, chosen in the selector
+    EXPECT_FALSE(shown().contains(advice)) << shown().toStdString();
+}
+
 TEST_F(QualityTools, ARefusalShowsItsAdviceUnderTheMessageAsItWas) {
     LoadExample(0);
     Type(Control::MinRate, "0.2");
@@ -291,6 +314,15 @@ TEST_F(QualityTools, SweepOfASmallGridDrawsTheBandAndSavesItsRecommendation) {
     EXPECT_TRUE(dialog->Plan->text().startsWith("60 settings (12 left out")) << dialog->Plan->text().toStdString();
     dialog->Grid->setText("band=0.5-2;window=x");
     EXPECT_TRUE(dialog->Plan->text().contains("window")) << dialog->Plan->text().toStdString();
+    EXPECT_FALSE(dialog->RunButton->isEnabled());
+    // A grid of 10^9 settings (1000 windows x 1000 elasticities x 250 bands
+    // x 2 x 2) is counted and refused as it is typed, never made.
+    QStringList windows, bands;
+    for (int k = 2; k <= 1001; ++k) windows << QString::number(k);
+    for (int k = 1; k <= 250; ++k) bands << QString("%1-%2").arg(k).arg(k + 2);
+    dialog->Grid->setText("window=" + windows.join(",") + ";elasticity=" + windows.join(",") + ";band=" +
+                          bands.join(",") + ";hiatuses=off,on;method=euclide,correlation");
+    EXPECT_TRUE(dialog->Plan->text().startsWith("The grid has 1000000000 settings")) << dialog->Plan->text().toStdString();
     EXPECT_FALSE(dialog->RunButton->isEnabled());
     const std::string grid = "band=default,0.5-2;window=1,5;method=euclide";
     dialog->Grid->setText(QString::fromStdString(grid));

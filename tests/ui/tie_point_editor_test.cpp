@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "core/working_state.h"
@@ -371,6 +372,51 @@ TEST_F(TiePointMode, SavedTimeModelLoadsBackTheSameTiePoints) {
     EXPECT_EQ(Table().rowCount(), 24);
 }
 
+// A load starts a new undo history, also when it loads what the edits left
+// (the edited time model saved and loaded again, the same data file, the
+// project saved after the edit): an undo would otherwise put an earlier
+// alignment's rows into the table the load has just set.
+TEST_F(TiePointMode, ALoadStartsANewHistoryEvenOfTheSameFile) {
+    testing::TempDir dir;
+    const QString edited = QString::fromStdString(dir.File("edited_tmodel.txt"));
+    const QString project = QString::fromStdString(dir.File("edited.lmb"));
+    const QString data = QString::fromStdString(state.resourcesFolder) + "data_ex0.txt";
+    const struct {
+        const char* load;
+        std::function<void()> reload;
+    } loads[] = {
+        {"the edited time model", [&] { nextFile = edited; Start("TimeModel"); }},
+        {"the same data", [&] { nextFile = data; Start("Data"); }},
+        {"the project saved after the edit", [&] { nextFile = project; MenuItem("Project", "Open")->trigger(); }},
+    };
+    for (const auto& load : loads) {
+        LoadExample(0);
+        ShowPage(1);
+        Press("Run");  // sub-model 1 aligned
+        ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+        if (!Editor().ModeOn()) ModeOn();
+        Editor().Select(1);
+        Editor().DeleteSelected();  // sub-models 1 and 2 become one: its aligned rows are the step's to give back
+        ASSERT_EQ(state.tiePointCount, 22);
+        ASSERT_TRUE(Editor().History().CanUndo());
+        nextFile = edited;
+        Editor().SaveAction->trigger();
+        nextFile = project;
+        MenuItem("Project", "Save as...")->trigger();
+        ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+
+        load.reload();
+        ASSERT_TRUE(messages.isEmpty()) << load.load << ": " << messages.join("; ").toStdString();
+        ASSERT_EQ(state.tiePointCount, 22) << load.load;
+        const std::vector<double> loaded(state.result.Data(), state.result.Data() + state.dataCount * 4);
+        EXPECT_FALSE(Editor().History().CanUndo()) << load.load;
+        EXPECT_FALSE(Editor().UndoAction->isEnabled()) << load.load;
+        Key(main.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(state.tiePointCount, 22) << load.load;
+        EXPECT_EQ(std::vector<double>(state.result.Data(), state.result.Data() + state.dataCount * 4), loaded)
+            << load.load;
+    }
+}
 
 TEST_F(TiePointMode, TheModeKeepsThePlotsWindowBesideTheMainWindow) {
     ASSERT_FALSE(main->frameGeometry().intersects(plots->frameGeometry()));

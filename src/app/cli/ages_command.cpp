@@ -91,6 +91,13 @@ AgesOptions ParseAgesOptions(const std::vector<std::string>& args) {
 }
 
 int RunAges(const AgesOptions& options) {
+    RefuseOutputOverInput({{options.resultFile, "result file"},
+                           {options.depthsFile, "depths file"},
+                           {options.intervalsFile.value_or(""), "intervals table"},
+                           {options.spreadFile.value_or(""), "spread file"},
+                           {options.paramsFile.value_or(""), "parameter file"},
+                           {options.projectFile.value_or(""), "project"}},
+                          {{options.outputFile.value_or(""), "ages table"}});
     std::vector<std::string> comments = {VersionLine("ages and sedimentation rates at depths"),
                                          "command: lumbo-cli ages " + ShellQuoted(options.words)};
     std::vector<std::string> notes;

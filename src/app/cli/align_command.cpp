@@ -68,6 +68,7 @@ private:
     WorkingState state_;
     ConsoleView view_;
     std::vector<RunDiagnostics> diagnostics_;
+    bool modelWarned_ = false;
 };
 
 bool AlignRun::LoadInputs() {
@@ -183,6 +184,8 @@ void AlignRun::WriteOutputs() {
 int AlignRun::Execute() {
     if (!LoadInputs()) return 1;
     if (!Preprocess()) return 1;
+    // Once, on the series as they go into the runs.
+    modelWarned_ = PrintModelWarning(state_, std::cerr);
     if (!options_.all) {
         if (options_.subModel) {
             if (*options_.subModel > state_.tiePointCount - 1) {
@@ -193,7 +196,7 @@ int AlignRun::Execute() {
         }
         if (!RunCurrent("")) return 1;
         WriteOutputs();
-        return StrictStatus(options_.strict, diagnostics_);
+        return StrictStatus(options_.strict, diagnostics_, modelWarned_);
     }
 
     int failures = 0, completed = 0;
@@ -216,10 +219,15 @@ int AlignRun::Execute() {
                   << " sub-model(s) were not aligned; their rows keep the tie points' linear mapping.\n";
         return 1;
     }
-    return StrictStatus(options_.strict, diagnostics_);
+    return StrictStatus(options_.strict, diagnostics_, modelWarned_);
 }
 
 }  // namespace
+
+void RefuseOutputOverInput(const std::vector<FileUse>& inputs, const std::vector<FileUse>& outputs) {
+    const std::string refusal = OutputOverInput(inputs, outputs);
+    if (!refusal.empty()) throw UsageError(refusal);
+}
 
 AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
     AlignOptions options;
@@ -272,6 +280,16 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
 }
 
 int RunAlign(const AlignOptions& options) {
+    RefuseOutputOverInput(
+        {{options.dataFile, "data file"},
+         {options.targetFile, "target file"},
+         {options.timeModelFile, "time model"},
+         {options.projectFile.value_or(""), "project"},
+         {options.paramsFile.value_or(""), "parameter file"}},
+        {{options.resultFile, "result file"},
+         {options.saveParamsFile.value_or(""), "parameter file"},
+         {options.saveProjectFile.value_or(""), "project"},
+         {options.reportFile.value_or(""), "diagnostics report"}});
     AlignRun run(options);
     return run.Execute();
 }

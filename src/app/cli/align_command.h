@@ -8,6 +8,7 @@
 #include "app/cli/series_prep.h"
 #include "app/cli/settings_options.h"
 #include "core/working_state.h"
+#include "io/output_over_input.h"
 
 namespace lumbo::cli {
 
@@ -46,5 +47,9 @@ class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Before any work: a UsageError when an output names one of the inputs
+// (io/output_over_input.h).
+void RefuseOutputOverInput(const std::vector<FileUse>& inputs, const std::vector<FileUse>& outputs);
 
 }  // namespace lumbo::cli

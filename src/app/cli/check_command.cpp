@@ -7,6 +7,7 @@
 #include "app/cli/arguments.h"
 #include "app/cli/draw_options.h"
 #include "core/errors.h"
+#include "app/cli/standard_output.h"
 #include "quality/leave_one_out.h"
 #include "quality/posterior_check.h"
 #include "quality/quality_report.h"
@@ -82,6 +83,7 @@ int RunCheck(const CheckOptions& options) {
     const SettingsOverrides& settings = options.inputs.settings.overrides;
     std::cerr << "Leave-one-out check of " << settings.Describe() << ": " << folds << " folds\n";
     const LeaveOneOut check = RunLeaveOneOut(*snapshot, settings, options.inputs.workers);
+    std::cerr << "Leave-one-out: " << folds << " folds ran " << check.jobs.Describe() << '\n';
     const std::string& unit = options.inputs.unit;
     const auto& c = kFoldColumns;
     std::printf("%-5s %14s %12s %12s %12s %12s %12s\n", c[0], c[1], c[2], c[3], c[4], c[5], c[6]);
@@ -92,14 +94,14 @@ int RunCheck(const CheckOptions& options) {
         if (!f.aligned) std::printf("  %s", f.refusal.c_str());
         std::printf("\n");
     }
-    std::fflush(stdout);
+    FlushStandardOutput();
     for (const Fold& f : check.folds) {
         for (const std::string& w : FormatWarnings(f.diagnostics)) {
             std::cerr << "Warning: without tie point " << f.tiePoint + 1 << ": " << w << '\n';
         }
     }
     if (check.usedFolds == 0) {
-        std::fflush(stdout);
+        FlushStandardOutput();
         std::cerr << "No fold could be aligned with these settings.\n";
         return 1;
     }

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "io/atomic_file.h"
+#include "quality/model_diagnostics.h"
 
 namespace lumbo::cli {
 
@@ -17,15 +18,18 @@ void WriteDiagnosticsReport(const std::string& fileName, const std::vector<RunDi
     WriteFileAtomically(fileName, text);
 }
 
-int StrictStatus(bool strict, const std::vector<RunDiagnostics>& runs) {
+bool PrintModelWarning(const WorkingState& state, std::ostream& out) {
+    const std::string advice = FormatModelWarning(DiagnoseModel(state));
+    if (!advice.empty()) out << "Warning: the whole model: " << advice << '\n';
+    return !advice.empty();
+}
+
+int StrictStatus(bool strict, const std::vector<RunDiagnostics>& runs, bool modelWarned) {
     if (!strict) return 0;
-    for (const RunDiagnostics& d : runs) {
-        if (d.Warned()) {
-            std::cerr << "Warnings with --strict: exit status 3.\n";
-            return 3;
-        }
-    }
-    return 0;
+    bool warned = modelWarned;
+    for (const RunDiagnostics& d : runs) warned = warned || d.Warned();
+    if (warned) std::cerr << "Warnings with --strict: exit status 3.\n";
+    return warned ? 3 : 0;
 }
 
 }  // namespace lumbo::cli

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/working_state.h"
 #include "quality/run_diagnostics.h"
 
 namespace lumbo::cli {
@@ -15,8 +16,12 @@ void PrintDiagnostics(const RunDiagnostics& diagnostics, std::ostream& out);
 // The header and one row per run, written atomically.
 void WriteDiagnosticsReport(const std::string& fileName, const std::vector<RunDiagnostics>& runs);
 
+// The whole model's advice (quality/model_diagnostics.h) as one
+// "Warning: the whole model: ..." line, once; true when there was one.
+bool PrintModelWarning(const WorkingState& state, std::ostream& out);
+
 // The exit status that --strict adds: 3 (with a line saying so) when a
-// completed run warned, 0 otherwise or without --strict.
-int StrictStatus(bool strict, const std::vector<RunDiagnostics>& runs);
+// completed run or the whole model warned, 0 otherwise or without --strict.
+int StrictStatus(bool strict, const std::vector<RunDiagnostics>& runs, bool modelWarned = false);
 
 }  // namespace lumbo::cli

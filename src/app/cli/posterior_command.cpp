@@ -155,6 +155,14 @@ PosteriorOptions ParsePosteriorOptions(const std::vector<std::string>& args) {
 }
 
 int RunPosteriorCommand(const PosteriorOptions& o) {
+    RefuseOutputOverInput({{o.inputs.dataFile, "data file"},
+                           {o.inputs.targetFile, "target file"},
+                           {o.inputs.timeModelFile, "time model"},
+                           {o.projectFile.value_or(""), "project"},
+                           {o.paramsFile.value_or(""), "parameter file"}},
+                          {{o.resultFile.value_or(""), "result file"},
+                           {o.intervalsFile.value_or(""), "intervals table"},
+                           {o.ensembleFile.value_or(""), "ensemble table"}});
     const auto snapshot = LoadModelFor(o);
     if (!snapshot) return 1;
     const WorkingState& state = snapshot->state;

@@ -7,6 +7,7 @@
 #include "app/cli/align_command.h"
 #include "app/cli/arguments.h"
 #include "app/cli/input_columns.h"
+#include "app/cli/diagnostics_report.h"
 #include "app/console_view.h"
 #include "core/numbers.h"
 #include "core/series_readers.h"
@@ -65,6 +66,7 @@ std::optional<ModelSnapshot> LoadModel(const ModelInputs& inputs) {
             return std::nullopt;
         }
     }
+    PrintModelWarning(state, std::cerr);
     return TakeSnapshot(state, view);
 }
 

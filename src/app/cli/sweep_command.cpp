@@ -2,13 +2,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "app/cli/align_command.h"
 #include "app/cli/arguments.h"
+#include "app/cli/standard_output.h"
 #include "core/errors.h"
 #include "io/atomic_file.h"
+#include "io/stale_output.h"
 #include "quality/quality_report.h"
 #include "quality/recommendation.h"
 #include "quality/recommended_result.h"
@@ -17,6 +21,24 @@
 #include "quality/sweep_grid.h"
 
 namespace lumbo::cli {
+namespace {
+
+uint64_t TakeMaxSettings(const std::vector<std::string>& args, size_t& i) {
+    const std::string text = TakeValue(args, i);
+    const bool digits = !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
+    const uint64_t n = digits ? std::stoull(text) : 0;
+    if (n < 1) throw UsageError("--max-settings needs a whole number of 1 or more, not \"" + text + "\"");
+    return n;
+}
+
+// Says how the alignments ran once they have.
+void ReportJobs(const SweepResult& sweep, size_t settings, int32_t folds) {
+    std::cerr << "Sweep: " << static_cast<unsigned long long>(settings) * static_cast<unsigned long long>(folds + 1)
+              << " alignments " << sweep.jobs.Describe() << '\n';
+}
+
+}  // namespace
+
 SweepOptions ParseSweepOptions(const std::vector<std::string>& args) {
     SweepOptions options;
     std::vector<std::string> positional;
@@ -27,6 +49,7 @@ SweepOptions ParseSweepOptions(const std::vector<std::string>& args) {
         else if (a == "-o" || a == "--output") options.resultFile = TakeValue(args, i);
         else if (a == "--table") options.tableFile = TakeValue(args, i);
         else if (a == "--spread") options.spreadFile = TakeValue(args, i);
+        else if (a == "--max-settings") options.maxSettings = TakeMaxSettings(args, i);
         else if (a.size() > 1 && a[0] == '-') throw UsageError("unknown option " + a);
         else positional.push_back(a);
     }
@@ -39,28 +62,49 @@ SweepOptions ParseSweepOptions(const std::vector<std::string>& args) {
         throw UsageError("sweep takes its alignment settings from --grid; of the settings options only "
                          "--interval and --matrices apply");
     }
-    if (options.grid) {
-        try {
-            ParseGrid(*options.grid);
-        } catch (const LumboError& e) {
-            throw UsageError(e.what());
-        }
+    SweepGrid grid;
+    try {
+        grid = options.grid ? ParseGrid(*options.grid) : DefaultGrid();
+    } catch (const LumboError& e) {
+        throw UsageError(e.what());
+    }
+    try {
+        RefuseOversizedGrid(grid, options.maxSettings);
+    } catch (const LumboError& e) {
+        // Counted before anything is made or run.
+        throw UsageError(std::string(e.what()) + (options.grid ? "; --max-settings N allows more" : ""));
     }
     return options;
 }
 
 int RunSweepCommand(const SweepOptions& options) {
+    RefuseOutputOverInput({{options.inputs.dataFile, "data file"},
+                           {options.inputs.targetFile, "target file"},
+                           {options.inputs.timeModelFile, "time model"}},
+                          {{options.resultFile.value_or(""), "result file"},
+                           {options.tableFile.value_or(""), "sweep table"},
+                           {options.spreadFile.value_or(""), "spread file"}});
     const auto snapshot = LoadModel(options.inputs);
     if (!snapshot) return 1;
-    int32_t leftOut = 0;
-    std::vector<SettingsOverrides> settings =
-        ExpandGrid(options.grid ? ParseGrid(*options.grid) : DefaultGrid(), &leftOut);
+    const SweepGrid grid = options.grid ? ParseGrid(*options.grid) : DefaultGrid();
+    RefuseOversizedGrid(grid, options.maxSettings);
+    const uint64_t leftOut = CountGrid(grid).leftOut;
+    std::vector<SettingsOverrides> settings = ExpandGrid(grid);
     for (SettingsOverrides& s : settings) s.matrices = options.inputs.settings.overrides.matrices;
     const int32_t folds = snapshot->state.tiePointCount >= 3 ? snapshot->state.tiePointCount - 2 : 0;
+    if (!grid.merged.empty()) {
+        std::cerr << "Sweep: values given more than once run once:";
+        for (size_t k = 0; k < grid.merged.size(); ++k) std::cerr << (k == 0 ? " " : ", ") << grid.merged[k];
+        std::cerr << '\n';
+    }
     std::cerr << "Sweep: " << settings.size() << " settings";
     if (leftOut > 0) std::cerr << " (" << leftOut << " left out: correlation needs a window above 1)";
     std::cerr << ", each the whole model and " << folds << " leave-one-out folds\n";
     if (folds == 0) throw LumboError("A sweep needs at least three tie points for its leave-one-out check");
+    if (settings.empty()) {
+        std::cerr << "No setting to run: the grid gives none; nothing written.\n";
+        return 1;
+    }
 
     const bool terminal = isatty(STDERR_FILENO) == 1;
     int lastPercent = -1;
@@ -73,6 +117,7 @@ int RunSweepCommand(const SweepOptions& options) {
         return true;
     });
     if (terminal) std::fputc('\n', stderr);
+    ReportJobs(sweep, settings.size(), folds);
 
     const Recommendation rec = Recommend(sweep);
     const std::string& unit = options.inputs.unit;
@@ -89,7 +134,12 @@ int RunSweepCommand(const SweepOptions& options) {
         std::printf("Best single setting by leave-one-out: #%zu, %s\n", rec.members.front() + 1,
                     SweepSettingLabel(sweep.settings[rec.members.front()].settings).c_str());
     }
-    std::fflush(stdout);
+    FlushStandardOutput();
+    if (std::none_of(sweep.settings.begin(), sweep.settings.end(), SettingAligned)) {
+        std::cerr << "No setting could be aligned: every sub-model and every fold of every setting was refused "
+                     "(the table says why); nothing written.\n";
+        return 1;
+    }
 
     if (options.tableFile) {
         WriteFileAtomically(*options.tableFile, SweepTableCsv(sweep, rec));
@@ -98,7 +148,10 @@ int RunSweepCommand(const SweepOptions& options) {
     if (options.spreadFile) {
         const SettingsSpread spread = ComputeSpread(sweep);
         if (spread.settings == 0) {
-            std::cerr << "Every setting was flagged: no spread to write to " << *options.spreadFile << '\n';
+            // An earlier run's spread must not pass for this run's.
+            const bool removed = RemoveStaleOutput(*options.spreadFile);
+            std::cerr << "Every setting was flagged: no spread to write to " << *options.spreadFile
+                      << (removed ? "; the earlier file of that name was removed" : "") << '\n';
         } else {
             WriteFileAtomically(*options.spreadFile, FormatSpread(spread));
             std::cerr << "Sensitivity to settings (min, median, max age over " << spread.settings

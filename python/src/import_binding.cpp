@@ -84,7 +84,8 @@ ModelRows RowsFromArrays(const py::handle& depths, const py::handle& ages) {
         throw InputError("The result array holds " + std::to_string(rows.depths.size()) +
                          " row(s) of depth and time: ages need at least two");
     }
-    const std::string order = DepthsOutOfOrder(rows.depths, numbers);
+    std::string order = DepthsOutOfOrder(rows.depths, numbers);
+    if (order.rfind("lines ", 0) == 0) order.replace(0, 5, "rows");  // an array's rows, counted from 1
     if (!order.empty()) throw InputError("The result array, " + order);
     return rows;
 }

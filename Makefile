@@ -47,6 +47,7 @@ bench: build
 # 1 and 2 Dask workers (50 records x the default sweep: a few minutes).
 bench-python: build
 	@PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/python/module_overhead.py --cli $(BUILD_DIR)/bin/lumbo-cli
+	@PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/python/module_overhead.py --cli $(BUILD_DIR)/bin/lumbo-cli --command posterior --runs 5
 	@PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/python/batch_speedup.py
 
 # The default settings sweep on DSDP 607 and ODP 926 against their published

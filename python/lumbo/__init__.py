@@ -168,10 +168,29 @@ def _options(interval=None, min_rate=None, max_rate=None, rate_band=None, window
     return options
 
 
-def _inputs(data, target, tmodel, project=None, params=None):
+def _column_pair(name, value):
+    """("depth", "value"), (1, 2) or "1,2" as the text "X,Y" of --data-columns."""
+    if isinstance(value, str):
+        return value
+    if isinstance(value, (tuple, list)) and len(value) == 2:
+        parts = []
+        for part in value:
+            if isinstance(part, bool) or not isinstance(part, (str, numbers.Integral)):
+                raise UsageError(f"{name} takes two columns (numbers from 1, or names), not {value!r}")
+            parts.append(str(part))
+        return ",".join(parts)
+    raise UsageError(f"{name} takes two columns (numbers from 1, or names), not {value!r}")
+
+
+def _inputs(data, target, tmodel, project=None, params=None, data_columns=None, target_columns=None,
+            tmodel_columns=None):
+    columns = {"data": data_columns, "target": target_columns, "tmodel": tmodel_columns}
     if project is not None:
         if data is not None or target is not None or tmodel is not None:
             raise UsageError("project takes the place of data, target and tmodel")
+        if any(v is not None for v in columns.values()):
+            raise UsageError("data_columns, target_columns and tmodel_columns read data, target and tmodel, "
+                             "not a project")
         inputs = {"project": _path(project)}
     else:
         missing = [n for n, v in (("data", data), ("target", target), ("tmodel", tmodel)) if v is None]
@@ -180,9 +199,27 @@ def _inputs(data, target, tmodel, project=None, params=None):
                              + " missing")
         inputs = {"data": _series(data, "data"), "target": _series(target, "target"),
                   "tmodel": _series(tmodel, "tmodel")}
+        for role, value in columns.items():
+            if value is None:
+                continue
+            if inputs[role][0] != "file":
+                raise UsageError(f"{role}_columns reads a table file, not an array given as {role}")
+            inputs[role] = ("file", inputs[role][1], _column_pair(f"{role}_columns", value))
     if params is not None:
         inputs["params"] = _path(params)
     return inputs
+
+
+def _samples(samples):
+    if isinstance(samples, bool) or not isinstance(samples, numbers.Integral) or not 1 <= samples <= 1000000:
+        raise UsageError(f"samples takes a whole number from 1 to 1000000, not {samples!r}")
+    return int(samples)
+
+
+def _seed(seed):
+    if isinstance(seed, bool) or not isinstance(seed, numbers.Integral) or not 0 <= seed < 2 ** 64:
+        raise UsageError(f"seed takes a whole number from 0 to 2^64 - 1, not {seed!r}")
+    return int(seed)
 
 
 def _workers(workers):
@@ -194,7 +231,7 @@ def _workers(workers):
 # --- commands -----------------------------------------------------------------
 
 def align(data=None, target=None, tmodel=None, *, project=None, params=None, all=False, submodel=None,
-          interval=None, min_rate=None, max_rate=None, rate_band=None, window=None, method=None,
+          data_columns=None, target_columns=None, tmodel_columns=None, interval=None, min_rate=None, max_rate=None, rate_band=None, window=None, method=None,
           elasticity=None, hiatuses=None, matrices=None, invert=None, detrend=None, taner=None,
           paths=False, output=None, save_params=None, save_project=None, report=None):
     """Aligns as ``lumbo-cli align`` does and returns an :class:`AlignResult`.
@@ -224,7 +261,7 @@ def align(data=None, target=None, tmodel=None, *, project=None, params=None, all
     ``result.refusals`` and the others still run (Refused only when none
     was aligned).
     """
-    inputs = _inputs(data, target, tmodel, project, params)
+    inputs = _inputs(data, target, tmodel, project, params, data_columns, target_columns, tmodel_columns)
     options = _options(interval, min_rate, max_rate, rate_band, window, method, elasticity, hiatuses,
                        matrices, invert, detrend, taner)
     if all and submodel is not None:
@@ -247,7 +284,8 @@ def align(data=None, target=None, tmodel=None, *, project=None, params=None, all
     return result
 
 
-def check(data, target, tmodel, *, interval=None, min_rate=None, max_rate=None, rate_band=None,
+def check(data, target, tmodel, *, data_columns=None, target_columns=None, tmodel_columns=None,
+          posterior=False, samples=1000, seed=1, interval=None, min_rate=None, max_rate=None, rate_band=None,
           window=None, method=None, elasticity=None, hiatuses=None, matrices=None, invert=None,
           detrend=None, taner=None, unit="kyr", workers=0, progress=None):
     """The leave-one-out check of ``lumbo-cli check``: returns a
@@ -255,14 +293,26 @@ def check(data, target, tmodel, *, interval=None, min_rate=None, max_rate=None, 
     ``summary`` = the closing line). Unset settings are the time model's
     defaults. ``progress(done, total)`` is called as folds finish; returning
     False cancels the folds not yet started. Raises :class:`Refused` when no
-    fold could be aligned."""
-    inputs = _inputs(data, target, tmodel)
+    fold could be aligned.
+
+    ``posterior=True`` checks the age posterior instead, as ``lumbo-cli
+    check --posterior``: each interior tie point left out, its interval
+    sampled with ``samples`` paths (``seed``), and returns a
+    :class:`PosteriorCheckResult` (``folds``, ``median_rms``, ``linear_rms``,
+    ``inside`` ..., ``summary`` = the two closing lines)."""
+    inputs = _inputs(data, target, tmodel, data_columns=data_columns, target_columns=target_columns,
+                     tmodel_columns=tmodel_columns)
     options = _options(interval, min_rate, max_rate, rate_band, window, method, elasticity, hiatuses,
                        matrices, invert, detrend, taner)
+    if posterior:
+        return _lumbo.check_posterior(inputs, options, _samples(samples), _seed(seed), _workers(workers),
+                                      str(unit), progress)
+    if samples != 1000 or seed != 1:
+        raise UsageError("samples and seed go with posterior=True")
     return _lumbo.check(inputs, options, _workers(workers), str(unit), progress)
 
 
-def sweep(data, target, tmodel, *, grid=None, interval=None, matrices=None, invert=None, detrend=None,
+def sweep(data, target, tmodel, *, data_columns=None, target_columns=None, tmodel_columns=None, grid=None, interval=None, matrices=None, invert=None, detrend=None,
           taner=None, unit="kyr", workers=0, progress=None, output=None, table=None, spread=None):
     """The settings sweep of ``lumbo-cli sweep``: every setting of ``grid``
     (the grid text of ``--grid``; :data:`DEFAULT_GRID` when None) aligns the
@@ -271,7 +321,8 @@ def sweep(data, target, tmodel, *, grid=None, interval=None, matrices=None, inve
     ``recommendation``, ``ages`` (the recommended ages), ``spread()``,
     ``table_csv``. ``output``, ``table`` and ``spread`` write the files of
     ``-o``, ``--table`` and ``--spread``."""
-    inputs = _inputs(data, target, tmodel)
+    inputs = _inputs(data, target, tmodel, data_columns=data_columns, target_columns=target_columns,
+                     tmodel_columns=tmodel_columns)
     options = _options(interval=interval, matrices=matrices, invert=invert, detrend=detrend, taner=taner)
     result = _lumbo.sweep(inputs, options, None if grid is None else str(grid), _workers(workers),
                           str(unit), progress)
@@ -284,10 +335,16 @@ def sweep(data, target, tmodel, *, grid=None, interval=None, matrices=None, inve
     return result
 
 
-# The age posterior binds here once the engine has it (lumbo-cli posterior).
-if hasattr(_lumbo, "posterior"):
-    from ._posterior import posterior  # noqa: F401
-    __all__.append("posterior")
+from ._posterior import posterior  # noqa: E402
+from ._tables import ages_at, import_table  # noqa: E402
+
+PosteriorResult = _lumbo.PosteriorResult
+PosteriorCheckResult = _lumbo.PosteriorCheckResult
+PosteriorFold = _lumbo.PosteriorFold
+ImportedSeries = _lumbo.ImportedSeries
+AgesResult = _lumbo.AgesResult
+__all__ += ["posterior", "import_table", "ages_at", "PosteriorResult", "PosteriorCheckResult", "PosteriorFold",
+            "ImportedSeries", "AgesResult"]
 
 
 # --- files --------------------------------------------------------------------

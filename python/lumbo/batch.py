@@ -1,4 +1,4 @@
-"""Many records on a cluster: align, check or sweep every record of a table
+"""Many records on a cluster: align, check, sweep or posterior every record of a table
 on a ``dask.distributed`` client, one task per record.
 
     from dask.distributed import Client
@@ -39,7 +39,7 @@ import numbers
 
 import lumbo
 
-COMMANDS = ("align", "check", "sweep")
+COMMANDS = ("align", "check", "sweep", "posterior")
 
 # The environment Dask's nanny gives its worker processes, less
 # MALLOC_TRIM_THRESHOLD_: Dask sets it (to 65536) to give memory back to the
@@ -50,7 +50,7 @@ COMMANDS = ("align", "check", "sweep")
 # before the workers start (a LocalCluster, or dask-worker's configuration).
 WORKER_ENVIRON = {"OMP_NUM_THREADS": 1, "MKL_NUM_THREADS": 1, "OPENBLAS_NUM_THREADS": 1}
 
-_FILE_KEYS = ("output", "table", "spread", "save_params", "save_project", "report")
+_FILE_KEYS = ("output", "table", "spread", "save_params", "save_project", "report", "intervals", "ensemble")
 
 
 def _record_id(record, index):
@@ -109,6 +109,29 @@ def _sweep_summary(result):
     }
 
 
+def _posterior_summary(result):
+    summary = {
+        "depths": result.depths.copy(),
+        "age_median": result.age_median.copy(),
+        "age_p2_5": result.age_p2_5.copy(),
+        "age_p16": result.age_p16.copy(),
+        "age_p84": result.age_p84.copy(),
+        "age_p97_5": result.age_p97_5.copy(),
+        "rate_median": result.rate_median.copy(),
+        "rate_p2_5": result.rate_p2_5.copy(),
+        "rate_p97_5": result.rate_p97_5.copy(),
+        "hyperparameters": result.hyperparameters,
+        "widening_factor": result.widening_factor,
+        "mean_width_95": result.mean_width_95,
+        "suggestion": result.suggestion,
+        "sampled": list(result.sampled),
+        "refusals": [(r.part, r.message, r.advice) for r in result.refusals],
+        "notes": list(result.notes),
+        "cancelled": result.cancelled,
+    }
+    return summary
+
+
 def _keywords(function):
     return set(inspect.signature(function).parameters)
 
@@ -117,6 +140,8 @@ _RUNNERS = {
     "align": (lambda **kw: lumbo.align(**kw), _align_summary, _keywords(lumbo.align)),
     "check": (lambda **kw: lumbo.check(**kw), _check_summary, _keywords(lumbo.check)),
     "sweep": (lambda **kw: lumbo.sweep(**kw), _sweep_summary, _keywords(lumbo.sweep)),
+    "posterior": (lambda **kw: lumbo.posterior(**kw), _posterior_summary,
+                  _keywords(lumbo.posterior) | {"ensemble_paths"}),
 }
 
 
@@ -129,7 +154,13 @@ def run_record(record, command="align", defaults=None, index=0):
     lumbo-cli prints), ``warnings``, ``report_csv``. check: ``summary`` (the
     closing line), ``aligned_rms``, ``linear_rms``, ``used_folds``, ``rows``.
     sweep: ``ages`` (recommended), ``depths``, ``linear``, ``explanation``,
-    ``summary``, ``table_csv``.
+    ``summary``, ``table_csv``. posterior: ``depths`` and the quantiles
+    (``age_median``, ``age_p2_5``, ``age_p16``, ``age_p84``, ``age_p97_5``,
+    ``rate_median``, ``rate_p2_5``, ``rate_p97_5``), ``hyperparameters``,
+    ``widening_factor``, ``mean_width_95``, ``suggestion``, ``sampled``,
+    ``refusals``, ``notes``, ``cancelled``; ``ensemble`` (samples x K ages)
+    when the record or the call gives ``ensemble_paths=K`` (0 for every
+    path); ``intervals`` and ``ensemble`` files as ``lumbo.posterior``'s.
     """
     record = dict(record)
     rid = _record_id(record, index)
@@ -144,12 +175,17 @@ def run_record(record, command="align", defaults=None, index=0):
     try:
         if command not in _RUNNERS:
             raise lumbo.UsageError(f"command is one of {', '.join(COMMANDS)}, not {command!r}")
-        if command in ("check", "sweep"):
+        if command in ("check", "sweep", "posterior"):
             # The cluster runs records side by side: one thread per record
             # unless the record says otherwise.
             keywords.setdefault("workers", 1)
         run, summarise, _ = _RUNNERS[command]
-        result = summarise(run(**keywords))
+        # The ensemble as an array in the result: K paths (0 for all).
+        ensemble_paths = keywords.pop("ensemble_paths", None) if command == "posterior" else None
+        done = run(**keywords)
+        result = summarise(done)
+        if ensemble_paths is not None:
+            result["ensemble"] = done.ensemble(int(ensemble_paths) or None)
     except KeyboardInterrupt:
         raise
     except lumbo.Error as e:
@@ -200,7 +236,7 @@ def gather(futures, records=None):
 
 
 def run(client, records, command="align", **defaults):
-    """Runs ``command`` ("align", "check" or "sweep") on every record on the
+    """Runs ``command`` ("align", "check", "sweep" or "posterior") on every record on the
     client's workers and returns one result dict per record, in order.
     ``defaults`` are keywords for every record (a record's own win; a
     record whose command does not take one of them runs without it)."""

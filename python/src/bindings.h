@@ -8,6 +8,8 @@ void BindAlign(pybind11::module_& m);
 void BindCheck(pybind11::module_& m);
 void BindSweep(pybind11::module_& m);
 void BindFiles(pybind11::module_& m);
+void BindPosterior(pybind11::module_& m);
+void BindImport(pybind11::module_& m);
 void BindDiagnostics(pybind11::module_& m);
 
 }  // namespace lumbo::python

@@ -20,11 +20,11 @@ void ShowInterval(Session& s, const ModelRequest& request) {
 }
 
 void LoadThreeSeries(Session& s, const ModelRequest& request) {
-    LoadSeries(s.state, s.view, SeriesRole::Data, *request.data);
+    LoadSeries(s.state, s.view, SeriesRole::Data, *request.data, s.importNotes);
     // The interval asked for applies to the first resampling already.
     ShowInterval(s, request);
-    LoadSeries(s.state, s.view, SeriesRole::Target, *request.target);
-    LoadSeries(s.state, s.view, SeriesRole::TimeModel, *request.timeModel);
+    LoadSeries(s.state, s.view, SeriesRole::Target, *request.target, s.importNotes);
+    LoadSeries(s.state, s.view, SeriesRole::TimeModel, *request.timeModel, s.importNotes);
 }
 
 void Invert(Session& s, const ModelRequest& request, bool showInterval) {
@@ -100,6 +100,19 @@ void LoadForAlign(Session& s, const ModelRequest& request) {
     Invert(s, request, true);
     if (request.settings.overrides.band) SetRateBand(s.state, s.view, *request.settings.overrides.band);
     Preprocess(s, request, true);
+}
+
+ModelSnapshot LoadForPosterior(Session& s, const ModelRequest& request) {
+    if (request.project) {
+        OpenProject(s.state, s.view, *request.project);
+    } else {
+        LoadThreeSeries(s, request);
+    }
+    if (request.params) ReadParams(s.state, s.view, *request.params);
+    ShowInterval(s, request);
+    Invert(s, request, false);
+    Preprocess(s, request, false);
+    return TakeSnapshot(s.state, s.view);
 }
 
 ModelSnapshot LoadForQuality(Session& s, const ModelRequest& request) {

@@ -5,6 +5,7 @@
 // the rate band and the preprocessing of each series.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <pybind11/pybind11.h>
 
@@ -23,6 +24,9 @@ struct Session {
     Session& operator=(const Session&) = delete;
     WorkingState state;
     PythonView view;
+    // What the table import did to the files read through it, as
+    // `Import "file": ...` lines.
+    std::vector<std::string> importNotes;
 };
 
 struct ModelRequest {
@@ -42,6 +46,12 @@ ModelRequest TakeModelRequest(const pybind11::dict& inputs, const pybind11::dict
 // trend removal and filter ("Process") per series. A refused step throws
 // lumbo.Refused.
 void LoadForAlign(Session& session, const ModelRequest& request);
+
+// As "lumbo-cli posterior" loads: the series or the project (as opened,
+// without putting its stored settings into the controls), the parameter
+// file, the interval given, the inversions and the preprocessing; the
+// snapshot the posterior runs on. The rate band is the posterior request's.
+ModelSnapshot LoadForPosterior(Session& session, const ModelRequest& request);
 
 // As "lumbo-cli check" and "sweep" load: the series, the interval given,
 // the inversions and the preprocessing; the snapshot the quality tools run on.

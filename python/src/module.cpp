@@ -15,4 +15,6 @@ PYBIND11_MODULE(_lumbo, m) {
     lumbo::python::BindCheck(m);
     lumbo::python::BindSweep(m);
     lumbo::python::BindFiles(m);
+    lumbo::python::BindPosterior(m);
+    lumbo::python::BindImport(m);
 }

@@ -2,16 +2,34 @@
 
 #include <pybind11/numpy.h>
 
+#include "binding_errors.h"
 #include "core/errors.h"
 #include "core/series_checks.h"
 #include "core/series_readers.h"
 #include "core/time_model.h"
+#include "io/imported_series_load.h"
 
 namespace lumbo::python {
 
 namespace py = pybind11;
 
 namespace {
+
+const char* ColumnsKeyword(SeriesRole role) {
+    switch (role) {
+        case SeriesRole::Data: return "data_columns";
+        case SeriesRole::Target: return "target_columns";
+        default: return "tmodel_columns";
+    }
+}
+
+::lumbo::SeriesRole EngineRole(SeriesRole role) {
+    switch (role) {
+        case SeriesRole::Data: return ::lumbo::SeriesRole::Data;
+        case SeriesRole::Target: return ::lumbo::SeriesRole::Target;
+        default: return ::lumbo::SeriesRole::TimeModel;
+    }
+}
 
 const char* ArrayName(SeriesRole role) {
     switch (role) {
@@ -40,6 +58,15 @@ SeriesInput TakeSeriesInput(const py::tuple& input, SeriesRole role) {
     const std::string kind = py::cast<std::string>(input[0]);
     if (kind == "file") {
         series.file = py::cast<std::string>(input[1]);
+        if (input.size() > 2 && !input[2].is_none()) {
+            const std::string text = py::cast<std::string>(input[2]);
+            SeriesImportRequest request;
+            if (!ParseColumnPair(text, request)) {
+                throw UsageError(std::string(ColumnsKeyword(role)) +
+                                 " needs two columns X,Y (numbers from 1, or names), not \"" + text + "\"");
+            }
+            series.importColumns = request;
+        }
         return series;
     }
     series.columns.positions = Column(input[1]);
@@ -61,9 +88,14 @@ SeriesInput TakeSeriesInput(const py::tuple& input, SeriesRole role) {
     return series;
 }
 
-void LoadSeries(WorkingState& state, PythonView& view, SeriesRole role, const SeriesInput& input) {
+void LoadSeries(WorkingState& state, PythonView& view, SeriesRole role, const SeriesInput& input,
+                std::vector<std::string>& notes) {
     bool loaded = false;
-    if (input.file) {
+    if (input.file && input.importColumns) {
+        std::vector<std::string> imported;
+        loaded = ImportAndLoadSeries(state, view, EngineRole(role), *input.file, *input.importColumns, imported);
+        for (const std::string& note : imported) notes.push_back("Import \"" + *input.file + "\": " + note);
+    } else if (input.file) {
         switch (role) {
             case SeriesRole::Data: loaded = ReadData(state, view, *input.file); break;
             case SeriesRole::Target: loaded = ReadTarget(state, view, *input.file); break;

@@ -72,6 +72,23 @@ def test_sweeps_and_checks_map_over_records_too(client, records):
     assert results[2]["error_type"] == "UsageError"
 
 
+def test_posteriors_map_over_records_and_a_refusal_stays_with_its_record(client, records):
+    base, good = records
+    table = [dict(good[0], ensemble_paths=10, intervals=str(base / "core0_i.csv")),
+             dict(good[1], window=1, method="correlation"),
+             dict(good[2], submodel=2)]
+    results = lumbo.batch.run(client, table, command="posterior", samples=60, seed=9, all=True)
+    assert [r["ok"] for r in results] == [True, False, False]
+    assert results[1]["error_type"] == "Refused" and results[1]["error"].startswith("No sub-model was sampled")
+    # all=True given for every record and submodel by one: refused as the module refuses it.
+    assert results[2]["error_type"] == "UsageError" and "all and submodel" in results[2]["error"]
+    here = lumbo.posterior(good[0]["data"], good[0]["target"], good[0]["tmodel"], samples=60, seed=9, all=True)
+    assert np.array_equal(results[0]["age_p97_5"], here.age_p97_5)
+    assert np.array_equal(results[0]["ensemble"], here.ensemble(10))
+    assert results[0]["widening_factor"] == here.widening_factor and results[0]["sampled"] == [1, 2, 3, 4]
+    assert (base / "core0_i.csv").read_text() == here.intervals_csv
+
+
 def test_a_data_frame_is_a_table_of_records(client, records):
     pandas = pytest.importorskip("pandas")
     _, good = records

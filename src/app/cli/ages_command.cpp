@@ -6,14 +6,11 @@
 #include "app/cli/arguments.h"
 #include "app/cli/text_output.h"
 #include "core/errors.h"
-#include "core/memory_view.h"
 #include "core/numbers.h"
 #include "io/ages_inputs.h"
 #include "io/ages_table.h"
-#include "io/binary_stream.h"
-#include "io/param_file.h"
-#include "io/project_file.h"
 #include "io/provenance.h"
+#include "io/stored_settings_lines.h"
 
 namespace lumbo::cli {
 namespace {
@@ -22,33 +19,6 @@ void TakeOnce(const std::vector<std::string>& args, size_t& i, std::optional<std
     const std::string option = args[i];
     if (value) throw UsageError(option + " given twice");
     value = TakeValue(args, i);
-}
-
-// The settings of every sub-model, from a parameter file or a project.
-std::vector<std::string> SettingsComments(const AgesOptions& options) {
-    std::vector<std::string> lines;
-    if (options.paramsFile) {
-        InputFile file(*options.paramsFile);
-        ByteReader in(file);
-        const ParamFileContent params = DecodeParams(in, std::nullopt);
-        lines.push_back(FileLine("params", *options.paramsFile,
-                                 "current sub-model " + std::to_string(params.currentSubModel) +
-                                     ", Data resampling interval " + FormatGeneral(params.dataStep)));
-        for (const std::string& line : SettingsLines(params.subModelSettings, {}, {})) lines.push_back(line);
-    }
-    if (options.projectFile) {
-        WorkingState state;
-        InitialiseWorkingState(state);
-        MemoryView view;
-        OpenProject(state, view, *options.projectFile);
-        lines.push_back(FileLine("project", *options.projectFile,
-                                 "current sub-model " + std::to_string(state.currentSubModel) +
-                                     ", Data resampling interval " + FormatGeneral(state.dataStep)));
-        for (const std::string& line : SettingsLines(state.subModelSettings, state.tieDepths, state.tieTimes)) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
 }
 
 std::string Range(const std::vector<double>& depths) {
@@ -108,7 +78,7 @@ int RunAges(const AgesOptions& options) {
         std::vector<DepthIndexedColumns> intervals;
         if (options.intervalsFile) intervals.push_back(ReadIntervalTable(*options.intervalsFile));
         if (options.spreadFile) intervals.push_back(ReadSpreadTable(*options.spreadFile));
-        const std::vector<std::string> settings = SettingsComments(options);
+        const std::vector<std::string> settings = StoredSettingsLines(options.paramsFile, options.projectFile);
 
         comments.push_back(FileLine("result", options.resultFile,
                                     "depth and age from its Depth and Time columns, " +

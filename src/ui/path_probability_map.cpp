@@ -27,7 +27,7 @@ PathProbabilityMap::PathProbabilityMap(QWidget* parent) : QWidget(parent) {
     bar_->setType(QCPAxis::atBottom);
     bar_->setGradient(gradient);
     bar_->setDataRange(QCPRange(0, 1));
-    bar_->axis()->setLabel("share of sampled paths crossing");
+    bar_->axis()->setLabel("Path probability");
     bar_->setBarWidth(8);
     chart_->AddUnderPlot(bar_);
     auto* layout = new QVBoxLayout(this);
@@ -62,7 +62,7 @@ void PathProbabilityMap::Show(const posterior::IntervalPaths& paths, int subMode
     frame_->data()->clear();
     chart_->AddPoint(frame_, -0.5, -0.5);
     chart_->AddPoint(frame_, rows - 0.5, cols - 0.5);
-    chart_->SetCaption(QString("Path probability, sub-model %1 of %2 (%3 paths%4)")
+    chart_->SetCaption(QString("Sub-model %1 of %2, %3 paths%4")
                            .arg(subModel)
                            .arg(subModels)
                            .arg(paths.Paths())

@@ -274,9 +274,13 @@ void PosteriorDialog::ShowResult(const QString& error) {
         Summary->setStyleSheet("");
         Summary->setText(text);
         SetSavesEnabled(true);
+        Progress->setValue(Progress->maximum());
     }
     emit Done();
-    if (closeWhenDone_) QDialog::reject();
+    if (closeWhenDone_) {
+        closeWhenDone_ = false;
+        QDialog::reject();
+    }
 }
 
 void PosteriorDialog::SaveIntervals() {

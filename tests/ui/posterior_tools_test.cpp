@@ -100,7 +100,7 @@ TEST_F(PosteriorTools, DrawsBandPathsMedianAndMarkAndSavesTheCommandLinesBytes) 
     EXPECT_EQ(Tools().RateOverlay().Upper->dataCount(), n);
     const PathProbabilityMap& map = Tools().PathMap();
     EXPECT_TRUE(map.Shown() && map.isVisibleTo(main.get()));
-    EXPECT_TRUE(map.Chart()->Caption().startsWith("Path probability, sub-model 1 of 22"))
+    EXPECT_TRUE(map.Chart()->Caption().startsWith("Sub-model 1 of 22, 200 paths"))
         << map.Chart()->Caption().toStdString();
 
     // The saves: the command line's bytes for the same files and seed.

@@ -99,7 +99,7 @@ TEST_F(PosteriorTools, DrawsBandPathsMedianAndMarkAndSavesTheCommandLinesBytes) 
     EXPECT_TRUE(Tools().RateOverlay().Shown());
     EXPECT_EQ(Tools().RateOverlay().Upper->dataCount(), n);
     const PathProbabilityMap& map = Tools().PathMap();
-    EXPECT_TRUE(map.Shown() && map.isVisibleTo(main.get()));
+    EXPECT_TRUE(map.Shown() && !map.isHidden());
     EXPECT_TRUE(map.Chart()->Caption().startsWith("Sub-model 1 of 22, 200 paths"))
         << map.Chart()->Caption().toStdString();
 

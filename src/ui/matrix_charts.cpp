@@ -51,6 +51,8 @@ MatrixCharts::MatrixCharts(WorkingState& state, QtView& view, QWidget* parent)
     bind.Bind(ColorMapId::AccumulatedCostMap, accumulated_, accumulatedMap_);
 }
 
+void MatrixCharts::AddBeside(QWidget* map) { static_cast<QHBoxLayout*>(layout())->addWidget(map, 1); }
+
 void MatrixCharts::Label(const AxisUnits& units) {
     LabelMatrixChart(*cost_, *costMap_, "Cost matrix", "local cost", run_, units);
     LabelMatrixChart(*accumulated_, *accumulatedMap_, "Accumulated cost matrix", "accumulated cost", run_, units);

@@ -38,6 +38,9 @@ public:
     // The captions say which run the maps show.
     void Sync();
 
+    // Another map beside the two (the path probability of a posterior).
+    void AddBeside(QWidget* map);
+
     const MatrixRun& Run() const { return run_; }
     bool Showing() const;
 

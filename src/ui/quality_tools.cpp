@@ -18,6 +18,7 @@
 #include "ui/job_snapshot.h"
 #include "ui/lumbo_chart.h"
 #include "ui/main_window.h"
+#include "ui/posterior_tools.h"
 #include "ui/qt_view.h"
 #include "ui/run_diagnostics_panel.h"
 #include "ui/spread_band.h"
@@ -40,7 +41,8 @@ QString Figure(double value) { return QString::fromStdString(FormatGeneral(value
 
 }  // namespace
 
-QualityTools::QualityTools(MainWindow& main) : main_(main) {
+QualityTools::QualityTools(MainWindow& main)
+    : main_(main), posterior_(std::make_unique<PosteriorTools>(main, [this] { return ModelFingerprint(); })) {
     askRateBand = [this](const RateBandChoice& last, int current, int count) {
         return AskRateBand(&main_, last, current, count);
     };
@@ -65,6 +67,7 @@ QWidget* QualityTools::BuildDtwCommands(QWidget* page) {
                           "check, and recommend ages",
                           row);
     for (QPushButton* b : {rateBandButton_, checkButton_, sweepButton_}) layout->addWidget(b);
+    layout->addWidget(posterior_->BuildButton(row));
     layout->addStretch(1);
     auto on = [this](QPushButton* b, void (QualityTools::*command)()) {
         connect(b, &QPushButton::clicked, this, [this, command] { main_.Guarded([this, command] { (this->*command)(); }); });
@@ -95,6 +98,7 @@ void QualityTools::Attach(QMenu* alignment) {
     ActionPressing(alignment, "Rates from &tie points...", rateBandButton_);
     ActionPressing(alignment, "&Check settings...", checkButton_);
     ActionPressing(alignment, "S&weep...", sweepButton_);
+    posterior_->Attach(alignment);
 }
 
 void QualityTools::RunEnded(bool completed) {
@@ -120,6 +124,7 @@ void QualityTools::Sync() {
     rateBandButton_->setEnabled(state.AllLoaded());
     checkButton_->setEnabled(checkable);
     sweepButton_->setEnabled(checkable);
+    posterior_->Sync();
 }
 
 void QualityTools::RateBandClick() {

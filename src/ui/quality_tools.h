@@ -4,7 +4,8 @@
 // "Pre-Process Data and Target" group, "Check settings..." (the leave-one-out
 // check of the settings in the "DTW" controls) and "Sweep..." (a settings
 // sweep, its recommendation, and the sensitivity of the ages to the settings
-// drawn as a band on the time-model chart). The check and the sweep run on a
+// drawn as a band on the time-model chart) and "Posterior..." (the age
+// posterior, posterior_tools.h). The check and the sweep run on a
 // copy of the working state off the interface thread, in dialogs that keep
 // the rest of the program waiting until they are closed.
 #include <QObject>
@@ -28,6 +29,7 @@ class RunDiagnosticsPanel;
 class SpreadBand;
 class SweepDialog;
 class MainWindow;
+class PosteriorTools;
 
 class QualityTools : public QObject {
     Q_OBJECT
@@ -65,6 +67,8 @@ public:
     // The dialog of the last check or sweep; null before the first.
     CheckDialog* LastCheck() const { return check_.get(); }
     SweepDialog* LastSweep() const { return sweep_.get(); }
+    // "Posterior..." and what it draws.
+    PosteriorTools& Posterior() const { return *posterior_; }
 
 private:
     // Data, target and tie points as they stand (what a sweep was made of).
@@ -72,6 +76,7 @@ private:
     void ShowBand();
 
     MainWindow& main_;
+    std::unique_ptr<PosteriorTools> posterior_;
     RunDiagnosticsPanel* panel_ = nullptr;
     std::unique_ptr<SpreadBand> band_;
     std::unique_ptr<CheckDialog> check_;

@@ -3,7 +3,9 @@
 // middle again, presses "Show Full Extent", and saves the result file and PNG
 // pictures of both windows and of every chart into a folder; then runs the
 // default settings sweep and saves a picture of its dialog beside the main
-// window with the sensitivity band; then turns the "Tie points" mode on and
+// window with the sensitivity band; then the posterior of the sub-model in
+// the middle, its dialog beside the main window and the plots window with
+// the rate band; then turns the "Tie points" mode on and
 // saves a picture of both windows in it; then loads the example set again,
 // runs "Align all sub-models" and saves the main window beside its summary.
 //
@@ -31,6 +33,8 @@
 #include "ui/lumbo_chart.h"
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
+#include "ui/posterior_dialog.h"
+#include "ui/posterior_tools.h"
 #include "ui/project_commands.h"
 #include "ui/qt_view.h"
 #include "ui/quality_tools.h"
@@ -95,6 +99,40 @@ void SaveSweepShot(lumbo::MainWindow& main, const QString& file) {
     Settle();
     SideBySide(table, main.grab()).save(file);
     chart->ResetZoom();
+}
+
+// The posterior of the current sub-model (1000 paths, 20 drawn) run in its
+// dialog; the dialog beside the main window zoomed in on the sub-model, and
+// the plots window with the rate band beside the main window.
+void SavePosteriorShot(lumbo::MainWindow& main, lumbo::PlotsWindow& plots, const QString& file,
+                       const QString& ratesFile) {
+    main.Guarded([&] { main.Quality().Posterior().PosteriorClick(); });
+    lumbo::PosteriorDialog* dialog = main.Quality().Posterior().LastDialog();
+    if (!dialog) return;
+    dialog->Start();
+    while (dialog->Running()) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    Settle();
+    const QPixmap shown = dialog->grab();
+    dialog->CloseButton->click();
+    const lumbo::WorkingState& state = main.State();
+    const int k = state.currentSubModel;
+    const double depthSpan = state.tieDepths[k] - state.tieDepths[k - 1];
+    const double ageSpan = state.tieTimes[k] - state.tieTimes[k - 1];
+    lumbo::LumboChart* chart = main.TimeModel().Chart();
+    chart->xAxis->setRange(state.tieDepths[k - 1] - 0.05 * depthSpan, state.tieDepths[k] + 0.05 * depthSpan);
+    chart->yAxis->setRange(state.tieTimes[k - 1] - 0.05 * ageSpan, state.tieTimes[k] + 0.05 * ageSpan);
+    chart->replot(QCustomPlot::rpImmediateRefresh);
+    lumbo::LumboChart* rates = plots.RateChart();
+    rates->xAxis->setRange(state.tieTimes[k - 1] - 0.05 * ageSpan, state.tieTimes[k] + 0.05 * ageSpan);
+    rates->replot(QCustomPlot::rpImmediateRefresh);
+    Settle();
+    SideBySide(shown, main.grab()).save(file);
+    SideBySide(main.grab(), plots.grab()).save(ratesFile);
+    chart->ResetZoom();
+    rates->ResetZoom();
 }
 
 // Both windows side by side in the "Tie points" mode, zoomed in on a few
@@ -205,6 +243,9 @@ int main(int argc, char** argv) {
     const QStringList charts = main.Project().SaveAllCharts(output, true);
     const QString sweepShot = QDir(output).filePath("sweep.png");
     SaveSweepShot(main, sweepShot);
+    const QString posteriorShot = QDir(output).filePath("posterior.png");
+    const QString posteriorRatesShot = QDir(output).filePath("posterior_rates.png");
+    SavePosteriorShot(main, plots, posteriorShot, posteriorRatesShot);
     const QString tiePointShot = QDir(output).filePath("tie_point_mode.png");
     SaveTiePointModeShot(main, plots, tiePointShot);
     const QString alignAllShot = QDir(output).filePath("align_all.png");
@@ -215,6 +256,8 @@ int main(int argc, char** argv) {
               << "Main window:       " << mainShot.toStdString() << "\n"
               << "Plots window:      " << plotsShot.toStdString() << "\n"
               << "Sweep:             " << sweepShot.toStdString() << "\n"
+              << "Posterior:         " << posteriorShot.toStdString() << ", " << posteriorRatesShot.toStdString()
+              << "\n"
               << "Tie-point mode:    " << tiePointShot.toStdString() << "\n"
               << "Align all:         " << alignAllShot.toStdString() << "\n"
               << "Charts:            " << charts.size() << " chart files (PNG, PDF, SVG) in " << output.toStdString() << "\n";

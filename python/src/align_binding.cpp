@@ -76,6 +76,11 @@ void BindAlign(py::module_& m) {
         .def_readonly("refusals", &AlignOutcome::refusals)
         .def_readonly("aligned", &AlignOutcome::aligned)
         .def_readonly("notes", &AlignOutcome::notes)
+        .def_property_readonly("model_warning",
+                               [](const AlignOutcome& o) -> py::object {
+                                   return o.modelWarning.empty() ? py::object(py::none()) : py::object(py::str(o.modelWarning));
+                               },
+                               "The whole model's advice (lumbo-cli prints it as \"Warning: the whole model: ...\"), or None.")
         .def_property_readonly("paths",
                                [](const AlignOutcome& o) {
                                    py::dict paths;

@@ -1,5 +1,7 @@
 #include "align_session.h"
 
+#include "quality/model_diagnostics.h"
+
 #include <new>
 
 #include "align/run_alignment.h"
@@ -86,6 +88,7 @@ AlignOutcome AlignModel(const AlignRequest& request) {
     out.session = std::make_shared<Session>();
     Session& s = *out.session;
     LoadForAlign(s, request.model);
+    out.modelWarning = FormatModelWarning(DiagnoseModel(s.state));
     AlignRun run(request, out);
     if (!request.all) {
         if (request.subModel) {

@@ -37,6 +37,7 @@ struct AlignOutcome {
     std::vector<int32_t> aligned;            // the sub-models aligned, in order
     std::vector<SubModelPath> paths;         // when asked
     std::vector<std::string> notes;          // messages shown that refused nothing
+    std::string modelWarning;                // the whole model's advice, empty for none
 };
 
 // Runs without the interpreter's lock (release it before). A single run

@@ -10,6 +10,7 @@
 #include "numpy_arrays.h"
 #include "progress_relay.h"
 #include "quality/leave_one_out.h"
+#include "quality/model_diagnostics.h"
 #include "quality/posterior_check.h"
 #include "quality/quality_report.h"
 
@@ -19,10 +20,13 @@ namespace py = pybind11;
 
 namespace {
 
+py::object ModelWarningObject(const std::string& w) { return w.empty() ? py::object(py::none()) : py::object(py::str(w)); }
+
 struct CheckOutcome {
     LeaveOneOut check;
     std::string unit;
     std::string settings;  // the settings checked, described
+    std::string modelWarning;  // the whole model's advice, empty for none
 };
 
 CheckOutcome Check(const py::dict& inputs, const py::dict& options, int32_t workers, const std::string& unit,
@@ -36,6 +40,7 @@ CheckOutcome Check(const py::dict& inputs, const py::dict& options, int32_t work
         py::gil_scoped_release unlocked;
         Session session;
         const ModelSnapshot snapshot = LoadForQuality(session, request);
+        out.modelWarning = FormatModelWarning(DiagnoseModel(snapshot.state));
         out.check = RunLeaveOneOut(snapshot, request.settings.overrides, workers,
                                    [&relay](int32_t done, int32_t total) { return relay(done, total); });
     }
@@ -108,6 +113,8 @@ void BindCheck(py::module_& m) {
         .def("__repr__", [](const Fold& f) { return "<lumbo.Fold tie point " + std::to_string(f.tiePoint + 1) + ">"; });
 
     py::class_<CheckOutcome>(m, "CheckResult")
+        .def_property_readonly("model_warning", [](const CheckOutcome& c) { return ModelWarningObject(c.modelWarning); },
+                               "The whole model's advice (lumbo-cli prints it as \"Warning: the whole model: ...\"), or None.")
         .def_property_readonly("folds", [](const CheckOutcome& c) { return c.check.folds; })
         .def_property_readonly("used_folds", [](const CheckOutcome& c) { return c.check.usedFolds; })
         .def_property_readonly("aligned_rms", [](const CheckOutcome& c) { return c.check.alignedRms; })

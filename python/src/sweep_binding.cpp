@@ -13,6 +13,7 @@
 #include "quality/recommendation.h"
 #include "quality/recommended_result.h"
 #include "quality/settings_spread.h"
+#include "quality/model_diagnostics.h"
 #include "quality/sweep.h"
 #include "quality/sweep_grid.h"
 
@@ -121,6 +122,12 @@ void BindSweep(py::module_& m) {
                                [](py::object self) { return View1D(self.cast<const Recommendation&>().medianAges, self); });
 
     py::class_<SweepOutcome, std::shared_ptr<SweepOutcome>>(m, "SweepResult")
+        .def_property_readonly("model_warning",
+                               [](const SweepOutcome& o) -> py::object {
+                                   const std::string w = FormatModelWarning(DiagnoseModel(o.snapshot.state));
+                                   return w.empty() ? py::object(py::none()) : py::object(py::str(w));
+                               },
+                               "The whole model's advice (lumbo-cli prints it as \"Warning: the whole model: ...\"), or None.")
         .def_property_readonly(
             "settings", [](const SweepOutcome& o) -> const std::vector<SettingResult>& { return o.sweep.settings; },
             py::return_value_policy::reference_internal)

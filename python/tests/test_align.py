@@ -21,11 +21,8 @@ OPTION_SETS = [
 
 
 def diagnostics_lines(stderr):
-    # The runs' own lines; the whole model's advice ("Warning: the whole
-    # model: ...") is not among the runs' diagnostics the module returns.
     return [line for line in stderr.splitlines()
-            if (line.startswith("Warning:") and not line.startswith("Warning: the whole model:"))
-            or (line.startswith("Sub-model ") and ": pile-up" in line)]
+            if line.startswith("Warning:") or (line.startswith("Sub-model ") and ": pile-up" in line)]
 
 
 @pytest.mark.parametrize("keywords,options", OPTION_SETS)
@@ -40,6 +37,8 @@ def test_files_and_diagnostics_equal_the_command_lines(tmp_path, record, keyword
     lines = [d.line for d in r.diagnostics]
     for d in r.diagnostics:
         lines += ["Warning: " + w for w in d.warnings]
+    if r.model_warning:
+        lines.append("Warning: the whole model: " + r.model_warning)
     assert sorted(lines) == sorted(diagnostics_lines(err))
     cli_refusals = [line for line in err.splitlines() if " not aligned: " in line]
     assert [f"Sub-model {x.part} not aligned: {x.message}" for x in r.refusals] == cli_refusals

@@ -23,7 +23,8 @@ def test_check_gives_the_command_lines_rows_summary_and_warnings(record, keyword
     assert status == 0 and lines[0].split() == c.columns
     assert [line.split() for line in lines[1:-1]] == c.rows
     assert lines[-1] == c.summary
-    assert ["Warning: " + w for w in c.warnings] == [x for x in err.splitlines() if x.startswith("Warning:") and not x.startswith("Warning: the whole model:")]
+    advice = ["Warning: the whole model: " + c.model_warning] if c.model_warning else []
+    assert advice + ["Warning: " + w for w in c.warnings] == [x for x in err.splitlines() if x.startswith("Warning:")]
     assert c.used_folds == len(c.folds) == 3
     assert np.allclose(c.aligned_ages - c.ages, [f.aligned_error for f in c.folds])
 

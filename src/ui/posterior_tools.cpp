@@ -86,7 +86,8 @@ void PosteriorTools::PosteriorClick() {
         PosteriorDialogHooks hooks;
         hooks.saveFileName = [this](const QString& proposed) {
             const QString name = main_.saveFileDialog(proposed);
-            if (!name.isEmpty()) FileDialogs::Remember(name);
+            if (name.isEmpty() || main_.RefusedSave(name, "posterior table")) return QString();
+            FileDialogs::Remember(name);
             return name;
         };
         hooks.save = [this](const QString& file, const std::string& bytes) {

@@ -71,13 +71,9 @@ CheckDialog::CheckDialog(QWidget* parent, ModelSnapshot snapshot, const Settings
     auto* buttons = new QDialogButtonBox(this);
     CancelButton = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
     CloseButton = buttons->addButton("Close", QDialogButtonBox::AcceptRole);
-    CloseButton->setEnabled(false);
-    connect(CancelButton, &QPushButton::clicked, this, [this] {
-        job_.Cancel();
-        CancelButton->setEnabled(false);
-        Summary->setText("Cancelling: the folds under way finish first...");
-    });
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    cancelClose_ = new JobCancelClose(*this, job_, CancelButton, CloseButton,
+                                      [this] { Summary->setText("Cancelling: the folds under way finish first..."); });
+    cancelClose_->Started();  // the check starts as the dialog opens
     layout->addWidget(buttons);
     resize(860, 520);
 
@@ -103,8 +99,7 @@ void CheckDialog::Start() {
 QString CheckDialog::Closing() const { return Summary->text(); }
 
 void CheckDialog::ShowResult(const QString& error) {
-    CancelButton->setEnabled(false);
-    CloseButton->setEnabled(true);
+    const bool close = cancelClose_->Ended();
     CloseButton->setDefault(true);
     if (!error.isEmpty()) {
         Summary->setText(error);
@@ -141,17 +136,11 @@ void CheckDialog::ShowResult(const QString& error) {
         Summary->setText(text);
     }
     emit Done();
-    if (closeWhenDone_) QDialog::reject();
+    if (close) QDialog::reject();
 }
 
 void CheckDialog::reject() {
-    if (job_.Running()) {
-        job_.Cancel();
-        closeWhenDone_ = true;
-        CancelButton->setEnabled(false);
-        return;
-    }
-    QDialog::reject();
+    if (!cancelClose_->DeferClose()) QDialog::reject();
 }
 
 }  // namespace lumbo

@@ -14,6 +14,7 @@
 #include "quality/leave_one_out.h"
 #include "quality/model_snapshot.h"
 #include "ui/background_job.h"
+#include "ui/job_cancel_close.h"
 
 class QLabel;
 class QProgressBar;
@@ -58,7 +59,7 @@ private:
     QString unit_;
     std::shared_ptr<LeaveOneOut> result_;
     int32_t folds_ = 0;
-    bool closeWhenDone_ = false;
+    JobCancelClose* cancelClose_ = nullptr;  // a child of the dialog
     BackgroundJob job_;  // last: ends (and waits for its thread) before the rest goes
 };
 

@@ -161,16 +161,10 @@ PosteriorDialog::PosteriorDialog(QWidget* parent, ModelSnapshot snapshot, int32_
     CloseButton = buttons->addButton("Close", QDialogButtonBox::AcceptRole);
     layout->addWidget(buttons);
     SetSavesEnabled(false);
-    CancelButton->setEnabled(false);
+    cancelClose_ = new JobCancelClose(*this, job_, CancelButton, CloseButton, [this] { Summary->setText("Cancelling..."); });
     resize(760, 420);
 
     connect(RunButton, &QPushButton::clicked, this, [this] { Start(); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] {
-        job_.Cancel();
-        CancelButton->setEnabled(false);
-        Summary->setText("Cancelling...");
-    });
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(SaveIntervalsButton, &QPushButton::clicked, this, [this] { SaveIntervals(); });
     connect(SaveEnsembleButton, &QPushButton::clicked, this, [this] { SaveEnsemble(); });
     connect(&job_, &BackgroundJob::Progressed, this, [this](int done, int total) {
@@ -224,8 +218,7 @@ void PosteriorDialog::Start() {
     Progress->setValue(0);
     SetFieldsEnabled(false);
     SetSavesEnabled(false);
-    CancelButton->setEnabled(true);
-    CloseButton->setEnabled(false);
+    cancelClose_->Started();
     // A new run replaces the result only once it has finished.
     auto next = std::make_shared<posterior::PosteriorModel>();
     try {
@@ -239,8 +232,7 @@ void PosteriorDialog::Start() {
 }
 
 void PosteriorDialog::ShowResult(const QString& error) {
-    CancelButton->setEnabled(false);
-    CloseButton->setEnabled(true);
+    const bool close = cancelClose_->Ended();
     SetFieldsEnabled(true);
     std::shared_ptr<posterior::PosteriorModel> model = std::move(pending_);
     const auto refused = [this](const QString& text) {
@@ -277,10 +269,7 @@ void PosteriorDialog::ShowResult(const QString& error) {
         Progress->setValue(Progress->maximum());
     }
     emit Done();
-    if (closeWhenDone_) {
-        closeWhenDone_ = false;
-        QDialog::reject();
-    }
+    if (close) QDialog::reject();
 }
 
 void PosteriorDialog::SaveIntervals() {
@@ -300,13 +289,7 @@ void PosteriorDialog::SaveEnsemble() {
 }
 
 void PosteriorDialog::reject() {
-    if (job_.Running()) {
-        job_.Cancel();
-        closeWhenDone_ = true;
-        CancelButton->setEnabled(false);
-        return;
-    }
-    QDialog::reject();
+    if (!cancelClose_->DeferClose()) QDialog::reject();
 }
 
 }  // namespace lumbo

@@ -16,6 +16,7 @@
 #include "posterior/posterior_model.h"
 #include "quality/model_snapshot.h"
 #include "ui/background_job.h"
+#include "ui/job_cancel_close.h"
 
 class QComboBox;
 class QLabel;
@@ -97,7 +98,7 @@ private:
     std::shared_ptr<posterior::PosteriorModel> pending_;  // the one under way
     int32_t drawn_ = 0, pendingDrawn_ = 0;
     bool finished_ = false;
-    bool closeWhenDone_ = false;
+    JobCancelClose* cancelClose_ = nullptr;  // a child of the dialog
     BackgroundJob job_;  // last: ends (and waits for its thread) before the rest goes
 };
 

@@ -118,18 +118,14 @@ SweepDialog::SweepDialog(QWidget* parent, ModelSnapshot snapshot, const QString&
     CloseButton = buttons->addButton("Close", QDialogButtonBox::AcceptRole);
     layout->addWidget(buttons);
     SetSavesEnabled(false);
-    CancelButton->setEnabled(false);
+    cancelClose_ = new JobCancelClose(*this, job_, CancelButton, CloseButton, [this] {
+        Verdict->setText("Cancelling: the alignments under way finish first...");
+    });
     resize(1240, 620);
 
     connect(Grid, &QLineEdit::textChanged, this, [this] { ShowPlan(); });
     connect(DefaultGridButton, &QPushButton::clicked, this, [this] { Grid->setText(QString::fromUtf8(kDefaultGridText)); });
     connect(RunButton, &QPushButton::clicked, this, [this] { StartSweep(); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] {
-        job_.Cancel();
-        CancelButton->setEnabled(false);
-        Verdict->setText("Cancelling: the alignments under way finish first...");
-    });
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(SaveAgesButton, &QPushButton::clicked, this, [this] { SaveRecommendedAges(); });
     connect(SaveTableButton, &QPushButton::clicked, this, [this] { SaveTable(); });
     connect(SaveSpreadButton, &QPushButton::clicked, this, [this] { SaveSpread(); });
@@ -192,8 +188,7 @@ void SweepDialog::StartSweep() {
     RunButton->setEnabled(false);
     Grid->setEnabled(false);
     DefaultGridButton->setEnabled(false);
-    CancelButton->setEnabled(true);
-    CloseButton->setEnabled(false);
+    cancelClose_->Started();
     try {
         job_.Start([snapshot = snapshot_, settings, result = result_](const lumbo::Progress& progress) {
             *result = RunSweep(*snapshot, settings, 0, progress);
@@ -204,8 +199,7 @@ void SweepDialog::StartSweep() {
 }
 
 void SweepDialog::ShowResult(const QString& error) {
-    CancelButton->setEnabled(false);
-    CloseButton->setEnabled(true);
+    const bool close = cancelClose_->Ended();
     Grid->setEnabled(true);
     DefaultGridButton->setEnabled(true);
     ShowPlan();
@@ -241,7 +235,7 @@ void SweepDialog::ShowResult(const QString& error) {
         SetSavesEnabled(true);
     }
     emit Done();
-    if (closeWhenDone_) QDialog::reject();
+    if (close) QDialog::reject();
 }
 
 void SweepDialog::FillTable() {
@@ -323,13 +317,7 @@ void SweepDialog::SaveSpread() {
 }
 
 void SweepDialog::reject() {
-    if (job_.Running()) {
-        job_.Cancel();
-        closeWhenDone_ = true;
-        CancelButton->setEnabled(false);
-        return;
-    }
-    QDialog::reject();
+    if (!cancelClose_->DeferClose()) QDialog::reject();
 }
 
 }  // namespace lumbo

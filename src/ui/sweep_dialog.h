@@ -19,6 +19,7 @@
 #include "quality/settings_spread.h"
 #include "quality/sweep.h"
 #include "ui/background_job.h"
+#include "ui/job_cancel_close.h"
 
 class QLabel;
 class QLineEdit;
@@ -90,7 +91,7 @@ private:
     Recommendation recommendation_;
     SettingsSpread spread_;
     bool finished_ = false;
-    bool closeWhenDone_ = false;
+    JobCancelClose* cancelClose_ = nullptr;  // a child of the dialog
     BackgroundJob job_;  // last: ends (and waits for its thread) before the rest goes
 };
 

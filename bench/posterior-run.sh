@@ -25,12 +25,12 @@ compare() {
   local name=$1; shift
   echo "== $name"
   local labels=() i r
-  for spec in "$@"; do labels+=("${spec%%|*}"); done
+  for job in "$@"; do labels+=("${job%%|*}"); done
   for ((r = 0; r < runs; r++)); do
     i=0
-    for spec in "$@"; do
+    for job in "$@"; do
       # shellcheck disable=SC2086
-      /usr/bin/time -f "%e %U %S %M" -o "$dir/time_$i.$r" $bin ${spec#*|} > /dev/null 2>&1
+      /usr/bin/time -f "%e %U %S %M" -o "$dir/time_$i.$r" $bin ${job#*|} > /dev/null 2>&1
       i=$((i + 1))
     done
   done

@@ -11,18 +11,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Trimmed(const std::string& text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // Reads a quoted cell from pos (on the opening quote) to its closing quote;
 // pos ends after it. An unclosed quote runs to the end of the line.
 std::string TakeQuoted(const std::string& line, size_t& pos) {
@@ -68,6 +56,18 @@ bool IsMissingNumber(double value) { return value == -999 || value == -9999 || v
 
 }  // namespace
 
+std::string TrimBlanks(const std::string& text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string LowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 std::string DelimiterWord(TableDelimiter delimiter) {
     switch (delimiter) {
         case TableDelimiter::Tab: return "tab";
@@ -89,7 +89,7 @@ std::string DelimiterDescription(TableDelimiter delimiter) {
 }
 
 bool DelimiterFromWord(const std::string& word, TableDelimiter& delimiter) {
-    const std::string w = Lower(word);
+    const std::string w = LowerCase(word);
     if (w == "tab") delimiter = TableDelimiter::Tab;
     else if (w == "comma") delimiter = TableDelimiter::Comma;
     else if (w == "semicolon") delimiter = TableDelimiter::Semicolon;
@@ -124,11 +124,11 @@ std::vector<std::string> SplitCells(const std::string& line, TableDelimiter deli
             // Anything between the closing quote and the delimiter stays with the cell.
             const size_t start = pos;
             while (pos < line.size() && line[pos] != separator) ++pos;
-            cell += Trimmed(line.substr(start, pos - start));
+            cell += TrimBlanks(line.substr(start, pos - start));
         } else {
             const size_t start = pos;
             while (pos < line.size() && line[pos] != separator) ++pos;
-            cell = Trimmed(line.substr(start, pos - start));
+            cell = TrimBlanks(line.substr(start, pos - start));
         }
         cells.push_back(cell);
         if (pos == line.size()) return cells;
@@ -155,14 +155,14 @@ std::vector<std::string> SplitAnyDelimiter(const std::string& line) {
 
 CellReading ReadCell(const std::string& cell, bool decimalComma, const std::vector<std::string>& fileMarkers) {
     CellReading r;
-    const std::string text = Trimmed(cell);
+    const std::string text = TrimBlanks(cell);
     if (text.empty()) {
         r.kind = CellReading::Missing;
         return r;
     }
     const auto fileMarker = [&](const std::optional<double>& number) {
         for (const std::string& marker : fileMarkers) {
-            if (Lower(text) == Lower(marker)) return true;
+            if (LowerCase(text) == LowerCase(marker)) return true;
             bool markerOutOfRange = false;
             const std::optional<double> m = AsDouble(marker, markerOutOfRange);
             if (number && m && *m == *number) return true;
@@ -172,7 +172,7 @@ CellReading ReadCell(const std::string& cell, bool decimalComma, const std::vect
     bool outOfRange = false;
     std::optional<double> number = AsDouble(text, outOfRange);
     if (!number && !outOfRange) {
-        const std::string lower = Lower(text);
+        const std::string lower = LowerCase(text);
         if (lower == "nan" || lower == "+nan" || lower == "-nan" || lower == "na" || lower == "n/a" ||
             lower == "#n/a" || lower == "null" || fileMarker(std::nullopt)) {
             r.kind = CellReading::Missing;

@@ -11,6 +11,11 @@ enum class TableDelimiter { Detect, Tab, Comma, Semicolon, Blanks };
 
 // "tab", "comma", "semicolon", "blanks" ("detect" for Detect): the words of
 // the command line's --delimiter.
+// The text without the blanks (spaces, tabs) at its ends.
+std::string TrimBlanks(const std::string& text);
+// The text in lower case (ASCII letters).
+std::string LowerCase(std::string text);
+
 std::string DelimiterWord(TableDelimiter delimiter);
 // "tab-separated", "comma-separated", ... for messages.
 std::string DelimiterDescription(TableDelimiter delimiter);

@@ -11,6 +11,7 @@
 #include "core/numbers.h"
 #include "core/record_reader.h"
 #include "core/series_file.h"
+#include "io/table_cells.h"
 
 namespace lumbo {
 namespace {
@@ -22,18 +23,6 @@ constexpr size_t kRunLength = 4;
 constexpr size_t kMaxHeadBytes = size_t{16} << 20;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string Trim(const std::string& text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string Where(const std::string& fileName, size_t line) {
     return "File \"" + fileName + "\", line " + std::to_string(line);
@@ -73,14 +62,14 @@ bool LooksLikeData(const std::string& line, const std::vector<std::string>& mark
 std::string DeclaredMarker(const std::string& hashLine) {
     size_t pos = 0;
     while (pos < hashLine.size() && (hashLine[pos] == '#' || IsBlank(hashLine[pos]))) ++pos;
-    const std::string rest = Lower(hashLine.substr(pos));
+    const std::string rest = LowerCase(hashLine.substr(pos));
     for (const char* key : {"missing_values", "missing values", "missing_value", "missing value"}) {
         const std::string k = key;
         if (rest.compare(0, k.size(), k) != 0) continue;
         size_t p = k.size();
         while (p < rest.size() && IsBlank(rest[p])) ++p;
         if (p >= rest.size() || (rest[p] != ':' && rest[p] != '=')) return {};
-        return Trim(hashLine.substr(pos + p + 1));
+        return TrimBlanks(hashLine.substr(pos + p + 1));
     }
     return {};
 }
@@ -115,7 +104,7 @@ public:
             return true;
         }
         while (ReadLine(lineNo, text)) {
-            const std::string trimmed = Trim(text);
+            const std::string trimmed = TrimBlanks(text);
             if (trimmed.empty() || trimmed[0] == '#') {
                 pendingSkipped_.Add(lineNo);
                 continue;
@@ -171,7 +160,7 @@ private:
                 if (text.find("*/") != std::string::npos) inBlock = false;
                 continue;
             }
-            const std::string trimmed = Trim(text);
+            const std::string trimmed = TrimBlanks(text);
             if (trimmed.empty()) {
                 // Among the first lines of numbers it may lie in the data.
                 if (run > 0) {
@@ -340,10 +329,10 @@ std::string NameList(const TableLayout& layout) {
 
 // A name without its unit: "Depth sed [m]" -> "Depth sed", "Age (ka)" -> "Age".
 std::string WithoutUnit(const std::string& name) {
-    std::string t = Trim(name);
+    std::string t = TrimBlanks(name);
     if (!t.empty() && (t.back() == ']' || t.back() == ')')) {
         const size_t open = t.rfind(t.back() == ']' ? '[' : '(');
-        if (open != std::string::npos && open > 0) t = Trim(t.substr(0, open));
+        if (open != std::string::npos && open > 0) t = TrimBlanks(t.substr(0, open));
     }
     return t;
 }
@@ -351,50 +340,50 @@ std::string WithoutUnit(const std::string& name) {
 }  // namespace
 
 size_t FindColumn(const std::string& fileName, const TableLayout& layout, const std::string& asked) {
-    const std::string spec = Trim(asked);
+    const std::string columnText = TrimBlanks(asked);
     const size_t available = std::max(layout.columnCount, layout.namesUsable ? layout.columnNames.size() : 0);
-    if (spec.empty()) throw InputError("File \"" + fileName + "\": an empty column name was given");
-    if (std::all_of(spec.begin(), spec.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        const auto n = ParseInt32(spec);
+    if (columnText.empty()) throw InputError("File \"" + fileName + "\": an empty column name was given");
+    if (std::all_of(columnText.begin(), columnText.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const auto n = ParseInt32(columnText);
         if (!n || *n < 1 || static_cast<size_t>(*n) > available) {
             throw InputError(Where(fileName, layout.firstDataLine) + ": the table has " + std::to_string(available) +
-                             (available == 1 ? " column" : " columns") + ", counted from 1; column " + spec +
+                             (available == 1 ? " column" : " columns") + ", counted from 1; column " + columnText +
                              " is not one of them");
         }
         return static_cast<size_t>(*n) - 1;
     }
     if (!layout.namesUsable) {
         if (layout.headerLine == 0) {
-            throw InputError("File \"" + fileName + "\" has no line of column names: choose the column \"" + spec +
+            throw InputError("File \"" + fileName + "\" has no line of column names: choose the column \"" + columnText +
                              "\" by its number (1 to " + std::to_string(available) + ")");
         }
         throw InputError(Where(fileName, layout.headerLine) + ": its " + std::to_string(layout.columnNames.size()) +
                          " names do not line up with the " + std::to_string(layout.columnCount) +
                          " blank-separated columns of line " + std::to_string(layout.firstDataLine) +
-                         ": choose the column \"" + spec + "\" by its number");
+                         ": choose the column \"" + columnText + "\" by its number");
     }
-    const std::string wanted = Lower(spec);
+    const std::string wanted = LowerCase(columnText);
     const std::vector<std::string>& names = layout.columnNames;
     const auto match = [&](auto matches, const char* how) -> std::optional<size_t> {
         std::vector<size_t> found;
         for (size_t k = 0; k < names.size(); ++k) {
-            if (matches(Lower(Trim(names[k])))) found.push_back(k);
+            if (matches(LowerCase(TrimBlanks(names[k])))) found.push_back(k);
         }
         if (found.empty()) return std::nullopt;
         if (found.size() > 1) {
             std::string list;
             for (size_t k : found) list += (list.empty() ? "" : ", ") + std::to_string(k + 1) + " \"" + names[k] + "\"";
-            throw InputError(Where(fileName, layout.headerLine) + ": \"" + spec + "\" " + how +
+            throw InputError(Where(fileName, layout.headerLine) + ": \"" + columnText + "\" " + how +
                              " several columns: " + list + "; give more of the name, or the column's number");
         }
         return found.front();
     };
     if (auto k = match([&](const std::string& n) { return n == wanted; }, "names")) return *k;
-    if (auto k = match([&](const std::string& n) { return Lower(WithoutUnit(n)) == wanted; }, "names")) return *k;
+    if (auto k = match([&](const std::string& n) { return LowerCase(WithoutUnit(n)) == wanted; }, "names")) return *k;
     if (auto k = match([&](const std::string& n) { return n.compare(0, wanted.size(), wanted) == 0; }, "starts")) {
         return *k;
     }
-    throw InputError(Where(fileName, layout.headerLine) + ": no column is named \"" + spec + "\"; the columns are " +
+    throw InputError(Where(fileName, layout.headerLine) + ": no column is named \"" + columnText + "\"; the columns are " +
                      NameList(layout));
 }
 

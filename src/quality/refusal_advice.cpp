@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "align/run_alignment.h"
+#include "core/age_order.h"
 #include "core/numbers.h"
 
 namespace lumbo {
@@ -116,9 +117,7 @@ std::string TargetGridAdvice(const WorkingState& state, const Grids& g) {
            " or more";
 }
 
-}  // namespace
-
-std::string RefusalAdvice(const WorkingState& state, const RunReport& report) {
+std::string AdviceForCheck(const WorkingState& state, const RunReport& report) {
     const RunCheck check = report.check;
     const Grids g{report.gridCount, report.targetGridCount};
     const std::string minText = FormatGeneral(state.minRate);
@@ -146,6 +145,17 @@ std::string RefusalAdvice(const WorkingState& state, const RunReport& report) {
                    "it, or set another Window length above 1, or choose Euclide as Cost method";
     }
     return {};
+}
+
+}  // namespace
+
+std::string RefusalAdvice(const WorkingState& state, const RunReport& report) {
+    std::string advice = AdviceForCheck(state, report);
+    if (report.check == RunCheck::None || report.check == RunCheck::NothingLoaded) return advice;
+    // Ages that go backwards explain most refusals that follow from them.
+    const std::string order = DecreasingAgesWarning(state.tieDepths, state.tieTimes);
+    if (order.empty()) return advice;
+    return advice.empty() ? order : order + "; " + advice;
 }
 
 }  // namespace lumbo

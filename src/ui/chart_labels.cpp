@@ -69,13 +69,17 @@ void AddTimeModelLegend(LumboChart& chart, QCPCurve* ageDepth, QCPCurve* tiePoin
     Name(ageDepth, "Tie points, or after a run the aligned ages");
     Name(tiePoints, "Current sub-model's tie points");
     chart.ShowLegend(QColor(255, 255, 255, 215), Qt::black);
-    chart.SetLegendCorner(Qt::AlignTop | Qt::AlignLeft, true);
+    chart.PutLegendAbovePlot();
+    // Long names: two to a column.
+    chart.legend->setFillOrder(QCPLegend::foRowsFirst);
+    chart.legend->setWrap(2);
 }
 
 void AddMatrixLegendAndColourBar(LumboChart& chart, QCPCurve* path, const MatrixColorMap& map,
                                  const QString& barTitle) {
     Name(path, "Warping path");
     chart.ShowLegend(QColor(70, 70, 70, 215), Qt::white);
+    chart.PutLegendAbovePlot();
     new ColourBar(chart, map, barTitle);
 }
 

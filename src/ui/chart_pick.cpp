@@ -29,4 +29,26 @@ QPointF PickedPosition(const LumboChart& chart, const QPointF& pos) {
     return QPointF(RoundToPixel(x, xPixel), RoundToPixel(y, yPixel));
 }
 
+namespace {
+
+// `start` moved by what the mouse moved along one axis, in that axis' units.
+double Moved(const QCPAxis& axis, double start, double from, double to) {
+    const double value = start + axis.pixelToCoord(to) - axis.pixelToCoord(from);
+    return RoundToPixel(value, std::fabs(axis.pixelToCoord(to + 1) - axis.pixelToCoord(to)));
+}
+
+}  // namespace
+
+QPointF DraggedPosition(const LumboChart& chart, const QPointF& start, const QPointF& pressed, const QPointF& pos,
+                        bool oneAxis) {
+    const double across = std::fabs(pos.x() - pressed.x()), up = std::fabs(pos.y() - pressed.y());
+    bool moveX = across >= 0.5, moveY = up >= 0.5;
+    if (oneAxis) {
+        moveX = moveX && across >= up;
+        moveY = moveY && up > across;
+    }
+    return QPointF(moveX ? Moved(*chart.xAxis, start.x(), pressed.x(), pos.x()) : start.x(),
+                   moveY ? Moved(*chart.yAxis, start.y(), pressed.y(), pos.y()) : start.y());
+}
+
 }  // namespace lumbo

@@ -15,4 +15,12 @@ double RoundToPixel(double value, double unitsPerPixel);
 // one pixel of its axis spans.
 QPointF PickedPosition(const LumboChart& chart, const QPointF& pos);
 
+// Where a point at chart position `start` lands when the mouse went down at
+// widget pixel `pressed` and is now at `pos`: it moves with the mouse, and
+// only the coordinates that moved change (each rounded to what one pixel of
+// its axis spans), so a purely vertical drag keeps x exactly. With
+// `oneAxis` (Shift held) the drag keeps to the axis it moved further along.
+QPointF DraggedPosition(const LumboChart& chart, const QPointF& start, const QPointF& pressed, const QPointF& pos,
+                        bool oneAxis);
+
 }  // namespace lumbo

@@ -1,10 +1,12 @@
 #include "ui/data_loading.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/age_order.h"
 #include "core/series_readers.h"
 #include "core/time_model.h"
 #include "ui/drop_loader.h"
@@ -16,6 +18,7 @@
 #include "ui/plots_window.h"
 #include "ui/project_commands.h"
 #include "ui/qt_view.h"
+#include "ui/status_line.h"
 #include "ui/time_model_panel.h"
 
 namespace lumbo {
@@ -76,13 +79,20 @@ bool DataLoading::LoadData(const QString& fileName, int exampleIndex, const Seri
     if (!(read ? read() : ReadData(main_.State(), main_.EngineView(), fileName.toStdString()))) return false;
     sources_.DataFrom(fileName, exampleIndex);
     main_.Project().MarkSaved();            // a loaded time model's result table starts again
+    main_.Project().ForgetProjectFile();    // the windows no longer show the project
     main_.TimeModel().Chart()->ResetZoom();  // another data set
+    main_.Status().Confirm(QString("Data loaded: %1 (%2 samples)")
+                               .arg(QFileInfo(fileName).fileName())
+                               .arg(main_.State().dataDepths.size()));
     return true;
 }
 
 bool DataLoading::LoadTarget(const QString& fileName, int solutionIndex, const SeriesRead& read) {
     if (!(read ? read() : ReadTarget(main_.State(), main_.EngineView(), fileName.toStdString()))) return false;
     sources_.TargetFrom(fileName, solutionIndex);
+    main_.Status().Confirm(QString("Target loaded: %1 (%2 samples)")
+                               .arg(QFileInfo(fileName).fileName())
+                               .arg(main_.State().targetTimes.size()));
     return true;
 }
 
@@ -90,7 +100,19 @@ bool DataLoading::LoadTimeModel(const QString& fileName, const SeriesRead& read)
     if (!(read ? read() : ReadTimeModel(main_.State(), main_.EngineView(), fileName.toStdString()))) return false;
     sources_.TimeModelFrom(fileName);
     main_.Project().MarkSaved();
+    main_.Project().ForgetProjectFile();
     main_.TimeModel().Chart()->ResetZoom();
+    const WorkingState& state = main_.State();
+    // Loaded as it is, but a model whose ages go backwards cannot be aligned
+    // there: said at once, and it stays said until something else is.
+    const std::string order = DecreasingAgesWarning(state.tieDepths, state.tieTimes);
+    if (!order.empty()) {
+        main_.Status().ShowState(QString::fromStdString(order));
+    } else {
+        main_.Status().Confirm(QString("Time model loaded: %1 (%2 tie points)")
+                                   .arg(QFileInfo(fileName).fileName())
+                                   .arg(state.tieDepths.size()));
+    }
     return true;
 }
 

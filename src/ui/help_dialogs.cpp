@@ -46,6 +46,18 @@ QString ShortcutsHtml(const QList<QAction*>& actions) {
         html += "<tr><td><b>" + keys.join(" or ").toHtmlEscaped() + "</b></td><td>" + name.toHtmlEscaped() +
                 "</td></tr>";
     }
+    html += "</table><p><b>In the tie-point table</b> (the \"Tie points\" mode):</p><table cellpadding='3'>";
+    const char* const table[][2] = {
+        {"F2", "Edit the selected cell (or double-click it)"},
+        {"Ctrl+C", "Copy the selected cells as tab-separated text"},
+        {"Ctrl+V", "Paste depth and age pairs (from a spreadsheet or text)"},
+        {"Ctrl+A", "Select the whole table"},
+        {"Delete", "Delete the selected tie point"},
+        {"Shift+drag", "Drag a tie point along one axis only (time-model chart)"},
+    };
+    for (const auto& row : table) {
+        html += QString("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(row[0], QString(row[1]).toHtmlEscaped());
+    }
     html += "</table><p>On the charts: the mouse wheel zooms across, Ctrl+wheel up and down; drag to pan; "
             "double-click to show the whole chart again. Files dropped on the main window are loaded.</p>";
     return html;

@@ -200,6 +200,8 @@ void LumboChart::Refresh() {
             anyPoints = curve && curve != marks_ && curve->dataCount() > 0;
         }
         legend->setVisible(anyPoints);
+        // Above the plot the legend is as wide as its entries, no wider.
+        if (legendRow_) legend->setMaximumSize(legend->minimumOuterSizeHint());
     }
     replot(QCustomPlot::rpQueuedReplot);
 }
@@ -288,8 +290,31 @@ void LumboChart::AddUnderPlot(QCPLayoutElement* element) {
 }
 
 void LumboChart::SetLegendCorner(Qt::Alignment corner, bool stacked) {
+    if (legendRow_) return;
     axisRect()->insetLayout()->setInsetAlignment(0, corner);
     legend->setFillOrder(stacked ? QCPLegend::foRowsFirst : QCPLegend::foColumnsFirst);
+}
+
+void LumboChart::PutLegendAbovePlot() {
+    if (legendRow_) return;
+    axisRect()->insetLayout()->take(legend);
+    axisRect()->insetLayout()->simplify();
+    int row = 0;
+    for (int r = 0; r < plotLayout()->rowCount(); ++r) {
+        if (plotLayout()->element(r, 0) == axisRect()) row = r;
+    }
+    plotLayout()->insertRow(row);
+    legendRow_ = new QCPLayoutGrid;
+    plotLayout()->addElement(row, 0, legendRow_);
+    plotLayout()->setRowStretchFactor(row, 0.001);
+    legendRow_->setMargins(QMargins(0, 2, 0, 0));
+    legendRow_->addElement(0, 0, new QCPLayoutElement(this));
+    legendRow_->addElement(0, 1, legend);
+    legendRow_->addElement(0, 2, new QCPLayoutElement(this));
+    legendRow_->setColumnStretchFactors({1, 0.001, 1});
+    legend->setSizeConstraintRect(QCPLayoutElement::scrOuterRect);
+    legend->setFillOrder(QCPLegend::foColumnsFirst);
+    legend->setMaximumSize(legend->minimumOuterSizeHint());
 }
 
 QString LumboChart::ReadoutAt(const QPointF& pixel) const {
@@ -370,7 +395,8 @@ void LumboChart::leaveEvent(QEvent* event) {
 
 void LumboChart::UpdateTickCount() {
     const int width = axisRect() ? axisRect()->width() : this->width();
-    xAxis->ticker()->setTickCount(std::max(2, width / std::max(1, maxMarkSpacing_)));
+    // Never fewer than three marks: a narrow chart still shows its scale.
+    xAxis->ticker()->setTickCount(std::max(3, width / std::max(1, maxMarkSpacing_)));
 }
 
 }  // namespace lumbo

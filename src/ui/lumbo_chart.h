@@ -78,6 +78,10 @@ public:
     void AddUnderPlot(QCPLayoutElement* element);
     // Where the legend sits inside the plot (top right unless told).
     void SetLegendCorner(Qt::Alignment corner, bool stacked);
+    // The legend in a row of its own just above the plot, centred, so that
+    // it covers none of the data (on screen and in exports).
+    void PutLegendAbovePlot();
+    bool LegendAbovePlot() const { return legendRow_ != nullptr; }
 
     // Text for the status bar at a chart position (x, y in axis units).
     void SetReadout(std::function<QString(double x, double y)> readout) { readout_ = std::move(readout); }
@@ -112,6 +116,7 @@ private:
     double lo_ = 0, hi_ = 0;
     QBrush backgroundBrush_;
     bool legendWanted_ = false;
+    QCPLayoutGrid* legendRow_ = nullptr;  // holds the legend when it is above the plot
     bool keepsUserZoom_ = false;
     bool userZoomed_ = false;
     QPoint pressPos_;

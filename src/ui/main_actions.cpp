@@ -24,6 +24,25 @@ QList<QAction*> MainActions::WithShortcuts() const {
     return all;
 }
 
+namespace {
+
+void CollectShortcuts(const QMenu* menu, QList<QAction*>& all) {
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) CollectShortcuts(a->menu(), all);
+        else if (!a->shortcuts().isEmpty() && !all.contains(a)) all << a;
+    }
+}
+
+}  // namespace
+
+QList<QAction*> EveryShortcutAction(const QMenuBar* bar) {
+    QList<QAction*> all;
+    for (QAction* top : bar->actions()) {
+        if (top->menu()) CollectShortcuts(top->menu(), all);
+    }
+    return all;
+}
+
 MainActions BuildMainActions(MainWindow& w, QToolBar* alignmentBar) {
     MainActions a;
     a.project = w.menuBar()->addMenu("&Project");
@@ -59,7 +78,7 @@ MainActions BuildMainActions(MainWindow& w, QToolBar* alignmentBar) {
     a.fileFormats = a.help->addAction("&File formats");
     a.help->addSeparator();
     a.about = a.help->addAction("&About Lumbo");
-    QObject::connect(a.shortcuts, &QAction::triggered, &w, [&w] { ShowShortcuts(&w, w.Actions().WithShortcuts()); });
+    QObject::connect(a.shortcuts, &QAction::triggered, &w, [&w] { ShowShortcuts(&w, EveryShortcutAction(w.menuBar())); });
     QObject::connect(a.fileFormats, &QAction::triggered, &w, [&w] { ShowFileFormats(&w); });
     QObject::connect(a.about, &QAction::triggered, &w, [&w] { ShowAbout(&w); });
     return a;

@@ -7,6 +7,7 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class QToolBar;
 
 namespace lumbo {
@@ -24,6 +25,10 @@ struct MainActions {
     // Every action that has a shortcut, in menu order, the Project menu's too.
     QList<QAction*> WithShortcuts() const;
 };
+
+// Every action with a shortcut in every menu of the bar (sub-menus too), in
+// menu order, each once: what "Keyboard shortcuts" lists.
+QList<QAction*> EveryShortcutAction(const QMenuBar* bar);
 
 // The "Project" menu (the project's commands, then "Quit"), "Alignment" (the
 // run's commands, then navigation; "Align all sub-models" also on

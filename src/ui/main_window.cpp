@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -67,20 +69,30 @@ MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
     project_ = std::make_unique<ProjectCommands>(*this);
     runs_ = std::make_unique<RunController>(*this);
 
+    // The pages on the left, the time-model column on the right, a handle
+    // between them. The pages scroll when the window is smaller than they
+    // are; the time-model column with its navigation stays in view.
     auto* central = new QWidget(this);
     auto* columns = new QHBoxLayout(central);
     columns->setContentsMargins(20, 20, 20, 20);
-    columns->setSpacing(16);
-    pages_ = new QTabWidget(central);
+    columns_ = new QSplitter(Qt::Horizontal, central);
+    columns_->setObjectName("columnSplitter");
+    columns_->setHandleWidth(16);
+    pages_ = new QTabWidget;
     pages_->setObjectName("pages");
-    pages_->addTab(BuildDataPage(), "Data");
-    pages_->addTab(BuildDtwPage(), "DTW");
+    pages_->addTab(Scrolling(BuildDataPage()), "Data");
+    pages_->addTab(Scrolling(BuildDtwPage()), "DTW");
     pages_->setCurrentIndex(0);
-    columns->addWidget(pages_, 1);
-    timeModel_ = new TimeModelPanel(*this, central);
-    columns->addWidget(timeModel_, 0);
-
-    // The window scrolls when it is smaller than its content.
+    columns_->addWidget(pages_);
+    timeModel_ = new TimeModelPanel(*this, columns_);
+    columns_->addWidget(timeModel_);
+    columns_->setCollapsible(0, true);
+    columns_->setCollapsible(1, false);
+    columns_->setStretchFactor(0, 1);
+    columns_->setStretchFactor(1, 0);
+    columns->addWidget(columns_);
+    // Narrower than the time-model column and a sliver of the pages, the
+    // whole window scrolls.
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(central);
     scroll->setWidgetResizable(true);
@@ -149,23 +161,46 @@ QWidget* MainWindow::BuildDataPage() {
 QWidget* MainWindow::BuildDtwPage() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    settings_ = new SettingsPanel(state_, *view_, [this] { return runs_->Running(); }, page);
-    layout->addWidget(settings_);
+    // The settings and commands above, the colour maps below, a handle
+    // between them: dragged up (to the top, the controls fold away) the maps
+    // get the room.
+    dtwSplitter_ = new QSplitter(Qt::Vertical, page);
+    dtwSplitter_->setObjectName("dtwSplitter");
+    auto* controls = new QWidget;
+    controls->setObjectName("dtwControls");
+    auto* top = new QVBoxLayout(controls);
+    top->setContentsMargins(0, 0, 0, 0);
+    settings_ = new SettingsPanel(state_, *view_, [this] { return runs_->Running(); }, controls);
+    top->addWidget(settings_);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(runs_->BuildRunButton(page));
-    buttons->addWidget(runs_->BuildStopButton(page));
-    buttons->addWidget(project_->BuildSaveResultButton(page));
+    buttons->addWidget(runs_->BuildRunButton(controls));
+    buttons->addWidget(runs_->BuildStopButton(controls));
+    buttons->addWidget(project_->BuildSaveResultButton(controls));
     buttons->addStretch(1);
-    layout->addLayout(buttons);
-    layout->addWidget(quality_->BuildDtwCommands(page));
-    layout->addWidget(quality_->BuildDiagnosticsPanel(page));
+    top->addLayout(buttons);
+    top->addWidget(quality_->BuildDtwCommands(controls));
+    top->addWidget(quality_->BuildDiagnosticsPanel(controls));
+    dtwSplitter_->addWidget(controls);
 
-    matrices_ = new MatrixCharts(state_, *view_, page);
-    layout->addWidget(matrices_, 1);
+    matrices_ = new MatrixCharts(state_, *view_, dtwSplitter_);
+    dtwSplitter_->addWidget(matrices_);
+    dtwSplitter_->setCollapsible(0, true);
+    dtwSplitter_->setCollapsible(1, false);
+    dtwSplitter_->setStretchFactor(0, 0);
+    dtwSplitter_->setStretchFactor(1, 1);
+    layout->addWidget(dtwSplitter_, 1);
     layout->addWidget(runs_->BuildProgressBar(page));
     layout->addWidget(runs_->BuildRunInfo(page));
     return page;
+}
+
+QWidget* MainWindow::Scrolling(QWidget* page) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    return scroll;
 }
 
 void MainWindow::BuildMenus() {
@@ -235,6 +270,16 @@ void MainWindow::UpdateCommandStates() {
     matrices_->Sync();
     quality_->Sync();
     import_->Sync();
+    timeModel_->Sync();
+    ShowTitle();
+}
+
+void MainWindow::ShowTitle() {
+    const QString program = QString("Lumbo, v ") + kLumboVersion;
+    const QString project = project_->ProjectFile();
+    // The project's name, marked while the windows hold what it does not.
+    setWindowTitle(project.isEmpty() ? program : QFileInfo(project).fileName() + "[*] - " + program);
+    setWindowModified(!project.isEmpty() && project_->ResultsUnsaved());
 }
 
 void MainWindow::TiePointsEdited(const QString& what) {

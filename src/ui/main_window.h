@@ -25,6 +25,7 @@
 #include "ui/main_actions.h"
 #include "ui/matrix_run.h"
 
+class QSplitter;
 class QTabWidget;
 class QToolBar;
 
@@ -74,6 +75,10 @@ public:
     FileChooser& Files() { return *files_; }
     StatusLine& Status() { return *status_; }
     const MainActions& Actions() const { return actions_; }
+    // The handles between the pages and the time-model column, and between
+    // the "DTW" page's controls and its colour maps.
+    QSplitter* ColumnSplitter() const { return columns_; }
+    QSplitter* DtwSplitter() const { return dtwSplitter_; }
     bool RunInProgress() const;
 
     // Replaceable for tests: the file dialogs (an empty name is a cancel) and
@@ -120,6 +125,9 @@ public:
     // loaded, the matrix charts' captions; nothing while a run owns the
     // working state.
     void UpdateCommandStates();
+    // "core7.lumbo[*] - Lumbo, v ..." while a project is shown, the mark
+    // while it holds less than the windows do.
+    void ShowTitle();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -129,6 +137,7 @@ protected:
 private:
     QWidget* BuildDataPage();
     QWidget* BuildDtwPage();
+    static QWidget* Scrolling(QWidget* page);
     void BuildMenus();
     void LabelCharts();
 
@@ -149,6 +158,7 @@ private:
     MatrixCharts* matrices_ = nullptr;
     TimeModelPanel* timeModel_ = nullptr;
     QTabWidget* pages_ = nullptr;
+    QSplitter *columns_ = nullptr, *dtwSplitter_ = nullptr;
     QToolBar* alignmentBar_ = nullptr;
     QMessageBox::Icon messageIcon_ = QMessageBox::Warning;
     QString messageAdvice_;

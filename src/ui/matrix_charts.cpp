@@ -1,8 +1,10 @@
 #include "ui/matrix_charts.h"
 
 #include <QHBoxLayout>
+#include <QSplitter>
 
 #include "align/cell_provider.h"
+#include "ui/cased_curve.h"
 #include "ui/chart_labels.h"
 #include "ui/lumbo_chart.h"
 #include "ui/matrix_color_map.h"
@@ -28,13 +30,20 @@ MatrixCharts::MatrixCharts(WorkingState& state, QtView& view, QWidget* parent)
             return SampleCoordinate(state_, MatrixKind::D, lo, hi, centre, exact);
         },
         [this](const std::vector<double>& keys) { return PrepareSamples(state_, MatrixKind::D, keys, 10000000); });
-    QPen white(Qt::white, 1);
-    costPath_ = cost_->AddLineSeries(white);
-    accumulatedPath_ = accumulated_->AddLineSeries(white);
-    auto* charts = new QHBoxLayout(this);
-    charts->setContentsMargins(0, 0, 0, 0);
-    charts->addWidget(cost_, 1);
-    charts->addWidget(accumulated_, 1);
+    // White as it always was, with a dark casing that keeps it visible over
+    // the light colours of the scale.
+    const QPen white(Qt::white, 1), casing(QColor(25, 25, 25), 3);
+    costPath_ = AddCasedLine(*cost_, white, casing);
+    accumulatedPath_ = AddCasedLine(*accumulated_, white, casing);
+    // Side by side, the user dragging the handles between them.
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName("matrixSplitter");
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(cost_);
+    splitter_->addWidget(accumulated_);
+    layout->addWidget(splitter_);
     cost_->setMinimumHeight(230);
     accumulated_->setMinimumHeight(230);
 
@@ -51,7 +60,11 @@ MatrixCharts::MatrixCharts(WorkingState& state, QtView& view, QWidget* parent)
     bind.Bind(ColorMapId::AccumulatedCostMap, accumulated_, accumulatedMap_);
 }
 
-void MatrixCharts::AddBeside(QWidget* map) { static_cast<QHBoxLayout*>(layout())->addWidget(map, 1); }
+void MatrixCharts::AddBeside(QWidget* map) {
+    splitter_->addWidget(map);
+    // Equal shares to begin with.
+    splitter_->setSizes(QList<int>(splitter_->count(), 1000));
+}
 
 void MatrixCharts::Label(const AxisUnits& units) {
     LabelMatrixChart(*cost_, *costMap_, "Cost matrix", "local cost", run_, units);

@@ -11,6 +11,8 @@
 
 class QCPCurve;
 
+class QSplitter;
+
 namespace lumbo {
 
 class LumboChart;
@@ -21,6 +23,8 @@ class MatrixCharts : public QWidget {
     Q_OBJECT
 public:
     MatrixCharts(WorkingState& state, QtView& view, QWidget* parent);
+    // The handles between the maps (their positions are remembered).
+    QSplitter* Splitter() const { return splitter_; }
 
     // Axis titles and read-outs in the units given.
     void Label(const AxisUnits& units);
@@ -50,6 +54,7 @@ private:
     LumboChart *cost_, *accumulated_;
     MatrixColorMap *costMap_, *accumulatedMap_;
     QCPCurve *costPath_, *accumulatedPath_;
+    QSplitter* splitter_ = nullptr;
     MatrixRun run_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
 #include "ui/qt_view.h"
+#include "ui/recent_projects.h"
 #include "ui/status_line.h"
 #include "ui/time_model_panel.h"
 
@@ -32,6 +34,10 @@ QPushButton* ProjectCommands::BuildSaveResultButton(QWidget* parent) {
 
 void ProjectCommands::AddTo(QMenu* project) {
     OpenAction = project->addAction("&Open");
+    recentMenu_ = project->addMenu("Open &recent");
+    recentMenu_->setObjectName("recentProjectsMenu");
+    connect(recentMenu_, &QMenu::aboutToShow, this, [this] { RefreshRecentMenu(); });
+    RefreshRecentMenu();
     SaveAsAction = project->addAction("&Save as...");
     project->addSeparator();
     SaveChartsAction = project->addAction("Save all &charts...");
@@ -64,7 +70,42 @@ void ProjectCommands::OpenProjectFile(const QString& fileName) {
     main_.TimeModel().Chart()->ResetZoom();
     main_.Loading().ProjectOpened(fileName);
     unsaved_ = false;
+    projectFile_ = fileName;
+    RecentProjects().Add(fileName);
     main_.Status().Confirm("Project opened: " + fileName);
+}
+
+void ProjectCommands::RefreshRecentMenu() {
+    recentMenu_->clear();
+    const QStringList files = RecentProjects().Files();
+    for (const QString& file : files) {
+        QAction* open = recentMenu_->addAction(QFileInfo(file).fileName() + "  (" + QFileInfo(file).path() + ")");
+        open->setData(file);
+        connect(open, &QAction::triggered, this, [this, file] { OpenRecent(file); });
+    }
+    if (!files.isEmpty()) recentMenu_->addSeparator();
+    QAction* clear = recentMenu_->addAction("Clear the list");
+    clear->setEnabled(!files.isEmpty());
+    connect(clear, &QAction::triggered, this, [this] {
+        RecentProjects().Clear();
+        RefreshRecentMenu();
+    });
+    recentMenu_->setEnabled(!main_.RunInProgress());
+}
+
+void ProjectCommands::OpenRecent(const QString& fileName) {
+    if (main_.RunInProgress()) return;
+    if (!QFileInfo::exists(fileName)) {
+        RecentProjects().Remove(fileName);
+        RefreshRecentMenu();
+        main_.showMessage("The project " + fileName +
+                          " no longer exists (moved, renamed or deleted): it was taken off the list of recent projects.");
+        return;
+    }
+    main_.Guarded([this, fileName] {
+        OpenProjectFile(fileName);
+        main_.Plots().ShowPlots();
+    });
 }
 
 void ProjectCommands::SaveProjectClicked() { SaveProjectWithDialog(); }
@@ -75,6 +116,8 @@ bool ProjectCommands::SaveProjectWithDialog() {
     if (name.isEmpty() || main_.RefusedSave(name, "project")) return false;
     if (!SaveProject(main_.State(), main_.EngineView(), name.toStdString())) return false;
     unsaved_ = false;
+    projectFile_ = name;
+    RecentProjects().Add(name);
     main_.Status().Confirm("Project saved to " + name);
     return true;
 }

@@ -2,8 +2,8 @@
 // The project's commands: "Open" (Ctrl+O) and "Save as..." (Ctrl+S) a
 // project file, "Save result..." (Ctrl+Shift+S, also the "DTW" page's
 // "SaveToFile"), "Save all charts..." (every chart of both windows as PNG,
-// PDF and SVG), and the question before closing with results no saved
-// project holds.
+// PDF and SVG), "Open recent" (the projects opened or saved lately), and
+// the question before closing with results no saved project holds.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -47,6 +47,17 @@ public:
     bool ResultsUnsaved() const { return unsaved_; }
     void MarkUnsaved() { unsaved_ = true; }
     void MarkSaved() { unsaved_ = false; }
+    // The project file the windows show (opened or saved), empty when none
+    // is or when data or a time model was loaded since.
+    QString ProjectFile() const { return projectFile_; }
+    void ForgetProjectFile() { projectFile_.clear(); }
+
+    // "Open recent": the menu lists the recent projects; one that no longer
+    // exists is taken off the list with a message.
+    QMenu* RecentMenu() const { return recentMenu_; }
+    void RefreshRecentMenu();
+    void OpenRecent(const QString& fileName);
+
     // Asked when the main window closes: true when it may close (nothing
     // unsaved, the user discarded it, or saved it).
     bool MayClose();
@@ -58,6 +69,8 @@ private:
 
     MainWindow& main_;
     QPushButton* saveResult_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QString projectFile_;
     bool unsaved_ = false;
 };
 

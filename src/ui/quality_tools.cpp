@@ -225,7 +225,14 @@ void QualityTools::SweepClick() {
 }
 
 void QualityTools::ShowBand() {
-    if (!sweep_ || !sweep_->HasResult()) return;
+    if (!sweep_) return;
+    if (sweep_->Result().cancelled) {
+        // What an earlier sweep said no longer stands for the last one.
+        main_.Status().ShowState(QString("Sweep cancelled: %1 settings finished, no recommendation")
+                                     .arg(sweep_->Result().settings.size()));
+        return;
+    }
+    if (!sweep_->HasResult()) return;
     // A sweep of a model that is no longer loaded draws nothing.
     if (sweepModel_ != ModelFingerprint()) return;
     band_->Show(sweep_->Spread());

@@ -1,7 +1,10 @@
 #include "ui/status_line.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "core/view.h"
 #include "ui/lumbo_chart.h"
@@ -22,14 +25,36 @@ QString StoppedAtText(int row, int rows) { return QString("Stopped at target row
 StatusLine::StatusLine(QStatusBar* bar) : QObject(bar), bar_(bar), readout_(new QLabel(bar)) {
     readout_->setObjectName("HoverReadout");
     readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    readout_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar_->addPermanentWidget(readout_);
+    bar_->installEventFilter(this);
+}
+
+int StatusLine::ReadoutWidthLimit() const { return bar_->width() * 2 / 5; }
+
+bool StatusLine::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == bar_ && event->type() == QEvent::Resize) FitReadout();
+    return QObject::eventFilter(watched, event);
+}
+
+void StatusLine::FitReadout() {
+    const int limit = ReadoutWidthLimit();
+    const QFontMetrics metrics(readout_->font());
+    const QString shown = metrics.elidedText(readoutText_, Qt::ElideRight, limit);
+    readout_->setText(shown);
+    readout_->setToolTip(shown == readoutText_ ? QString() : readoutText_);
+    const int width = std::min(limit, metrics.horizontalAdvance(shown) + 8);
+    readout_->setFixedWidth(readoutText_.isEmpty() ? 0 : width);
 }
 
 void StatusLine::ShowState(const QString& text) { bar_->showMessage(text); }
 
 void StatusLine::Confirm(const QString& text) { bar_->showMessage(text, 10000); }
 
-void StatusLine::ShowReadout(const QString& text) { readout_->setText(text); }
+void StatusLine::ShowReadout(const QString& text) {
+    readoutText_ = text;
+    FitReadout();
+}
 
 void StatusLine::Follow(LumboChart* chart) {
     connect(chart, &LumboChart::HoverText, this, &StatusLine::ShowReadout);
@@ -38,6 +63,6 @@ void StatusLine::Follow(LumboChart* chart) {
 
 QString StatusLine::Message() const { return bar_->currentMessage(); }
 
-QString StatusLine::Readout() const { return readout_->text(); }
+QString StatusLine::Readout() const { return readoutText_; }
 
 }  // namespace lumbo

@@ -1,7 +1,9 @@
 #pragma once
 // A window's status bar: on the left the run's stage, where a stopped run
 // stopped, and confirmations of saved files (for a while); on the right the
-// read-out of the chart under the mouse.
+// read-out of the chart under the mouse. The read-out takes at most two
+// fifths of the bar, shortened with an ellipsis (its whole text in its tool
+// tip), so that it never covers the message.
 #include <QObject>
 #include <QString>
 
@@ -34,10 +36,19 @@ public:
     QString Message() const;
     QString Readout() const;
     QStatusBar* Bar() const { return bar_; }
+    // The widest the read-out may be in the bar as it is now.
+    int ReadoutWidthLimit() const;
+    QLabel* ReadoutLabel() const { return readout_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FitReadout();
+
     QStatusBar* bar_;
     QLabel* readout_;
+    QString readoutText_;
 };
 
 }  // namespace lumbo

@@ -387,6 +387,10 @@ void TiePointEditor::OnPasted(const QString& text, int index, int column, bool w
     Select(-1);
 }
 
+QPointF TiePointEditor::DragTo(const LumboChart& chart, const QPointF& pos, Qt::KeyboardModifiers modifiers) const {
+    return DraggedPosition(chart, dragStart_, pressPos_, pos, modifiers.testFlag(Qt::ShiftModifier));
+}
+
 bool TiePointEditor::eventFilter(QObject* watched, QEvent* event) {
     auto* chart = qobject_cast<LumboChart*>(watched);
     if (!chart || !modeOn_ || Locked()) return false;
@@ -407,6 +411,8 @@ bool TiePointEditor::eventFilter(QObject* watched, QEvent* event) {
         // Holding a tie point: the chart does not pan.
         Select(hit);
         dragged_ = hit;
+        const TiePoints points = CurrentTiePoints(main_.State());
+        dragStart_ = QPointF(points.depths[static_cast<size_t>(hit)], points.ages[static_cast<size_t>(hit)]);
         dragMoved_ = false;
         return true;
     }
@@ -415,7 +421,7 @@ bool TiePointEditor::eventFilter(QObject* watched, QEvent* event) {
         if (dragged_ < 0 || chart != main_.TimeModel().Chart()) return false;
         dragMoved_ = dragMoved_ || moved;
         if (dragMoved_) {
-            const QPointF at = PickedPosition(*chart, pos);
+            const QPointF at = DragTo(*chart, pos, mouse->modifiers());
             marks_->ShowDragged(dragged_, at.x(), at.y());
             marks_->Replot();
         }
@@ -427,7 +433,7 @@ bool TiePointEditor::eventFilter(QObject* watched, QEvent* event) {
         const int index = dragged_;
         dragged_ = -1;
         if (dragMoved_ || moved) {
-            const QPointF at = PickedPosition(*chart, pos);
+            const QPointF at = DragTo(*chart, pos, mouse->modifiers());
             MoveTiePoint(index, at.x(), at.y());
         }
         return true;

@@ -89,6 +89,8 @@ private:
     // with its three files (its time model is the driver's).
     bool Locked() const;
     void OnClick(LumboChart* chart, const QPointF& pos);
+    // Where the dragged tie point lands with the mouse at `pos`.
+    QPointF DragTo(const LumboChart& chart, const QPointF& pos, Qt::KeyboardModifiers modifiers) const;
     void OnCellEdited(int index, int column, const QString& text);
     void OnPasted(const QString& text, int index, int column, bool wholeTable);
     void ShowState();
@@ -107,6 +109,7 @@ private:
     LumboChart* pressChart_ = nullptr;
     QPointF pressPos_;
     int dragged_ = -1;
+    QPointF dragStart_;  // the dragged tie point's (depth, age) when the button went down
     bool dragMoved_ = false;
     Widening widening_;  // what turning the mode on did to the two windows
 };

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/age_order.h"
 #include "core/navigation.h"
 #include "ui/button_action.h"
 #include "ui/form_widgets.h"
@@ -28,6 +29,11 @@ TimeModelPanel::TimeModelPanel(MainWindow& main, QWidget* parent) : QWidget(pare
     counter->addWidget(count_);
     counter->addStretch(1);
     layout->addLayout(counter);
+    ageOrder_ = MakeLabel("ageOrderWarning", "", this);
+    ageOrder_->setWordWrap(true);
+    ageOrder_->setStyleSheet("color: #b00000;");
+    ageOrder_->hide();
+    layout->addWidget(ageOrder_);
 
     auto* nav = new QHBoxLayout;
     previous_ = MakeButton("previousButton", "<<Previous", this);
@@ -70,6 +76,15 @@ void TimeModelPanel::AddTo(QMenu* alignment) {
     NextAction = ActionPressing(alignment, "&Next sub-model", next_, {QKeySequence(Qt::Key_PageDown)});
     FullExtentAction = ActionPressing(alignment, "Show &full extent", fullExtent_);
 }
+
+void TimeModelPanel::Sync() {
+    const WorkingState& state = main_.State();
+    const QString warning = QString::fromStdString(DecreasingAgesWarning(state.tieDepths, state.tieTimes));
+    ageOrder_->setText(warning.isEmpty() ? QString() : warning + ": no sub-model between them can be aligned.");
+    ageOrder_->setVisible(!warning.isEmpty());
+}
+
+QString TimeModelPanel::AgeOrderWarning() const { return ageOrder_->isHidden() ? QString() : ageOrder_->text(); }
 
 void TimeModelPanel::PreviousClicked() { PreviousSubModel(main_.State(), main_.EngineView()); }
 

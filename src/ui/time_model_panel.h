@@ -30,6 +30,11 @@ public:
     void NextClicked();        // "Next>>"
     void FullExtentClicked();  // "Show Full Extent"
 
+    // The warning under the counter follows the tie points: shown while the
+    // ages decrease somewhere down-core.
+    void Sync();
+    QString AgeOrderWarning() const;
+
     // The time-model chart, for what is drawn over it (tie-point marks, the
     // sensitivity band) and its labels.
     LumboChart* Chart() const { return chart_; }
@@ -40,7 +45,7 @@ public:
 
 private:
     MainWindow& main_;
-    QLabel *number_, *count_;
+    QLabel *number_, *count_, *ageOrder_;
     QPushButton *previous_, *next_, *fullExtent_;
     LumboChart* chart_;
     QCPCurve *ageDepth_, *tiePoints_;

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "align/run_alignment.h"
+#include "core/navigation.h"
 #include "quality/run_from_controls.h"
 #include "core/controls.h"
 #include "quality/refusal_advice.h"
@@ -100,6 +101,26 @@ TEST_F(RefusalAdviceRun, CorrelationWindowAdviceSaysWhatTheProgramDoes) {
     EXPECT_EQ(s.view.messages, std::vector<std::string>{"For correlation, Window length must be > 1"});
     EXPECT_NE(s.view.advice[0].find("Window length becomes 10"), std::string::npos);
     EXPECT_EQ(s.view.Text(Control::WindowLength), "10");
+}
+
+// Ages that go backwards down-core: the refusal keeps its message and its
+// advice, and the advice first says where the ages decrease.
+TEST(RefusalAdviceAgeOrder, AdviceStartsWithTheTiePointsWhoseAgesDecrease) {
+    LoadedState s;
+    s.Load(SeriesText(20, 0, 1, [](double x) { return std::sin(x); }), SeriesText(101, 0, 0.1, [](double x) { return std::sin(x); }),
+           "0 0\n10 6\n19 4\n");
+    s.view.SetText(Control::DataInterval, "1");
+    s.view.SetText(Control::MinRate, "1");
+    s.view.SetText(Control::MaxRate, "4");
+    NextSubModel(s.state, s.view);
+    ASSERT_EQ(s.state.currentSubModel, 2);
+    ASSERT_EQ(RunFromControls(s.state, s.view), RunOutcome::Refused);
+    ASSERT_EQ(s.view.advice.size(), 1u);
+    const std::string advice = s.view.advice[0];
+    EXPECT_EQ(advice.rfind("The ages decrease between tie points 2 and 3 (age 6 at depth 10, age 4 at depth 19); ", 0), 0u)
+        << advice;
+    // What the refusal itself needs is still said after it.
+    EXPECT_NE(advice.find("the second column of the time model must increase"), std::string::npos) << advice;
 }
 
 TEST(RefusalAdviceText, NoneGivesNoAdvice) {

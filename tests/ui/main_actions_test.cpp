@@ -136,7 +136,9 @@ TEST_F(Keyboard, HelpShowsTheShortcutsTheFileFormatsAndTheVersion) {
     ASSERT_NE(shortcuts, nullptr);
     const QString keys = shortcuts->toPlainText();
     for (const char* expected : {"Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+R or F5", "Ctrl+Shift+R", "Esc", "PgUp",
-                                 "PgDown", "Ctrl+Q", "Run", "Align all sub-models", "Stop", "Next sub-model"}) {
+                                 "PgDown", "Ctrl+Q", "Run", "Align all sub-models", "Stop", "Next sub-model",
+                                 // the tie-point mode's and its table's keys
+                                 "Ctrl+Z", "Ctrl+Shift+Z", "Delete", "F2", "Ctrl+C", "Ctrl+V", "Ctrl+A"}) {
         EXPECT_TRUE(keys.contains(expected)) << expected << " in " << keys.toStdString();
     }
     shortcuts->window()->close();

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -81,20 +82,21 @@ protected:
     static double PixelWidth(LumboChart* chart) { return std::fabs(chart->xAxis->pixelToCoord(1) - chart->xAxis->pixelToCoord(0)); }
     static double PixelHeight(LumboChart* chart) { return std::fabs(chart->yAxis->pixelToCoord(1) - chart->yAxis->pixelToCoord(0)); }
 
-    static void Mouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+    static void Mouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButtons held,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QMouseEvent event(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          held, Qt::NoModifier);
+                          held, modifiers);
         QApplication::sendEvent(w, &event);
     }
     static void Click(LumboChart* chart, QPointF at) {
         Mouse(chart, QEvent::MouseButtonPress, at, Qt::LeftButton);
         Mouse(chart, QEvent::MouseButtonRelease, at, Qt::NoButton);
     }
-    static void Drag(LumboChart* chart, QPointF from, QPointF to) {
-        Mouse(chart, QEvent::MouseButtonPress, from, Qt::LeftButton);
-        Mouse(chart, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-        Mouse(chart, QEvent::MouseMove, to, Qt::LeftButton);
-        Mouse(chart, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    static void Drag(LumboChart* chart, QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Mouse(chart, QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+        Mouse(chart, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton, modifiers);
+        Mouse(chart, QEvent::MouseMove, to, Qt::LeftButton, modifiers);
+        Mouse(chart, QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
     }
     void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         w->activateWindow();
@@ -187,6 +189,29 @@ TEST_F(TiePointMode, DragsATiePointAndRefusesADragPastItsNeighbour) {
     Key(main.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(state.tieDepths[3], 30.73);
     EXPECT_EQ(state.tieTimes[3], 750.1);
+}
+
+// Only the coordinate the mouse moved along changes: a vertical drag keeps
+// the depth as it was typed (30.73, not 30.7 rounded to a pixel), and with
+// Shift a slanting drag keeps to the axis it moved further along.
+TEST_F(TiePointMode, ADragChangesOnlyTheCoordinateThatMoved) {
+    LumboChart* chart = Chart(ChartId::TimeModelChart);
+    ModeOn();
+    // About 100 ka up, 4 m across: inside the neighbours' ages and depths.
+    const double up = std::max(3.0, std::round(100 / PixelHeight(chart)));
+    const double across = std::max(3.0, std::round(4 / PixelWidth(chart)));
+    const QPointF at = Pixel(chart, 30.73, 750.1);
+    Drag(chart, at, at + QPointF(0, -up));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    EXPECT_EQ(state.tieDepths[3], 30.73);
+    const double age = state.tieTimes[3];
+    EXPECT_NE(age, 750.1);
+
+    const QPointF now = Pixel(chart, 30.73, age);
+    Drag(chart, now, now + QPointF(across, -across / 3), Qt::ShiftModifier);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    EXPECT_EQ(state.tieTimes[3], age);
+    EXPECT_NEAR(state.tieDepths[3], 30.73 + across * PixelWidth(chart), 2 * PixelWidth(chart));
 }
 
 TEST_F(TiePointMode, SelectsATiePointAndDeletesItWithTheDeleteKey) {

@@ -62,7 +62,10 @@ void AddPlotsLegends(LumboChart& data, QCPCurve* dataCurve, QCPCurve* resampled,
     Name(dataOnTarget, "Data placed on the time axis");
     Name(rateCurve, "Sedimentation rate");
     rate.NonFiniteMarks()->setName("Hiatus (infinite rate)");
-    for (LumboChart* chart : {&data, &dataTarget, &rate}) chart->ShowLegend(QColor(255, 255, 255, 215), Qt::black);
+    for (LumboChart* chart : {&data, &dataTarget, &rate}) {
+        chart->ShowLegend(QColor(255, 255, 255, 215), Qt::black);
+        chart->PutLegendAbovePlot();
+    }
 }
 
 void AddTimeModelLegend(LumboChart& chart, QCPCurve* ageDepth, QCPCurve* tiePoints) {
@@ -70,9 +73,6 @@ void AddTimeModelLegend(LumboChart& chart, QCPCurve* ageDepth, QCPCurve* tiePoin
     Name(tiePoints, "Current sub-model's tie points");
     chart.ShowLegend(QColor(255, 255, 255, 215), Qt::black);
     chart.PutLegendAbovePlot();
-    // Long names: two to a column.
-    chart.legend->setFillOrder(QCPLegend::foRowsFirst);
-    chart.legend->setWrap(2);
 }
 
 void AddMatrixLegendAndColourBar(LumboChart& chart, QCPCurve* path, const MatrixColorMap& map,

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -200,8 +201,6 @@ void LumboChart::Refresh() {
             anyPoints = curve && curve != marks_ && curve->dataCount() > 0;
         }
         legend->setVisible(anyPoints);
-        // Above the plot the legend is as wide as its entries, no wider.
-        if (legendRow_) legend->setMaximumSize(legend->minimumOuterSizeHint());
     }
     replot(QCustomPlot::rpQueuedReplot);
 }
@@ -295,6 +294,19 @@ void LumboChart::SetLegendCorner(Qt::Alignment corner, bool stacked) {
     legend->setFillOrder(stacked ? QCPLegend::foRowsFirst : QCPLegend::foColumnsFirst);
 }
 
+void LumboChart::FitLegendAbovePlot() {
+    // As many entries to a row as the chart's width holds, the legend no
+    // wider than they are.
+    const int room = std::max(1, width() - 8);
+    const int entries = std::max(1, legend->itemCount());
+    for (int perRow = entries; perRow >= 1; --perRow) {
+        legend->setWrap(perRow);
+        legend->setFillOrder(QCPLegend::foColumnsFirst, true);
+        if (legend->minimumOuterSizeHint().width() <= room) break;
+    }
+    legend->setMaximumSize(legend->minimumOuterSizeHint());
+}
+
 void LumboChart::PutLegendAbovePlot() {
     if (legendRow_) return;
     axisRect()->insetLayout()->take(legend);
@@ -313,8 +325,10 @@ void LumboChart::PutLegendAbovePlot() {
     legendRow_->addElement(0, 2, new QCPLayoutElement(this));
     legendRow_->setColumnStretchFactors({1, 0.001, 1});
     legend->setSizeConstraintRect(QCPLayoutElement::scrOuterRect);
-    legend->setFillOrder(QCPLegend::foColumnsFirst);
-    legend->setMaximumSize(legend->minimumOuterSizeHint());
+    // Entries come and go (bands, paths), the chart is resized: fitted anew
+    // before every drawing.
+    connect(this, &QCustomPlot::beforeReplot, this, [this] { FitLegendAbovePlot(); });
+    FitLegendAbovePlot();
 }
 
 QString LumboChart::ReadoutAt(const QPointF& pixel) const {
@@ -397,6 +411,9 @@ void LumboChart::UpdateTickCount() {
     const int width = axisRect() ? axisRect()->width() : this->width();
     // Never fewer than three marks: a narrow chart still shows its scale.
     xAxis->ticker()->setTickCount(std::max(3, width / std::max(1, maxMarkSpacing_)));
+    // Up the side, a number every 30 pixels or so: a low chart's labels do not run into each other.
+    const int height = axisRect() ? axisRect()->height() : this->height();
+    yAxis->ticker()->setTickCount(std::clamp(height / 30, 2, 5));
 }
 
 }  // namespace lumbo

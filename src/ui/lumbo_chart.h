@@ -107,6 +107,7 @@ protected:
 
 private:
     void UpdateTickCount();
+    void FitLegendAbovePlot();
     void ApplyRanges();
     void PlaceMarks();
     bool FiniteValueRange(const QCPRange& keys, QCPRange& values) const;

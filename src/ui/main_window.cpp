@@ -31,6 +31,7 @@
 #include "ui/drop_roles_dialog.h"
 #include "ui/file_chooser.h"
 #include "ui/file_dialogs.h"
+#include "ui/fold_away.h"
 #include "ui/lumbo_chart.h"
 #include "ui/matrix_charts.h"
 #include "ui/plots_window.h"
@@ -101,8 +102,6 @@ MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
     BuildMenus();
     status_ = new StatusLine(statusBar());
     resize(852 + 40, 660 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height() + 40);
-    PlaceSideBySide(*this, plots_);
-    plots_.SetCompanion(this);
     setAcceptDrops(true);
     FileDialogs::StartSession();
 
@@ -141,6 +140,10 @@ MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
     quality_->Attach(actions_.alignment);
     import_->Attach(actions_.project);
     tiePoints_ = std::make_unique<TiePointEditor>(*this, plots_);
+    // Placed once the window has all its bars: placed before the tie-point
+    // tool bar, it grew past the screen's bottom edge.
+    PlaceSideBySide(*this, plots_);
+    plots_.SetCompanion(this);
     UpdateCommandStates();
 }
 
@@ -182,6 +185,7 @@ QWidget* MainWindow::BuildDtwPage() {
     top->addWidget(quality_->BuildDtwCommands(controls));
     top->addWidget(quality_->BuildDiagnosticsPanel(controls));
     dtwSplitter_->addWidget(controls);
+    KeepWholeUntilFolded(controls);
 
     matrices_ = new MatrixCharts(state_, *view_, dtwSplitter_);
     dtwSplitter_->addWidget(matrices_);

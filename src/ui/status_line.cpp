@@ -25,7 +25,6 @@ QString StoppedAtText(int row, int rows) { return QString("Stopped at target row
 StatusLine::StatusLine(QStatusBar* bar) : QObject(bar), bar_(bar), readout_(new QLabel(bar)) {
     readout_->setObjectName("HoverReadout");
     readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    readout_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar_->addPermanentWidget(readout_);
     bar_->installEventFilter(this);
 }
@@ -43,8 +42,7 @@ void StatusLine::FitReadout() {
     const QString shown = metrics.elidedText(readoutText_, Qt::ElideRight, limit);
     readout_->setText(shown);
     readout_->setToolTip(shown == readoutText_ ? QString() : readoutText_);
-    const int width = std::min(limit, metrics.horizontalAdvance(shown) + 8);
-    readout_->setFixedWidth(readoutText_.isEmpty() ? 0 : width);
+    readout_->setMaximumWidth(std::max(0, limit));
 }
 
 void StatusLine::ShowState(const QString& text) { bar_->showMessage(text); }

@@ -43,7 +43,9 @@ void PlaceSideBySide(QWidget& main, QWidget& plots) {
     if (!screen) return;
     // Before a window is first shown its frame is unknown: room for a title bar.
     const QMargins frame(4, 30, 4, 4);
-    const WindowPlan plan = SideBySide(main.size(), plots.size(), screen->availableGeometry(), frame);
+    // The plots window as tall as the main window: its three charts need the height.
+    const QSize plotsSize(plots.width(), std::max(plots.height(), main.height()));
+    const WindowPlan plan = SideBySide(main.size(), plotsSize, screen->availableGeometry(), frame);
     main.resize(plan.main.size());
     main.move(plan.main.topLeft() - QPoint(frame.left(), frame.top()));
     plots.resize(plan.plots.size());

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -111,6 +113,9 @@ TEST_F(Windows, TheStatusBarSaysWhatWasLastDoneAndTheReadoutLeavesTheMessageRoom
     EXPECT_LE(readout->width(), main->Status().Bar()->width() * 2 / 5);
     EXPECT_EQ(main->Status().Readout(), longText);
     EXPECT_EQ(readout->toolTip(), longText);
+    // On the bar's right, inside it, leaving the left three fifths to the message.
+    EXPECT_LE(readout->geometry().right(), main->Status().Bar()->width());
+    EXPECT_GE(readout->x(), main->Status().Bar()->width() * 3 / 5 - 40);  // the size grip and margins
 
     // A cancelled sweep says so, whatever an earlier sweep said.
     Press("Sweep...");
@@ -157,6 +162,18 @@ TEST_F(Windows, ANarrowMainWindowKeepsTheTimeModelColumnAndItsNavigationInView) 
     EXPECT_NE(main->ColumnSplitter(), nullptr);
     EXPECT_NE(main->DtwSplitter(), nullptr);
     EXPECT_TRUE(main->DtwSplitter()->isCollapsible(0));
+}
+
+// Both windows open whole on the screen, a title bar's room left above
+// each: the main window's status bar is not cut off at the bottom.
+TEST_F(Windows, BothWindowsOpenWithinTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    constexpr int titleBar = 30, border = 4;
+    for (QWidget* window : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(plots.get())}) {
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->objectName().toStdString();
+        // With a title bar and borders around it (this platform draws none), still whole.
+        EXPECT_LE(window->height() + titleBar + border, screen.height()) << window->objectName().toStdString();
+    }
 }
 
 // At 1366x768 the plots window gets 480 pixels across: every chart still

@@ -1,7 +1,8 @@
 // lumbo-screenshots: opens both windows, aligns every sub-model of an example
 // set as a user would ("Run", "Next>>", "Run", ...), runs a sub-model in the
 // middle again, presses "Show Full Extent", and saves the result file and PNG
-// pictures of both windows and of every chart into a folder; then runs the
+// pictures of both windows, of the whole screen and of every chart into a
+// folder; then runs the
 // default settings sweep and saves a picture of its dialog beside the main
 // window with the sensitivity band; then the posterior of the sub-model in
 // the middle, its dialog beside the main window and the plots window with
@@ -18,6 +19,7 @@
 #include <QPixmap>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QThread>
@@ -236,6 +238,10 @@ int main(int argc, char** argv) {
     const QString plotsShot = QDir(output).filePath("plots_window.png");
     main.grab().save(mainShot);
     plots.grab().save(plotsShot);
+    // The whole screen: both windows where they opened, to see that they fit.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        screen->grabWindow(0).save(QDir(output).filePath("screen.png"));
+    }
     pages->setCurrentIndex(0);
     app.processEvents();
     main.grab().save(QDir(output).filePath("main_window_data_page.png"));

@@ -29,6 +29,7 @@
 #include "ui/drop_roles_dialog.h"
 #include "ui/file_chooser.h"
 #include "ui/file_dialogs.h"
+#include "ui/linked_cursors.h"
 #include "ui/lumbo_chart.h"
 #include "ui/matrix_charts.h"
 #include "ui/plots_window.h"
@@ -43,6 +44,7 @@
 #include "ui/status_line.h"
 #include "ui/tie_point_editor.h"
 #include "ui/time_model_panel.h"
+#include "ui/whole_core_window.h"
 #include "ui/window_placement.h"
 
 namespace lumbo {
@@ -86,6 +88,7 @@ MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     setCentralWidget(scroll);
+    wholeCore_ = new WholeCoreWindow(*this);
     BuildMenus();
     status_ = new StatusLine(statusBar());
     resize(852 + 40, 660 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height() + 40);
@@ -129,6 +132,7 @@ MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
     quality_->Attach(actions_.alignment);
     import_->Attach(actions_.project);
     tiePoints_ = std::make_unique<TiePointEditor>(*this, plots_);
+    new LinkedCursors(*this, plots_);  // a child of the window
     UpdateCommandStates();
 }
 
@@ -181,6 +185,7 @@ void MainWindow::LabelCharts() {
     LabelTimeModelChart(*timeModel_->Chart(), units_);
     matrices_->Label(units_);
     plots_.Label(units_);
+    if (wholeCore_) wholeCore_->Sync();
 }
 
 void MainWindow::Initialise(int argumentCount, const QString& executableFolder) {
@@ -226,6 +231,7 @@ void MainWindow::AfterCommand() {
     if (runs_->Running()) return;
     if (tiePoints_) tiePoints_->Sync();
     UpdateCommandStates();
+    wholeCore_->Sync();
 }
 
 void MainWindow::UpdateCommandStates() {

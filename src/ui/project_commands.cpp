@@ -21,6 +21,7 @@
 #include "ui/qt_view.h"
 #include "ui/status_line.h"
 #include "ui/time_model_panel.h"
+#include "ui/whole_core_window.h"
 
 namespace lumbo {
 
@@ -109,6 +110,10 @@ QStringList ProjectCommands::SaveAllCharts(const QString& folder, bool pngOnly) 
             written << file;
         }
     }
+    // The whole-core views as one figure.
+    const QString figure = QDir(folder).filePath("whole_core.png");
+    main_.WholeCore().SaveFigure(figure);
+    written << figure;
     return written;
 }
 

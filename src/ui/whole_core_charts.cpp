@@ -75,7 +75,8 @@ WholeCoreCharts::WholeCoreCharts(QWidget* parent) : QWidget(parent) {
     Name(differenceCurve_, "Aligned minus linear age");
     for (LumboChart* rate : {rateByDepth_, rateByAge_}) rate->NonFiniteMarks()->setName("Hiatus (infinite rate)");
     for (LumboChart* chart : Charts()) chart->ShowLegend(QColor(255, 255, 255, 215), Qt::black);
-    ageDepth_->SetLegendCorner(Qt::AlignTop | Qt::AlignLeft, true);
+    // Ages grow with depth: the corner below the line is free.
+    ageDepth_->SetLegendCorner(Qt::AlignBottom | Qt::AlignRight, true);
 
     auto* zero = new QCPItemStraightLine(difference_);
     zero->point1->setCoords(0, 0);
@@ -110,6 +111,7 @@ void WholeCoreCharts::Show(const WholeCoreModel& model, const std::vector<AgeBan
         label->setPadding(QMargins(0, 0, 4, 2));
         label->setColor(Qt::red);
         label->setSelectable(false);
+        label->setClipToAxisRect(false);  // the first and last at the plot's corners
         labels_.push_back(label);
     }
 

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <cmath>
 #include <set>
@@ -12,6 +14,10 @@
 #include "support/temp_dir.h"
 #include "ui/help_dialogs.h"
 #include "ui/linked_cursors.h"
+#include "ui/posterior_dialog.h"
+#include "ui/posterior_overlay.h"
+#include "ui/posterior_tools.h"
+#include "ui/quality_tools.h"
 #include "ui/time_model_panel.h"
 #include "ui/whole_core_charts.h"
 #include "ui/whole_core_window.h"
@@ -157,6 +163,37 @@ TEST(WholeCoreCharts, DrawsABandGivenInGrey) {
     // Gone once the band is.
     charts.Show(model, {});
     EXPECT_EQ(charts.Bands()[0].second->dataCount(), 0);
+}
+
+TEST_F(Windows, WholeCoreShowsThePosteriorBandWhileTheTimeModelChartDoes) {
+    LoadExample(0);
+    Press("Run");
+    Trigger("View", "Whole core");
+    Press("Posterior...");
+    PosteriorDialog* dialog = main->Quality().Posterior().LastDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->Samples->setText("200");
+    dialog->Seed->setText("7");
+    dialog->Paths->setText("5");
+    dialog->RunButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->Running(); }, 120000));
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog->HasResult());
+    const PosteriorAgeOverlay& posterior = main->Quality().Posterior().AgeOverlay();
+    ASSERT_TRUE(posterior.Shown());
+    const auto& bands = main->WholeCore().Charts().Bands();
+    ASSERT_EQ(bands.size(), 2u);  // the sweep's (none yet) and the posterior's
+    EXPECT_EQ(bands[0].second->dataCount(), 0);
+    ASSERT_EQ(bands[1].second->dataCount(), posterior.Upper->dataCount());
+    EXPECT_EQ(bands[1].first->data()->at(3)->value, posterior.Lower->data()->at(3)->value);
+    EXPECT_EQ(bands[1].second->brush().color().saturation(), 0);  // grey
+    dialog->close();
+
+    // Other data values: the posterior goes from both charts.
+    ShowPage(0);
+    Press("Invert");
+    EXPECT_FALSE(posterior.Shown());
+    EXPECT_EQ(bands[1].second->dataCount(), 0);
 }
 
 TEST_F(Windows, ZoomToRecordShowsTheRecordNotTheWholeTarget) {

@@ -67,10 +67,13 @@ std::vector<double> LinkedCursors::MarkedDepths() const {
 }
 
 void LinkedCursors::HoverDepth(double depth) {
-    Clear();
-    if (main_.RunInProgress()) return;
-    const double age = AgeAtDepth(main_.State(), depth);
-    if (!std::isfinite(age)) return;
+    const double age = main_.RunInProgress() ? std::numeric_limits<double>::quiet_NaN()
+                                             : AgeAtDepth(main_.State(), depth);
+    if (!std::isfinite(age)) {
+        Clear();
+        return;
+    }
+    Hide();
     markedAge_ = age;
     PlaceVertical(ageLine_, age);
     timeModelMark_->position->setCoords(depth, age);
@@ -79,9 +82,12 @@ void LinkedCursors::HoverDepth(double depth) {
 }
 
 void LinkedCursors::HoverAge(double age) {
-    Clear();
-    if (main_.RunInProgress()) return;
-    const std::vector<double> depths = DepthsAtAge(main_.State(), age);
+    const std::vector<double> depths = main_.RunInProgress() ? std::vector<double>() : DepthsAtAge(main_.State(), age);
+    if (depths.empty()) {
+        Clear();
+        return;
+    }
+    Hide();
     for (size_t k = 0; k < depths.size(); ++k) PlaceVertical(DepthLine(k), depths[k]);
     markedDepths_ = depths.size();
     Replot();
@@ -89,12 +95,16 @@ void LinkedCursors::HoverAge(double age) {
 
 void LinkedCursors::Clear() {
     const bool shown = std::isfinite(markedAge_) || markedDepths_ > 0;
+    Hide();
+    if (shown) Replot();
+}
+
+void LinkedCursors::Hide() {
     markedAge_ = std::numeric_limits<double>::quiet_NaN();
     markedDepths_ = 0;
     ageLine_->setVisible(false);
     timeModelMark_->setVisible(false);
     for (QCPItemStraightLine* line : depthLines_) line->setVisible(false);
-    if (shown) Replot();
 }
 
 QCPItemStraightLine* LinkedCursors::DepthLine(size_t k) {

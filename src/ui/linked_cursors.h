@@ -46,6 +46,7 @@ private:
     void MouseOnData(QMouseEvent* event);
     void MouseOnDataTarget(QMouseEvent* event);
     QCPItemStraightLine* DepthLine(size_t k);
+    void Hide();  // the marks, without repainting
     void Replot();
 
     MainWindow& main_;

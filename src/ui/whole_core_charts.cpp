@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/chart_labels.h"
 #include "ui/lumbo_chart.h"
 
 namespace lumbo {
@@ -11,17 +12,6 @@ namespace lumbo {
 namespace {
 
 constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
-
-QString WithUnit(const QString& name, const QString& unit) { return unit.isEmpty() ? name : name + " (" + unit + ")"; }
-
-void Readout(LumboChart& chart, const QString& name, const QString& across, const QString& acrossUnit,
-             const QString& up, const QString& upUnit) {
-    chart.SetReadout([=](double x, double y) {
-        const QString u1 = acrossUnit.isEmpty() ? QString() : " " + acrossUnit;
-        const QString u2 = upUnit.isEmpty() ? QString() : " " + upUnit;
-        return name + ": " + across + " " + ReadoutNumber(x) + u1 + ", " + up + " " + ReadoutNumber(y) + u2;
-    });
-}
 
 void Name(QCPAbstractPlottable* series, const QString& name) {
     series->setName(name);
@@ -86,16 +76,8 @@ WholeCoreCharts::WholeCoreCharts(QWidget* parent) : QWidget(parent) {
     Label(AxisUnits());
 }
 
-void WholeCoreCharts::Label(const AxisUnits& u) {
-    ageDepth_->SetAxisTitles(WithUnit("Depth", u.data), WithUnit("Age", u.target));
-    rateByDepth_->SetAxisTitles(WithUnit("Depth", u.data), WithUnit("Sed. rate", u.Rate()));
-    rateByAge_->SetAxisTitles(WithUnit("Age", u.target), WithUnit("Sed. rate", u.Rate()));
-    difference_->SetAxisTitles(WithUnit("Depth", u.data), WithUnit("Aligned - linear age", u.target));
-    Readout(*ageDepth_, "Age-depth model", "depth", u.data, "age", u.target);
-    Readout(*rateByDepth_, "Sedimentation rate", "depth", u.data, "rate", u.Rate());
-    Readout(*rateByAge_, "Sedimentation rate", "age", u.target, "rate", u.Rate());
-    Readout(*difference_, "Aligned minus linear age", "depth", u.data, "difference", u.target);
-    for (LumboChart* chart : Charts()) chart->replot(QCustomPlot::rpQueuedReplot);
+void WholeCoreCharts::Label(const AxisUnits& units) {
+    LabelWholeCoreCharts(*ageDepth_, *rateByDepth_, *rateByAge_, *difference_, units);
 }
 
 void WholeCoreCharts::Show(const WholeCoreModel& model, const std::vector<AgeBand>& bands) {

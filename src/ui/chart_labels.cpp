@@ -43,6 +43,21 @@ void LabelTimeModelChart(LumboChart& chart, const AxisUnits& u) {
     chart.replot(QCustomPlot::rpQueuedReplot);
 }
 
+void LabelWholeCoreCharts(LumboChart& ageDepth, LumboChart& rateByDepth, LumboChart& rateByAge,
+                          LumboChart& difference, const AxisUnits& u) {
+    ageDepth.SetAxisTitles(WithUnit("Depth", u.data), WithUnit("Age", u.target));
+    rateByDepth.SetAxisTitles(WithUnit("Depth", u.data), WithUnit("Sed. rate", u.Rate()));
+    rateByAge.SetAxisTitles(WithUnit("Age", u.target), WithUnit("Sed. rate", u.Rate()));
+    difference.SetAxisTitles(WithUnit("Depth", u.data), WithUnit("Aligned - linear age", u.target));
+    LineReadout(ageDepth, "Age-depth model", "depth", u.data, "age", u.target);
+    LineReadout(rateByDepth, "Sedimentation rate", "depth", u.data, "rate", u.Rate());
+    LineReadout(rateByAge, "Sedimentation rate", "age", u.target, "rate", u.Rate());
+    LineReadout(difference, "Aligned minus linear age", "depth", u.data, "difference", u.target);
+    for (LumboChart* chart : {&ageDepth, &rateByDepth, &rateByAge, &difference}) {
+        chart->replot(QCustomPlot::rpQueuedReplot);
+    }
+}
+
 void LabelMatrixChart(LumboChart& chart, const MatrixColorMap& map, const QString& chartName,
                       const QString& valueName, const MatrixRun& run, const AxisUnits& u) {
     chart.SetAxisTitles("Target sample", "Data sample");

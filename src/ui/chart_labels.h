@@ -18,6 +18,10 @@ class MatrixColorMap;
 // The plots window's three charts: "Data", "Data and Target", "Sedimentation Rate".
 void LabelPlotsCharts(LumboChart& data, LumboChart& dataTarget, LumboChart& rate, const AxisUnits& units);
 void LabelTimeModelChart(LumboChart& chart, const AxisUnits& units);
+// The "Whole core" window's four charts: the age-depth model, the rate
+// against depth and against age, the aligned minus linear age.
+void LabelWholeCoreCharts(LumboChart& ageDepth, LumboChart& rateByDepth, LumboChart& rateByAge,
+                          LumboChart& difference, const AxisUnits& units);
 // A matrix chart ("Cost matrix", "local cost"; "Accumulated cost matrix",
 // "accumulated cost"): its read-out names the cell under the mouse in the run
 // it shows.

@@ -113,6 +113,13 @@ void LumboChart::ResetZoom() {
     replot(QCustomPlot::rpQueuedReplot);
 }
 
+void LumboChart::ZoomTo(const QCPRange& keys, const QCPRange& values) {
+    xAxis->setRange(keys);
+    yAxis->setRange(values);
+    userZoomed_ = true;
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
 bool LumboChart::OwnHorizontalSpan(QCPRange& span) const {
     if (fixed_) {
         span = QCPRange(lo_, hi_);

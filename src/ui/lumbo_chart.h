@@ -55,6 +55,9 @@ public:
     void SetKeepsUserZoom(bool keep) { keepsUserZoom_ = keep; }
     bool UserZoomed() const { return userZoomed_; }
     void ResetZoom();
+    // Shows exactly these spans on both axes, as a zoom of the user's: a
+    // chart that keeps the user's zoom keeps it through Refresh.
+    void ZoomTo(const QCPRange& keys, const QCPRange& values);
 
     // Applies the range rules and repaints.
     void Refresh();

@@ -10,6 +10,7 @@
 #include "ui/project_commands.h"
 #include "ui/run_controller.h"
 #include "ui/time_model_panel.h"
+#include "ui/whole_core_window.h"
 
 namespace lumbo {
 
@@ -63,10 +64,17 @@ MainActions BuildMainActions(MainWindow& w, QToolBar* alignmentBar) {
     a.previous = w.TimeModel().PreviousAction;
     a.next = w.TimeModel().NextAction;
     a.fullExtent = w.TimeModel().FullExtentAction;
+    a.zoomToRecord = w.TimeModel().ZoomToRecordAction;
 
     a.view = w.menuBar()->addMenu("&View");
     a.showPlots = a.view->addAction("Show &plots window");
     QObject::connect(a.showPlots, &QAction::triggered, &w, [&w] { w.Plots().ShowPlots(); });
+    a.wholeCore = a.view->addAction("&Whole core");
+    a.wholeCore->setObjectName("wholeCoreAction");
+    a.wholeCore->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+    a.wholeCore->setToolTip("The whole record's age-depth model, sedimentation rates and distance from the tie "
+                            "points' linear ages, in a window of its own");
+    QObject::connect(a.wholeCore, &QAction::triggered, &w, [&w] { w.WholeCore().ShowWindow(); });
     a.view->addSeparator();
     a.dataUnit = a.view->addAction("&Data axis unit...");
     a.targetUnit = a.view->addAction("&Target axis unit...");

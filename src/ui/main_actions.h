@@ -17,8 +17,8 @@ class MainWindow;
 struct MainActions {
     QAction *saveResult = nullptr, *quit = nullptr;
     QAction *run = nullptr, *alignAll = nullptr, *stop = nullptr, *previous = nullptr, *next = nullptr,
-            *fullExtent = nullptr;
-    QAction *showPlots = nullptr, *dataUnit = nullptr, *targetUnit = nullptr;
+            *fullExtent = nullptr, *zoomToRecord = nullptr;
+    QAction *showPlots = nullptr, *wholeCore = nullptr, *dataUnit = nullptr, *targetUnit = nullptr;
     QAction *shortcuts = nullptr, *fileFormats = nullptr, *about = nullptr;
     QMenu *project = nullptr, *alignment = nullptr, *view = nullptr, *help = nullptr;
 

@@ -32,6 +32,7 @@
 #include "ui/file_chooser.h"
 #include "ui/file_dialogs.h"
 #include "ui/fold_away.h"
+#include "ui/linked_cursors.h"
 #include "ui/lumbo_chart.h"
 #include "ui/matrix_charts.h"
 #include "ui/plots_window.h"
@@ -46,6 +47,7 @@
 #include "ui/status_line.h"
 #include "ui/tie_point_editor.h"
 #include "ui/time_model_panel.h"
+#include "ui/whole_core_window.h"
 #include "ui/window_placement.h"
 
 namespace lumbo {
@@ -99,6 +101,7 @@ MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     setCentralWidget(scroll);
+    wholeCore_ = new WholeCoreWindow(*this);
     BuildMenus();
     status_ = new StatusLine(statusBar());
     resize(852 + 40, 660 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height() + 40);
@@ -140,6 +143,7 @@ MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
     quality_->Attach(actions_.alignment);
     import_->Attach(actions_.project);
     tiePoints_ = std::make_unique<TiePointEditor>(*this, plots_);
+    new LinkedCursors(*this, plots_);  // a child of the window
     // Placed once the window has all its bars: placed before the tie-point
     // tool bar, it grew past the screen's bottom edge.
     PlaceSideBySide(*this, plots_);
@@ -220,6 +224,7 @@ void MainWindow::LabelCharts() {
     LabelTimeModelChart(*timeModel_->Chart(), units_);
     matrices_->Label(units_);
     plots_.Label(units_);
+    if (wholeCore_) wholeCore_->Sync();
 }
 
 void MainWindow::Initialise(int argumentCount, const QString& executableFolder) {
@@ -265,6 +270,7 @@ void MainWindow::AfterCommand() {
     if (runs_->Running()) return;
     if (tiePoints_) tiePoints_->Sync();
     UpdateCommandStates();
+    wholeCore_->Sync();
 }
 
 void MainWindow::UpdateCommandStates() {

@@ -10,6 +10,7 @@
 //   ProjectCommands     the Project menu, "SaveToFile", closing with unsaved results
 //   QualityTools        diagnostics, rates from tie points, Invert, check, sweep
 //   TiePointEditor      the "Tie points" mode
+//   WholeCoreWindow     "View" > "Whole core", the whole record's views
 // Their widgets are their own; the engine reaches the ones it names through
 // the View (QtView, bound in its ViewBindings), the others through the
 // pieces' own commands and accessors.
@@ -45,6 +46,7 @@ class SettingsPanel;
 class StatusLine;
 class TiePointEditor;
 class TimeModelPanel;
+class WholeCoreWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -72,6 +74,7 @@ public:
     QualityTools& Quality() { return *quality_; }
     ImportTools& Import() { return *import_; }
     TiePointEditor& TiePointMode() { return *tiePoints_; }
+    WholeCoreWindow& WholeCore() { return *wholeCore_; }
     FileChooser& Files() { return *files_; }
     StatusLine& Status() { return *status_; }
     const MainActions& Actions() const { return actions_; }
@@ -157,6 +160,7 @@ private:
     SettingsPanel* settings_ = nullptr;
     MatrixCharts* matrices_ = nullptr;
     TimeModelPanel* timeModel_ = nullptr;
+    WholeCoreWindow* wholeCore_ = nullptr;  // a window of its own, a child of this one
     QTabWidget* pages_ = nullptr;
     QSplitter *columns_ = nullptr, *dtwSplitter_ = nullptr;
     QToolBar* alignmentBar_ = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/job_snapshot.h"
 #include "ui/main_window.h"
+#include "ui/whole_core_window.h"
 #include "ui/matrix_charts.h"
 #include "ui/path_probability_map.h"
 #include "ui/plots_window.h"
@@ -123,6 +124,7 @@ void PosteriorTools::Draw() {
     if (shown) map_->Show(shown->paths, shown->subModel, state.tiePointCount - 1);
     drawn_ = true;
     drawnModel_ = fingerprint_();
+    main_.WholeCore().Sync();  // its age-depth chart shows the band too
     QString text = QString("Posterior done: 95 % band, %1 sampled paths and the median drawn").arg(dialog_->DrawnPaths());
     if (model->suggestion.any) {
         text += QString("; suggested tie point at depth %1").arg(model->suggestion.depth);

@@ -23,6 +23,7 @@
 #include "ui/recent_projects.h"
 #include "ui/status_line.h"
 #include "ui/time_model_panel.h"
+#include "ui/whole_core_window.h"
 
 namespace lumbo {
 
@@ -152,6 +153,10 @@ QStringList ProjectCommands::SaveAllCharts(const QString& folder, bool pngOnly) 
             written << file;
         }
     }
+    // The whole-core views as one figure.
+    const QString figure = QDir(folder).filePath("whole_core.png");
+    main_.WholeCore().SaveFigure(figure);
+    written << figure;
     return written;
 }
 

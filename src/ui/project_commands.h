@@ -33,7 +33,8 @@ public:
     // stored settings in the controls and its two tie points in red.
     void OpenProjectFile(const QString& fileName);
     // Writes every chart of both windows as PNG, PDF and SVG (or PNG only)
-    // into a folder; returns the files written.
+    // into a folder, then the whole-core views as one figure
+    // ("whole_core.png"); returns the files written.
     QStringList SaveAllCharts(const QString& folder, bool pngOnly = false);
 
     // Commands.

@@ -18,6 +18,7 @@
 #include "ui/job_snapshot.h"
 #include "ui/lumbo_chart.h"
 #include "ui/main_window.h"
+#include "ui/whole_core_window.h"
 #include "ui/posterior_tools.h"
 #include "ui/qt_view.h"
 #include "ui/run_diagnostics_panel.h"
@@ -237,6 +238,7 @@ void QualityTools::ShowBand() {
     if (sweepModel_ != ModelFingerprint()) return;
     band_->Show(sweep_->Spread());
     bandModel_ = sweepModel_;
+    main_.WholeCore().Sync();  // its age-depth chart shows the band too
     if (sweep_->Spread().settings > 0) {
         main_.Status().ShowState(
             QString("Sweep done: sensitivity band over %1 settings").arg(sweep_->Spread().settings));

@@ -13,6 +13,7 @@
 #include "ui/lumbo_chart.h"
 #include "ui/main_window.h"
 #include "ui/qt_view.h"
+#include "ui/record_zoom.h"
 
 namespace lumbo {
 
@@ -39,11 +40,15 @@ TimeModelPanel::TimeModelPanel(MainWindow& main, QWidget* parent) : QWidget(pare
     previous_ = MakeButton("previousButton", "<<Previous", this);
     next_ = MakeButton("nextButton", "Next>>", this);
     fullExtent_ = MakeButton("fullExtentButton", "Show Full Extent", this);
+    zoomToRecord_ = MakeButton("zoomToRecordButton", "Zoom to record", this);
+    zoomToRecord_->setToolTip("The time-model chart and the plots over the record itself: the data's depths and "
+                              "the ages the time model gives them");
     previous_->setEnabled(false);
     next_->setEnabled(false);
     nav->addWidget(previous_);
     nav->addWidget(next_);
     nav->addWidget(fullExtent_);
+    nav->addWidget(zoomToRecord_);
     layout->addLayout(nav);
 
     chart_ = new LumboChart("", "Time model", 100, this);
@@ -69,12 +74,15 @@ TimeModelPanel::TimeModelPanel(MainWindow& main, QWidget* parent) : QWidget(pare
     on(previous_, &TimeModelPanel::PreviousClicked);
     on(next_, &TimeModelPanel::NextClicked);
     on(fullExtent_, &TimeModelPanel::FullExtentClicked);
+    on(zoomToRecord_, &TimeModelPanel::ZoomToRecordClicked);
 }
 
 void TimeModelPanel::AddTo(QMenu* alignment) {
     PreviousAction = ActionPressing(alignment, "&Previous sub-model", previous_, {QKeySequence(Qt::Key_PageUp)});
     NextAction = ActionPressing(alignment, "&Next sub-model", next_, {QKeySequence(Qt::Key_PageDown)});
     FullExtentAction = ActionPressing(alignment, "Show &full extent", fullExtent_);
+    ZoomToRecordAction =
+        ActionPressing(alignment, "&Zoom to record", zoomToRecord_, {QKeySequence(Qt::CTRL | Qt::Key_0)});
 }
 
 void TimeModelPanel::Sync() {
@@ -89,6 +97,8 @@ QString TimeModelPanel::AgeOrderWarning() const { return ageOrder_->isHidden() ?
 void TimeModelPanel::PreviousClicked() { PreviousSubModel(main_.State(), main_.EngineView()); }
 
 void TimeModelPanel::NextClicked() { NextSubModel(main_.State(), main_.EngineView()); }
+
+void TimeModelPanel::ZoomToRecordClicked() { ZoomToRecord(main_); }
 
 void TimeModelPanel::FullExtentClicked() {
     const WorkingState& state = main_.State();

@@ -286,7 +286,8 @@ TEST_F(Windows, SaveAllChartsWritesSixChartsInThreeFormats) {
     Press("Run");
     main->Guarded([&] {
         const QStringList files = main->Project().SaveAllCharts(QString::fromStdString(dir.Path()));
-        EXPECT_EQ(files.size(), 18);
+        EXPECT_EQ(files.size(), 19);  // and the whole-core figure
+        EXPECT_TRUE(files.contains(QDir(QString::fromStdString(dir.Path())).filePath("whole_core.png")));
         for (const QString& f : files) EXPECT_GT(QFileInfo(f).size(), 1000) << f.toStdString();
     });
     EXPECT_TRUE(messages.isEmpty()) << Messages();

@@ -1,0 +1,150 @@
+#include "ui/whole_core_charts.h"
+
+#include <QGridLayout>
+#include <cmath>
+#include <limits>
+
+#include "ui/chart_labels.h"
+#include "ui/lumbo_chart.h"
+
+namespace lumbo {
+
+namespace {
+
+constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+
+void Name(QCPAbstractPlottable* series, const QString& name) {
+    series->setName(name);
+    series->addToLegend();
+}
+
+// A break in a line: a point that is drawn as a gap and marks nothing.
+void AddGap(LumboChart& chart, QCPCurve* curve) {
+    if (curve->dataCount() > 0) chart.AddPoint(curve, kGap, kGap);
+}
+
+void DrawSteps(LumboChart& chart, QCPCurve* curve, const std::vector<RateStep>& steps) {
+    chart.ClearSeries(curve);
+    for (const RateStep& step : steps) {
+        if (!step.joinsPrevious) AddGap(chart, curve);
+        chart.AddPoint(curve, step.x0, step.rate);
+        chart.AddPoint(curve, step.x1, step.rate);
+    }
+}
+
+}  // namespace
+
+WholeCoreCharts::WholeCoreCharts(QWidget* parent) : QWidget(parent) {
+    setObjectName("WholeCoreCharts");
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    ageDepth_ = new LumboChart("Age-depth model", "The whole record's aligned ages and tie points", 120, this);
+    rateByDepth_ = new LumboChart("Sedimentation rate against depth", "Sedimentation rate of the whole record", 120, this);
+    rateByAge_ = new LumboChart("Sedimentation rate against age", "Sedimentation rate of the whole record", 120, this);
+    difference_ = new LumboChart("Aligned minus linear age", "Aligned age minus the tie points' linear age", 120, this);
+    ageDepth_->setObjectName("wholeCoreAgeDepthChart");
+    rateByDepth_->setObjectName("wholeCoreRateByDepthChart");
+    rateByAge_->setObjectName("wholeCoreRateByAgeChart");
+    difference_->setObjectName("wholeCoreDifferenceChart");
+    grid->addWidget(ageDepth_, 0, 0);
+    grid->addWidget(rateByDepth_, 0, 1);
+    grid->addWidget(rateByAge_, 1, 0);
+    grid->addWidget(difference_, 1, 1);
+
+    QPen linear(QColor(120, 120, 120), 1, Qt::DashLine);
+    tiePoints_ = ageDepth_->AddLineSeries(linear, QCPScatterStyle(QCPScatterStyle::ssSquare, Qt::red, Qt::red, 6));
+    aligned_ = ageDepth_->AddLineSeries(QPen(Qt::black, 1));
+    rateByDepthCurve_ = rateByDepth_->AddLineSeries(QPen(Qt::black, 1));
+    rateByAgeCurve_ = rateByAge_->AddLineSeries(QPen(Qt::black, 1));
+    differenceCurve_ = difference_->AddLineSeries(QPen(QColor(0, 70, 200), 1));
+
+    Name(tiePoints_, "Tie points (linear ages between them)");
+    Name(aligned_, "Aligned ages");
+    Name(rateByDepthCurve_, "Sedimentation rate");
+    Name(rateByAgeCurve_, "Sedimentation rate");
+    Name(differenceCurve_, "Aligned minus linear age");
+    for (LumboChart* rate : {rateByDepth_, rateByAge_}) rate->NonFiniteMarks()->setName("Hiatus (infinite rate)");
+    for (LumboChart* chart : Charts()) chart->ShowLegend(QColor(255, 255, 255, 215), Qt::black);
+    // Ages grow with depth: the corner below the line is free.
+    ageDepth_->SetLegendCorner(Qt::AlignBottom | Qt::AlignRight, true);
+
+    auto* zero = new QCPItemStraightLine(difference_);
+    zero->point1->setCoords(0, 0);
+    zero->point2->setCoords(1, 0);
+    zero->setPen(QPen(QColor(150, 150, 150), 1, Qt::DotLine));
+    zero->setSelectable(false);
+    Label(AxisUnits());
+}
+
+void WholeCoreCharts::Label(const AxisUnits& units) {
+    LabelWholeCoreCharts(*ageDepth_, *rateByDepth_, *rateByAge_, *difference_, units);
+}
+
+void WholeCoreCharts::Show(const WholeCoreModel& model, const std::vector<AgeBand>& bands) {
+    ageDepth_->ClearSeries(tiePoints_);
+    for (QCPItemText* label : labels_) ageDepth_->removeItem(label);
+    labels_.clear();
+    for (const WholeCoreTiePoint& tie : model.tiePoints) {
+        ageDepth_->AddPoint(tiePoints_, tie.depth, tie.age);
+        auto* label = new QCPItemText(ageDepth_);
+        label->setText(QString::number(tie.number));
+        label->position->setCoords(tie.depth, tie.age);
+        label->setPositionAlignment(Qt::AlignRight | Qt::AlignBottom);
+        label->setPadding(QMargins(0, 0, 4, 2));
+        label->setColor(Qt::red);
+        label->setSelectable(false);
+        label->setClipToAxisRect(false);  // the first and last at the plot's corners
+        labels_.push_back(label);
+    }
+
+    ageDepth_->ClearSeries(aligned_);
+    difference_->ClearSeries(differenceCurve_);
+    int32_t previous = 0;
+    for (const WholeCoreSample& s : model.samples) {
+        // A sub-model not aligned between two aligned ones is a gap.
+        if (previous != 0 && s.subModel > previous + 1) {
+            AddGap(*ageDepth_, aligned_);
+            AddGap(*difference_, differenceCurve_);
+        }
+        ageDepth_->AddPoint(aligned_, s.depth, s.age);
+        difference_->AddPoint(differenceCurve_, s.depth, s.Difference());
+        previous = s.subModel;
+    }
+    DrawSteps(*rateByDepth_, rateByDepthCurve_, model.rateByDepth);
+    DrawSteps(*rateByAge_, rateByAgeCurve_, model.rateByAge);
+    ShowBands(bands);
+    for (LumboChart* chart : Charts()) chart->Refresh();
+}
+
+void WholeCoreCharts::ShowBands(const std::vector<AgeBand>& bands) {
+    if (!ageDepth_->layer("band")) ageDepth_->addLayer("band", ageDepth_->layer("main"), QCustomPlot::limBelow);
+    while (bands_.size() < bands.size()) {
+        auto* lower = new QCPGraph(ageDepth_->xAxis, ageDepth_->yAxis);
+        auto* upper = new QCPGraph(ageDepth_->xAxis, ageDepth_->yAxis);
+        for (QCPGraph* g : {lower, upper}) {
+            g->setLayer("band");
+            g->setPen(QPen(QColor(110, 110, 110, 160), 1));
+            g->setSelectable(QCP::stNone);
+            g->removeFromLegend();
+        }
+        upper->setBrush(QColor(128, 128, 128, 90));
+        upper->setChannelFillGraph(lower);
+        bands_.emplace_back(lower, upper);
+    }
+    for (size_t k = 0; k < bands_.size(); ++k) {
+        auto [lower, upper] = bands_[k];
+        const AgeBand* from = k < bands.size() ? &bands[k] : nullptr;
+        if (from && from->lower && from->upper && from->upper->dataCount() > 0) {
+            lower->data()->set(*from->lower->data());
+            upper->data()->set(*from->upper->data());
+            upper->setName(from->upper->name().isEmpty() ? QString("Band of the ages") : from->upper->name());
+            upper->addToLegend();
+        } else {
+            lower->data()->clear();
+            upper->data()->clear();
+            upper->removeFromLegend();
+        }
+    }
+}
+
+}  // namespace lumbo

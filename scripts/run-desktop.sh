@@ -11,4 +11,8 @@ fi
 out="$build_dir/screenshots"
 echo "No display: aligning example set Ex$example under a virtual display"
 unset QT_QPA_PLATFORM
-xvfb-run -a -s "-screen 0 1920x1200x24" "$build_dir/bin/lumbo-screenshots" "$out" "$example"
+xvfb-run -a -s "-screen 0 1920x1080x24" "$build_dir/bin/lumbo-screenshots" "$out" "$example"
+# The same on a small laptop's screen: both windows must still fit it whole
+# (screen.png shows the whole screen).
+echo "And on a 1366x768 screen, into $out/1366x768"
+xvfb-run -a -s "-screen 0 1366x768x24" "$build_dir/bin/lumbo-screenshots" "$out/1366x768" "$example" >/dev/null

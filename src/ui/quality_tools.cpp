@@ -269,6 +269,12 @@ void QualityTools::ApplySweepSetting(size_t index, bool allSubModels) {
         return;
     }
     if (!sweep_ || !sweep_->HasResult() || index >= sweep_->Result().settings.size()) return;
+    if (state.externalRun) {
+        // As tie-point edits: no undo history while an outside driver owns the model.
+        main_.showMessage("Started by an outside driver, the program applies no sweep settings: type them on the "
+                          "\"DTW\" page");
+        return;
+    }
     if (!state.AllLoaded() || sweepModel_ != ModelFingerprint()) {
         main_.showMessage("The data, the target or the tie points have changed since the sweep: its settings "
                           "belong to the model it was run on. Run the sweep again to apply them.");

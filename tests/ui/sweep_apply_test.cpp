@@ -82,7 +82,7 @@ protected:
 };
 
 TEST_F(SweepApply, DialogLeavesTheWindowsFreeOnceTheSweepHasRunAndSortsByNumber) {
-    SweepDialog* dialog = Sweep("band=default,0.5-2,0.3-3;window=1,5");
+    SweepDialog* dialog = Sweep("band=default,0.5-2,0.3-3,0.4-2.5,0.6-1.8;window=1,5");
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -108,8 +108,8 @@ TEST_F(SweepApply, DialogLeavesTheWindowsFreeOnceTheSweepHasRunAndSortsByNumber)
 
     // A click on a header sorts by that column, numbers as numbers.
     const SweepResult& sweep = dialog->Result();
-    ASSERT_EQ(dialog->Table->rowCount(), 6);
-    EXPECT_EQ(RowSettings(*dialog), (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
+    ASSERT_EQ(dialog->Table->rowCount(), 10);
+    EXPECT_EQ(RowSettings(*dialog), (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     ClickHeader(*dialog, 2);  // LOO RMS
     std::vector<size_t> order = RowSettings(*dialog);
     for (size_t r = 1; r < order.size(); ++r) {
@@ -120,13 +120,14 @@ TEST_F(SweepApply, DialogLeavesTheWindowsFreeOnceTheSweepHasRunAndSortsByNumber)
     for (size_t r = 1; r < order.size(); ++r) {
         EXPECT_GE(sweep.settings[order[r - 1]].check.alignedRms, sweep.settings[order[r]].check.alignedRms) << r;
     }
+    // "#" down: 10 first, as text it would come between 2 and 1.
     ClickHeader(*dialog, 0);
     ClickHeader(*dialog, 0);
-    EXPECT_EQ(RowSettings(*dialog), (std::vector<size_t>{5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(RowSettings(*dialog), (std::vector<size_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
 
     // A row chosen in the sorted table is the row's own setting.
     dialog->Table->selectRow(1);
-    EXPECT_EQ(dialog->ChosenSetting(), std::optional<size_t>(4));
+    EXPECT_EQ(dialog->ChosenSetting(), std::optional<size_t>(8));
     dialog->Table->clearSelection();
     const Recommendation& recommended = dialog->Recommended();
     if (recommended.linear) {

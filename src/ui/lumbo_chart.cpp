@@ -378,6 +378,7 @@ void LumboChart::CopyToClipboard() {
         return;
     }
     QGuiApplication::clipboard()->setImage(image);
+    emit Copied();
 }
 
 void LumboChart::resizeEvent(QResizeEvent* event) {

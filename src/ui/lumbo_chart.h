@@ -113,6 +113,8 @@ public:
 signals:
     void HoverText(const QString& text);
     void Saved(const QString& fileName);
+    // The chart went to the clipboard.
+    void Copied();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -104,7 +104,9 @@ TEST_F(ChartMenu, SavesTheSeriesAsCsvColumnsNamedBySeriesAndAxis) {
 TEST_F(ChartMenu, CopiesTheChartToTheClipboardAsAnImage) {
     QGuiApplication::clipboard()->clear();
     chart.FillContextMenu(menu);
+    QSignalSpy copied(&chart, &LumboChart::Copied);
     Entry("Copy to clipboard")->trigger();
+    EXPECT_EQ(copied.count(), 1);
     const QImage image = QGuiApplication::clipboard()->image();
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), ExportSize(chart) * 2);

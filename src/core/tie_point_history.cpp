@@ -1,5 +1,7 @@
 #include "core/tie_point_history.h"
 
+#include "core/controls.h"
+#include "core/errors.h"
 #include "core/fingerprint.h"
 
 namespace lumbo {
@@ -28,18 +30,57 @@ bool TiePointHistory::Edit(WorkingState& state, View& view, const TiePoints& nex
     if (!outcome.applied) return false;
     step.currentAfter = state.currentSubModel;
     step.takenByEdit = std::move(outcome.removed);
+    // Loading the first time model through an edit has nothing to go back to.
+    if (step.before.Count() >= 2) Remember(state, std::move(step));
+    return true;
+}
+
+bool TiePointHistory::EditSettings(WorkingState& state, View& view, const std::vector<SubModelSettings>& next,
+                                   const std::string& label) {
+    const size_t subModels = state.tiePointCount >= 2 ? static_cast<size_t>(state.tiePointCount - 1) : 0;
+    if (subModels == 0 || next.size() != subModels || state.subModelSettings.size() != subModels) {
+        throw InputError("The settings are for " + std::to_string(next.size()) + " sub-model(s); the time model has " +
+                         std::to_string(subModels));
+    }
+    if (next == state.subModelSettings) return false;
+    Follow(state);
+    Step step;
+    step.label = label;
+    step.settings = true;
+    step.before = step.after = CurrentTiePoints(state);
+    step.currentBefore = step.currentAfter = state.currentSubModel;
+    step.recordsBefore = state.subModelSettings;
+    step.recordsAfter = next;
+    state.subModelSettings = next;
+    ShowSettingsRecord(state, view, state.subModelSettings[static_cast<size_t>(state.currentSubModel - 1)]);
+    Remember(state, std::move(step));
+    return true;
+}
+
+void TiePointHistory::Remember(const WorkingState& state, Step step) {
     steps_.resize(done_);
     if (steps_.empty()) {
         series_ = SeriesFingerprint(state);
         loads_ = state.loads;
     }
-    // Loading the first time model through an edit has nothing to go back to.
-    if (step.before.Count() >= 2) {
-        steps_.push_back(std::move(step));
-        ++done_;
-    }
-    return true;
+    steps_.push_back(std::move(step));
+    ++done_;
 }
+
+namespace {
+
+// Every record still as `from` has it becomes `to`'s; the current sub-model's
+// is shown in the controls.
+void SwapRecords(WorkingState& state, View& view, const std::vector<SubModelSettings>& from,
+                 const std::vector<SubModelSettings>& to) {
+    for (size_t k = 0; k < state.subModelSettings.size() && k < from.size() && k < to.size(); ++k) {
+        if (state.subModelSettings[k] == from[k]) state.subModelSettings[k] = to[k];
+    }
+    const size_t current = static_cast<size_t>(state.currentSubModel - 1);
+    if (current < state.subModelSettings.size()) ShowSettingsRecord(state, view, state.subModelSettings[current]);
+}
+
+}  // namespace
 
 const TiePoints* TiePointHistory::Expected() const {
     if (done_ > 0) return &steps_[done_ - 1].after;
@@ -59,6 +100,11 @@ bool TiePointHistory::Undo(WorkingState& state, View& view) {
     if (!CanUndo()) return false;
     Step& step = steps_[done_ - 1];
     if (!Matches(state, view, step.after)) return false;
+    if (step.settings) {
+        SwapRecords(state, view, step.recordsAfter, step.recordsBefore);
+        --done_;
+        return true;
+    }
     step.currentAfter = state.currentSubModel;
     TiePointEditOutcome outcome = ApplyTiePoints(state, view, step.before, step.takenByEdit, step.currentBefore);
     if (!outcome.applied) return false;
@@ -71,6 +117,11 @@ bool TiePointHistory::Redo(WorkingState& state, View& view) {
     if (!CanRedo()) return false;
     Step& step = steps_[done_];
     if (!Matches(state, view, step.before)) return false;
+    if (step.settings) {
+        SwapRecords(state, view, step.recordsBefore, step.recordsAfter);
+        ++done_;
+        return true;
+    }
     step.currentBefore = state.currentSubModel;
     TiePointEditOutcome outcome = ApplyTiePoints(state, view, step.after, step.takenByUndo, step.currentAfter);
     if (!outcome.applied) return false;

@@ -4,6 +4,9 @@
 // sub-models it dropped (their settings records and result rows), so that
 // undoing an edit gives the dropped sub-models back as they were, aligned
 // rows included, and redoing it gives back what the undo took away.
+// A settings step (settings a sweep found, applied to one sub-model or all)
+// is undone and redone in the same order: it remembers every sub-model's
+// stored settings record before and after, and leaves the tie points alone.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +24,18 @@ public:
     // undone. A refused edit throws InputError and is not remembered; returns
     // false when nothing was applied (no data or target).
     bool Edit(WorkingState& state, View& view, const TiePoints& next, const std::string& label);
+
+    // Sets the stored settings records of the sub-models to `next` (one for
+    // every sub-model), shows the current sub-model's in the "DTW" controls
+    // and remembers the step under `label` ("apply sweep settings to all
+    // sub-models"), dropping the steps that were undone. Returns false, with
+    // nothing remembered, when the records are those already stored; throws
+    // InputError when `next` does not hold one record for every sub-model.
+    // Undoing it gives back the records before, redoing it those after; a
+    // record changed since by anything else (a run stores its own) is left
+    // as it is then.
+    bool EditSettings(WorkingState& state, View& view, const std::vector<SubModelSettings>& next,
+                      const std::string& label);
 
     // Undoes the last step, redoes the last undone one. When the tie points
     // are no longer those the step left, or anything was loaded since the
@@ -48,11 +63,17 @@ private:
         int32_t currentBefore = 1, currentAfter = 1;  // the current sub-model on either side
         std::vector<SubModelMemory> takenByEdit;  // what applying `after` removed
         std::vector<SubModelMemory> takenByUndo;  // what going back to `before` removed
+        // A settings step: every sub-model's record before and after; its tie
+        // points (before and after alike) are those it was made on.
+        bool settings = false;
+        std::vector<SubModelSettings> recordsBefore, recordsAfter;
     };
     // The tie points the history ends on: after the last done step, or
     // before the first undone one.
     const TiePoints* Expected() const;
     bool Matches(const WorkingState& state, View& view, const TiePoints& expected);
+    // Remembers a step made on `state`, dropping the steps that were undone.
+    void Remember(const WorkingState& state, Step step);
 
     std::vector<Step> steps_;
     size_t done_ = 0;

@@ -115,4 +115,44 @@ void ExportChart(LumboChart& chart, const QString& fileName) {
     WriteFileAtomically(fileName.toStdString(), std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
+ExportChoice DefaultExportChoice(LumboChart& chart, ChartFormat format) {
+    const QSize points = ExportSize(chart);
+    return ExportChoice{format == ChartFormat::Png ? points * 2 : points, 192};
+}
+
+QByteArray RenderChart(LumboChart& chart, ChartFormat format, const ExportChoice& choice) {
+    // The defaults draw exactly what the export always has.
+    if (choice == DefaultExportChoice(chart, format)) return RenderChart(chart, format, ExportSize(chart));
+    if (choice.size.width() < 1 || choice.size.height() < 1 || choice.dpi < 1) return {};
+    if (format != ChartFormat::Png) return RenderChart(chart, format, choice.size);
+    const double scale = choice.dpi / 96.0;
+    // Laid out a little large when the pixels do not divide, then cut to size.
+    const int width = static_cast<int>(std::ceil(choice.size.width() / scale));
+    const int height = static_cast<int>(std::ceil(choice.size.height() / scale));
+    QImage image;
+    {
+        WhiteBackground white(chart);
+        image = chart.toPixmap(width, height, scale).toImage().copy(QRect(QPoint(0, 0), choice.size));
+    }
+    if (image.isNull()) return {};
+    const int perMetre = static_cast<int>(std::lround(choice.dpi / 0.0254));
+    image.setDotsPerMeterX(perMetre);
+    image.setDotsPerMeterY(perMetre);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return {};
+    return bytes;
+}
+
+void ExportChart(LumboChart& chart, const QString& fileName, const ExportChoice& choice) {
+    const QByteArray bytes = RenderChart(chart, ChartFormatOf(fileName), choice);
+    if (bytes.isEmpty()) throw FileError("Cannot write \"" + fileName.toStdString() + "\": the chart could not be drawn");
+    WriteFileAtomically(fileName.toStdString(), std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+QImage ChartImage(LumboChart& chart) {
+    return QImage::fromData(RenderChart(chart, ChartFormat::Png, ExportSize(chart)), "PNG");
+}
+
 }  // namespace lumbo

@@ -8,6 +8,7 @@
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
 #include "ui/project_commands.h"
+#include "ui/quality_tools.h"
 
 namespace lumbo {
 
@@ -22,7 +23,7 @@ QStringList DroppedFiles(const QMimeData* mime) {
 }
 
 void LoadDroppedFiles(MainWindow& window, const QStringList& files) {
-    if (window.RunInProgress()) return;
+    if (window.RunInProgress() || window.Quality().SweepRunning()) return;
     const DropPlan plan = PlanDrop(files);
     if (!plan.refusal.isEmpty()) {
         window.showMessage(plan.refusal);

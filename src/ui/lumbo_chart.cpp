@@ -1,13 +1,17 @@
 #include "ui/lumbo_chart.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <algorithm>
 #include <cmath>
 #include <exception>
 
+#include "ui/chart_csv.h"
 #include "ui/chart_export.h"
+#include "ui/export_size_dialog.h"
 #include "ui/file_dialogs.h"
 #include "ui/save_guard.h"
 #include "ui/matrix_color_map.h"
@@ -47,6 +51,13 @@ LumboChart::LumboChart(const QString& title, const QString& hint, int maxMarkSpa
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setMinimumSize(160, 120);
     setMouseTracking(true);
+    askSaveFile = [this](const QString& caption, const QString& proposed, const QString& filters) {
+        return FileDialogs::SaveFile(this, caption, proposed, filters);
+    };
+    askExportSize = [this](ChartFormat format, const ExportChoice& defaults) {
+        return AskExportSize(this, format, defaults);
+    };
+    showWarning = [this](const QString& text) { QMessageBox::warning(this, "Lumbo", text); };
 
     marks_ = new QCPCurve(xAxis, yAxis);
     marks_->setLineStyle(QCPCurve::lsNone);
@@ -348,33 +359,72 @@ void LumboChart::SaveImage(const QString& fileName) {
     emit Saved(fileName);
 }
 
+void LumboChart::SaveImage(const QString& fileName, const ExportChoice& choice) {
+    ExportChart(*this, fileName, choice);
+    emit Saved(fileName);
+}
+
+void LumboChart::FillContextMenu(QMenu& menu) {
+    connect(menu.addAction("Save chart as PNG..."), &QAction::triggered, this, [this] { SaveImageClick(ChartFormat::Png); });
+    connect(menu.addAction("Save chart as PDF..."), &QAction::triggered, this, [this] { SaveImageClick(ChartFormat::Pdf); });
+    connect(menu.addAction("Save chart as SVG..."), &QAction::triggered, this, [this] { SaveImageClick(ChartFormat::Svg); });
+    connect(menu.addAction("Save data as CSV..."), &QAction::triggered, this, [this] { SaveDataClick(); });
+    connect(menu.addAction("Copy to clipboard"), &QAction::triggered, this, [this] { CopyToClipboard(); });
+    menu.addSeparator();
+    connect(menu.addAction("Reset zoom (double-click)"), &QAction::triggered, this, [this] { ResetZoom(); });
+}
+
 void LumboChart::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    menu.addAction("Save chart as PNG...");
-    QAction* pdf = menu.addAction("Save chart as PDF...");
-    QAction* svg = menu.addAction("Save chart as SVG...");
-    menu.addSeparator();
-    QAction* reset = menu.addAction("Reset zoom (double-click)");
-    QAction* chosen = menu.exec(event->globalPos());
-    if (!chosen) return;
-    if (chosen == reset) {
-        ResetZoom();
-        return;
-    }
-    const QString suffix = chosen == pdf ? "pdf" : chosen == svg ? "svg" : "png";
-    const QString filter = chosen == pdf ? "PDF (*.pdf)" : chosen == svg ? "SVG image (*.svg)" : "PNG image (*.png)";
-    const QString name =
-        FileDialogs::SaveFile(this, "Save chart as " + suffix.toUpper(), "chart." + suffix, filter + ";;All files (*)");
+    FillContextMenu(menu);
+    menu.exec(event->globalPos());
+}
+
+void LumboChart::SaveImageClick(ChartFormat format) {
+    const QString suffix = format == ChartFormat::Pdf ? "pdf" : format == ChartFormat::Svg ? "svg" : "png";
+    const QString filter = format == ChartFormat::Pdf   ? "PDF (*.pdf)"
+                           : format == ChartFormat::Svg ? "SVG image (*.svg)"
+                                                        : "PNG image (*.png)";
+    const QString name = askSaveFile("Save chart as " + suffix.toUpper(), "chart." + suffix, filter + ";;All files (*)");
     if (name.isEmpty()) return;
     if (const QString refusal = SaveGuard::Refusal(name, "chart"); !refusal.isEmpty()) {
-        QMessageBox::warning(this, "Lumbo", refusal);
+        showWarning(refusal);
+        return;
+    }
+    // The size of the file's own format (the name may end otherwise than offered).
+    const ChartFormat written = ChartFormatOf(name);
+    const std::optional<ExportChoice> choice = askExportSize(written, DefaultExportChoice(*this, written));
+    if (!choice) return;
+    try {
+        SaveImage(name, *choice);
+    } catch (const std::exception& e) {
+        showWarning(QString::fromStdString(e.what()));
+    }
+}
+
+void LumboChart::SaveDataClick() {
+    const QString name = askSaveFile("Save data as CSV", "chart.csv", "CSV (*.csv);;All files (*)");
+    if (name.isEmpty()) return;
+    if (const QString refusal = SaveGuard::Refusal(name, "chart data"); !refusal.isEmpty()) {
+        showWarning(refusal);
         return;
     }
     try {
-        SaveImage(name);
+        SaveChartCsv(*this, name);
+        emit Saved(name);
     } catch (const std::exception& e) {
-        QMessageBox::warning(this, "Lumbo", QString::fromStdString(e.what()));
+        showWarning(QString::fromStdString(e.what()));
     }
+}
+
+void LumboChart::CopyToClipboard() {
+    const QImage image = ChartImage(*this);
+    if (image.isNull()) {
+        showWarning("The chart could not be drawn");
+        return;
+    }
+    QGuiApplication::clipboard()->setImage(image);
+    emit Copied();
 }
 
 void LumboChart::resizeEvent(QResizeEvent* event) {

@@ -2,7 +2,8 @@
 // One chart: line series drawn in the order their points were appended,
 // optionally a colour map under them, a horizontal range whose bounds are
 // fixed or automatic, an automatic vertical range, mouse zoom and pan, and a
-// context menu that saves the chart as PNG, PDF or SVG.
+// context menu that saves the chart as PNG, PDF or SVG (at a size asked
+// for), its series as CSV, or copies it to the clipboard as an image.
 //
 // Habits: the wheel zooms the horizontal axis (Ctrl+wheel the vertical one),
 // dragging pans, a double-click gives the chart back its own range. Values
@@ -12,9 +13,14 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <qcustomplot.h>
+
+#include "ui/chart_export.h"
+
+class QMenu;
 
 namespace lumbo {
 
@@ -94,10 +100,28 @@ public:
     // white background, replacing the file only once it is complete.
     // Throws FileError when it cannot be written.
     void SaveImage(const QString& fileName);
+    void SaveImage(const QString& fileName, const ExportChoice& choice);
+
+    // The context menu's entries: "Save chart as PNG/PDF/SVG...", "Save data
+    // as CSV...", "Copy to clipboard", "Reset zoom (double-click)".
+    void FillContextMenu(QMenu& menu);
+    // Its commands: a file name asked for (and the size of an image), then
+    // saved; a refusal or a failure shown.
+    void SaveImageClick(ChartFormat format);
+    void SaveDataClick();
+    void CopyToClipboard();
+
+    // Replaceable for tests: the save dialog (empty is a cancel), the size of
+    // an image (nothing is a cancel) and the warning box.
+    std::function<QString(const QString& caption, const QString& proposed, const QString& filters)> askSaveFile;
+    std::function<std::optional<ExportChoice>(ChartFormat format, const ExportChoice& defaults)> askExportSize;
+    std::function<void(const QString& text)> showWarning;
 
 signals:
     void HoverText(const QString& text);
     void Saved(const QString& fileName);
+    // The chart went to the clipboard.
+    void Copied();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

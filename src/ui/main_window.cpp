@@ -274,7 +274,8 @@ void MainWindow::AfterCommand() {
 }
 
 void MainWindow::UpdateCommandStates() {
-    if (runs_->Running()) return;
+    // A sweep's lock gives the commands back when it ends.
+    if (runs_->Running() || quality_->SweepRunning()) return;
     runs_->Sync();
     loading_->Sync();
     matrices_->Sync();

@@ -7,11 +7,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "core/fingerprint.h"
 #include "core/numbers.h"
 #include "prep/preprocessing.h"
+#include "quality/quality_report.h"
 #include "quality/rate_band.h"
+#include "quality/sweep_records.h"
 #include "ui/button_action.h"
 #include "ui/check_dialog.h"
 #include "ui/file_dialogs.h"
@@ -25,6 +29,7 @@
 #include "ui/spread_band.h"
 #include "ui/status_line.h"
 #include "ui/sweep_dialog.h"
+#include "ui/tie_point_editor.h"
 #include "ui/time_model_panel.h"
 #include "ui/preprocessing_panel.h"
 
@@ -39,6 +44,20 @@ QPushButton* Command(const char* name, const QString& caption, const QString& hi
 }
 
 QString Figure(double value) { return QString::fromStdString(FormatGeneral(value)); }
+
+// The sweep's dialog right of the main window (over the plots window) when
+// the screen leaves it a useful width there, so that it does not cover the
+// time-model chart and its band; otherwise where the system puts it.
+void PlaceBeside(QWidget& dialog, const QWidget& main) {
+    const QScreen* screen = main.screen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = main.frameGeometry();
+    const int width = room.right() - frame.right();
+    if (width < 480) return;
+    dialog.resize(std::min(dialog.width(), width), std::min(dialog.height(), room.height()));
+    dialog.move(frame.right() + 1, std::max(room.top(), std::min(frame.top(), room.bottom() - dialog.height())));
+}
 
 }  // namespace
 
@@ -201,9 +220,10 @@ void QualityTools::SweepClick() {
                               .arg(state.tiePointCount));
         return;
     }
-    // The last sweep's dialog again while the model is the one it was made of.
+    // The last sweep's dialog again while the model is the one it was made of
+    // (or while it runs).
     const uint64_t model = ModelFingerprint();
-    if (!sweep_ || sweep_->Running() || sweepModel_ != model) {
+    if (!sweep_ || (!sweep_->Running() && sweepModel_ != model)) {
         ModelSnapshot snapshot = SnapshotForJob(state, main_.EngineView());
         // A "default" band stands for the time model's own default rates, and
         // linear ages for the tie points' own, whatever was run since.
@@ -217,12 +237,73 @@ void QualityTools::SweepClick() {
         };
         hooks.guarded = [this](const std::function<void()>& command) { main_.Guarded(command); };
         hooks.confirm = [this](const QString& text) { main_.Status().Confirm(text); };
+        hooks.apply = [this](size_t setting, bool all) { ApplySweepSetting(setting, all); };
+        hooks.busy = [this] {
+            return main_.RunInProgress() ? QString("A run is in progress: run the sweep once it has ended.")
+                                         : QString();
+        };
         sweep_ = std::make_unique<SweepDialog>(&main_, std::move(snapshot), main_.Units().target, std::move(hooks));
         sweepModel_ = model;
-        connect(sweep_.get(), &SweepDialog::Done, this, [this] { ShowBand(); });
+        PlaceBeside(*sweep_, main_);
+        // Undo and Redo where the settings are applied, too.
+        sweep_->addAction(main_.TiePointMode().UndoAction);
+        sweep_->addAction(main_.TiePointMode().RedoAction);
+        // While the sweep runs the main window's commands wait, as they did
+        // while the dialog held the program; its charts and pages stay free.
+        connect(sweep_.get(), &SweepDialog::Started, this, [this] { sweepLock_.Lock(main_, {}); });
+        connect(sweep_.get(), &SweepDialog::Done, this, [this] {
+            sweepLock_.Unlock();
+            ShowBand();
+            main_.UpdateCommandStates();
+        });
     }
     sweep_->show();
     sweep_->raise();
+}
+
+bool QualityTools::SweepRunning() const { return sweep_ && sweep_->Running(); }
+
+void QualityTools::ApplySweepSetting(size_t index, bool allSubModels) {
+    WorkingState& state = main_.State();
+    if (main_.RunInProgress()) {
+        main_.showMessage("A run is in progress: apply the settings once it has ended.");
+        return;
+    }
+    if (!sweep_ || !sweep_->HasResult() || index >= sweep_->Result().settings.size()) return;
+    if (state.externalRun) {
+        // As tie-point edits: no undo history while an outside driver owns the model.
+        main_.showMessage("Started by an outside driver, the program applies no sweep settings: type them on the "
+                          "\"DTW\" page");
+        return;
+    }
+    if (!state.AllLoaded() || sweepModel_ != ModelFingerprint()) {
+        main_.showMessage("The data, the target or the tie points have changed since the sweep: its settings "
+                          "belong to the model it was run on. Run the sweep again to apply them.");
+        return;
+    }
+    const SettingsOverrides& setting = sweep_->Result().settings[index].settings;
+    const std::vector<SubModelSettings> records = SweepSettingRecords(sweep_->Snapshot(), setting);
+    std::vector<SubModelSettings> next = state.subModelSettings;
+    const size_t current = static_cast<size_t>(state.currentSubModel - 1);
+    if (allSubModels) next = records;
+    else if (current < next.size() && current < records.size()) next[current] = records[current];
+    const std::string label = allSubModels ? "apply sweep settings to all sub-models"
+                                           : "apply sweep settings to sub-model " + std::to_string(state.currentSubModel);
+    const QString which = QString("Setting #%1 (%2)")
+                              .arg(index + 1)
+                              .arg(QString::fromStdString(SweepSettingLabel(setting)));
+    const QString where = allSubModels ? QString("all %1 sub-models").arg(next.size())
+                                       : QString("sub-model %1").arg(state.currentSubModel);
+    if (!main_.TiePointMode().ApplySettings(next, label)) {
+        if (next == state.subModelSettings) {
+            main_.Status().Confirm(which + ": the stored settings of " + where + " are already these");
+        }
+        return;
+    }
+    // Results already aligned stay as they are (their ages still stand for
+    // the settings they were run with) until the sub-models are run again.
+    main_.Status().Confirm(which + " applied to " + where +
+                           "; sub-models aligned before keep their ages until run again (Undo undoes it)");
 }
 
 void QualityTools::ShowBand() {

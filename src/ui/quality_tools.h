@@ -6,8 +6,11 @@
 // sweep, its recommendation, and the sensitivity of the ages to the settings
 // drawn as a band on the time-model chart) and "Posterior..." (the age
 // posterior, posterior_tools.h). The check and the sweep run on a
-// copy of the working state off the interface thread, in dialogs that keep
-// the rest of the program waiting until they are closed.
+// copy of the working state off the interface thread. The check's dialog
+// keeps the rest of the program waiting until it is closed; the sweep's
+// leaves the windows free (its band is looked at beside it), their commands
+// locked only while the sweep runs, and stores the setting a user applies
+// from it as a step of the tie-point editor's undo history.
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "ui/command_lock.h"
 #include "ui/rate_band_dialog.h"
 
 class QAction;
@@ -67,6 +71,8 @@ public:
     // The dialog of the last check or sweep; null before the first.
     CheckDialog* LastCheck() const { return check_.get(); }
     SweepDialog* LastSweep() const { return sweep_.get(); }
+    // True while a sweep runs: the windows' commands wait for it.
+    bool SweepRunning() const;
     // "Posterior..." and what it draws.
     PosteriorTools& Posterior() const { return *posterior_; }
 
@@ -74,6 +80,9 @@ private:
     // Data, target and tie points as they stand (what a sweep was made of).
     uint64_t ModelFingerprint() const;
     void ShowBand();
+    // The sweep's setting `index` into the current sub-model's settings
+    // record or every sub-model's.
+    void ApplySweepSetting(size_t index, bool allSubModels);
 
     MainWindow& main_;
     std::unique_ptr<PosteriorTools> posterior_;
@@ -84,6 +93,7 @@ private:
     uint64_t sweepModel_ = 0;  // fingerprint of the model the sweep dialog was opened on
     uint64_t bandModel_ = 0;   // ... and the band drawn for
     RateBandChoice lastBand_;
+    CommandLock sweepLock_;  // the main window's commands while a sweep runs
     QPushButton *rateBandButton_ = nullptr, *checkButton_ = nullptr, *sweepButton_ = nullptr, *invertButton_ = nullptr;
 };
 

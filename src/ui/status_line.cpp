@@ -57,6 +57,7 @@ void StatusLine::ShowReadout(const QString& text) {
 void StatusLine::Follow(LumboChart* chart) {
     connect(chart, &LumboChart::HoverText, this, &StatusLine::ShowReadout);
     connect(chart, &LumboChart::Saved, this, [this](const QString& file) { Confirm("Saved " + file); });
+    connect(chart, &LumboChart::Copied, this, [this] { Confirm("Chart copied to the clipboard"); });
 }
 
 QString StatusLine::Message() const { return bar_->currentMessage(); }

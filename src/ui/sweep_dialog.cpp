@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "core/errors.h"
 #include "io/atomic_file.h"
@@ -21,9 +22,32 @@
 namespace lumbo {
 namespace {
 
+// Where a cell of a number keeps the number it shows, for sorting.
+constexpr int kSortValue = Qt::UserRole + 1;
+
+// A cell that sorts by its number when it has one (not by its text, where
+// "10" comes before "9"); a number that is none (no folds) sorts last.
+class SortedCell : public QTableWidgetItem {
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    bool operator<(const QTableWidgetItem& other) const override {
+        const QVariant a = data(kSortValue), b = other.data(kSortValue);
+        if (!a.isValid() || !b.isValid()) return QTableWidgetItem::operator<(other);
+        const double x = a.toDouble(), y = b.toDouble();
+        if (std::isnan(x) || std::isnan(y)) return !std::isnan(x) && std::isnan(y);
+        return x < y;
+    }
+};
+
 QTableWidgetItem* Cell(const QString& text, bool right = true) {
-    auto* item = new QTableWidgetItem(text);
+    auto* item = new SortedCell(text);
     item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return item;
+}
+
+QTableWidgetItem* NumberCell(const QString& text, double value) {
+    QTableWidgetItem* item = Cell(text);
+    item->setData(kSortValue, value);
     return item;
 }
 
@@ -39,7 +63,8 @@ SweepDialog::SweepDialog(QWidget* parent, ModelSnapshot snapshot, const QString&
       result_(std::make_shared<SweepResult>()) {
     setObjectName("SweepDialog");
     setWindowTitle("Sweep settings");
-    setWindowModality(Qt::ApplicationModal);
+    // The windows stay free: the band the sweep draws is looked at beside it.
+    setWindowModality(Qt::NonModal);
     folds_ = std::max(0, snapshot_->state.tiePointCount - 2);
 
     auto* layout = new QVBoxLayout(this);
@@ -99,6 +124,9 @@ SweepDialog::SweepDialog(QWidget* parent, ModelSnapshot snapshot, const QString&
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setWordWrap(false);
+    // Grid order first; a click on a header sorts by that column.
+    Table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    Table->setSortingEnabled(true);
     for (int c = 9; c < headers.size(); ++c) {
         Table->horizontalHeaderItem(c)->setToolTip("Sub-models of the setting's whole-model run with this finding");
     }
@@ -114,6 +142,12 @@ SweepDialog::SweepDialog(QWidget* parent, ModelSnapshot snapshot, const QString&
     SaveAgesButton = buttons->addButton("Save recommended ages...", QDialogButtonBox::ActionRole);
     SaveTableButton = buttons->addButton("Save table as CSV...", QDialogButtonBox::ActionRole);
     SaveSpreadButton = buttons->addButton("Save spread...", QDialogButtonBox::ActionRole);
+    ApplyOneButton = buttons->addButton("Apply to this sub-model", QDialogButtonBox::ActionRole);
+    ApplyAllButton = buttons->addButton("Apply to all sub-models", QDialogButtonBox::ActionRole);
+    for (QPushButton* b : {ApplyOneButton, ApplyAllButton}) {
+        b->setToolTip("Store the selected row's settings (with no row selected, the best setting of the "
+                      "recommended median) as the \"DTW\" settings; Undo undoes it");
+    }
     CancelButton = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
     CloseButton = buttons->addButton("Close", QDialogButtonBox::AcceptRole);
     layout->addWidget(buttons);
@@ -129,6 +163,8 @@ SweepDialog::SweepDialog(QWidget* parent, ModelSnapshot snapshot, const QString&
     connect(SaveAgesButton, &QPushButton::clicked, this, [this] { SaveRecommendedAges(); });
     connect(SaveTableButton, &QPushButton::clicked, this, [this] { SaveTable(); });
     connect(SaveSpreadButton, &QPushButton::clicked, this, [this] { SaveSpread(); });
+    connect(ApplyOneButton, &QPushButton::clicked, this, [this] { Apply(false); });
+    connect(ApplyAllButton, &QPushButton::clicked, this, [this] { Apply(true); });
     connect(&job_, &BackgroundJob::Progressed, this, [this](int done, int total) {
         Progress->setMaximum(total);
         Progress->setValue(done);
@@ -164,10 +200,17 @@ void SweepDialog::SetSavesEnabled(bool enabled) {
     SaveAgesButton->setEnabled(enabled);
     SaveTableButton->setEnabled(enabled);
     SaveSpreadButton->setEnabled(enabled && spread_.settings > 0);
+    ApplyOneButton->setEnabled(enabled);
+    ApplyAllButton->setEnabled(enabled);
 }
 
 void SweepDialog::StartSweep() {
     if (job_.Running()) return;
+    const QString busy = hooks_.busy ? hooks_.busy() : QString();
+    if (!busy.isEmpty()) {
+        Verdict->setText(busy);
+        return;
+    }
     std::vector<SettingsOverrides> settings;
     try {
         const SweepGrid grid = ParseGrid(Grid->text().toStdString());
@@ -193,6 +236,7 @@ void SweepDialog::StartSweep() {
         job_.Start([snapshot = snapshot_, settings, result = result_](const lumbo::Progress& progress) {
             *result = RunSweep(*snapshot, settings, 0, progress);
         });
+        emit Started();
     } catch (const std::exception& e) {  // no thread for the job
         ShowResult(e.what());
     }
@@ -240,6 +284,8 @@ void SweepDialog::ShowResult(const QString& error) {
 
 void SweepDialog::FillTable() {
     const SweepResult& sweep = *result_;
+    // Rows go in in grid order, then take the order of the column sorted by.
+    Table->setSortingEnabled(false);
     Table->setRowCount(static_cast<int>(sweep.settings.size()));
     QFont bold = Table->font();
     bold.setBold(true);
@@ -249,22 +295,23 @@ void SweepDialog::FillTable() {
         const ModelRun& run = x.run;
         const bool member = InMedian(recommendation_, s);
         const QString flag = x.flagged ? "yes: " + QString::fromStdString(FlagText(x)) : QString("no");
+        const auto Count = [](auto n) { return NumberCell(QString::number(n), static_cast<double>(n)); };
         const QList<QTableWidgetItem*> cells = {
-            Cell(QString::number(r + 1)),
+            Count(r + 1),
             Cell(QString::fromStdString(SweepSettingLabel(x.settings)), false),
-            Cell(Number(x.check.alignedRms)),
-            Cell(Number(x.check.linearRms)),
-            Cell(QString::number(x.check.usedFolds)),
+            NumberCell(Number(x.check.alignedRms), x.check.alignedRms),
+            NumberCell(Number(x.check.linearRms), x.check.linearRms),
+            Count(x.check.usedFolds),
             Cell(member ? "yes" : "", false),
             Cell(flag, false),
-            Cell(QString::number(run.refusals.size())),
-            Cell(QString::number(RefusedFolds(x.check))),
-            Cell(QString::number(run.WarningCount())),
-            Cell(QString::number(SubModelsWith(run, RunWarning::PileUp))),
-            Cell(QString::number(SubModelsWith(run, RunWarning::ClosedCells))),
-            Cell(QString::number(SubModelsWith(run, RunWarning::RateAtMaxEdge))),
-            Cell(QString::number(SubModelsWith(run, RunWarning::RateAtMinEdge))),
-            Cell(QString::number(SubModelsWith(run, RunWarning::CorrelationDrops))),
+            Count(run.refusals.size()),
+            Count(RefusedFolds(x.check)),
+            Count(run.WarningCount()),
+            Count(SubModelsWith(run, RunWarning::PileUp)),
+            Count(SubModelsWith(run, RunWarning::ClosedCells)),
+            Count(SubModelsWith(run, RunWarning::RateAtMaxEdge)),
+            Count(SubModelsWith(run, RunWarning::RateAtMinEdge)),
+            Count(SubModelsWith(run, RunWarning::CorrelationDrops)),
         };
         for (int c = 0; c < cells.size(); ++c) {
             QTableWidgetItem* item = cells[c];
@@ -280,7 +327,37 @@ void SweepDialog::FillTable() {
     Table->resizeColumnsToContents();
     // A long list of reasons is cut short; its tooltip has it all.
     Table->setColumnWidth(6, std::min(Table->columnWidth(6), 240));
+    Table->setSortingEnabled(true);
     Table->resizeRowsToContents();
+}
+
+std::optional<size_t> SweepDialog::ChosenSetting(QString* why) const {
+    auto refuse = [why](const QString& reason) {
+        if (why) *why = reason;
+        return std::optional<size_t>();
+    };
+    if (!finished_) return refuse("No finished sweep: run the sweep first");
+    const QList<QTableWidgetItem*> selected = Table->selectedItems();
+    if (!selected.isEmpty()) {
+        // The row's "#" is the setting's place in the grid, whatever the order shown.
+        const QTableWidgetItem* number = Table->item(selected.front()->row(), 0);
+        const int setting = number ? number->data(kSortValue).toInt() - 1 : -1;
+        if (setting >= 0 && static_cast<size_t>(setting) < result_->settings.size()) return static_cast<size_t>(setting);
+    }
+    if (recommendation_.linear || recommendation_.members.empty()) {
+        return refuse("The sweep recommends the tie points' linear ages, not a setting: select the row of the "
+                      "setting to apply");
+    }
+    return recommendation_.members.front();
+}
+
+void SweepDialog::Apply(bool allSubModels) {
+    QString why;
+    const std::optional<size_t> setting = ChosenSetting(&why);
+    hooks_.guarded([&] {
+        if (!setting) throw LumboError(why.toStdString());
+        hooks_.apply(*setting, allSubModels);
+    });
 }
 
 void SweepDialog::SaveRecommendedAges() {

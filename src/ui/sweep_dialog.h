@@ -7,11 +7,17 @@
 // diagnostics counted over its sub-models, whether it was flagged and why,
 // whether it is in the recommendation's median), the recommendation and
 // why, and saves the recommended ages as a result file, the table as CSV
-// and the spread of the ages over the settings.
+// and the spread of the ages over the settings. The table sorts by any
+// column (numbers as numbers). "Apply to this sub-model" and "Apply to all
+// sub-models" hand the selected row's setting (or, with none selected, the
+// best setting of the recommended median) to the window, which stores it as
+// an undoable step. The dialog leaves the windows free while it is open, so
+// that the band it draws can be looked at beside it.
 #include <QDialog>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "quality/model_snapshot.h"
@@ -39,6 +45,11 @@ struct SweepDialogHooks {
     std::function<void(const std::function<void()>&)> guarded;
     // Confirms a saved file (the status bar).
     std::function<void(const QString&)> confirm;
+    // Stores setting `setting` of the sweep (an index into its result) in
+    // the current sub-model's settings record, or every sub-model's.
+    std::function<void(size_t setting, bool allSubModels)> apply;
+    // Why no sweep may start now (a run owns the working state), or empty.
+    std::function<QString()> busy;
 };
 
 class SweepDialog : public QDialog {
@@ -56,6 +67,15 @@ public:
     const SweepResult& Result() const { return *result_; }
     const Recommendation& Recommended() const { return recommendation_; }
     const SettingsSpread& Spread() const { return spread_; }
+    // The model the sweep runs on.
+    const ModelSnapshot& Snapshot() const { return *snapshot_; }
+
+    // The setting the apply buttons take: the selected row's, else the first
+    // (best) of the recommendation's median. None before a finished sweep,
+    // or when the tie points' linear ages are recommended and no row is
+    // selected; `why` then says so.
+    std::optional<size_t> ChosenSetting(QString* why = nullptr) const;
+    void Apply(bool allSubModels);
 
     void SaveRecommendedAges();
     void SaveTable();
@@ -68,8 +88,11 @@ public:
     QLabel* Verdict;
     QPushButton *RunButton, *DefaultGridButton, *CancelButton, *CloseButton;
     QPushButton *SaveAgesButton, *SaveTableButton, *SaveSpreadButton;
+    QPushButton *ApplyOneButton, *ApplyAllButton;
 
 signals:
+    // A sweep has started (its job runs until Done).
+    void Started();
     // A sweep has ended: finished (HasResult) or cancelled or failed.
     void Done();
 

@@ -18,6 +18,9 @@
 #include "ui/lumbo_chart.h"
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
+#include "ui/project_commands.h"
+#include "ui/quality_tools.h"
+#include "ui/status_line.h"
 #include "ui/qt_view.h"
 #include "ui/tie_point_marks.h"
 #include "ui/tie_point_panel.h"
@@ -131,7 +134,9 @@ void TiePointEditor::BuildCommands() {
 
 bool TiePointEditor::Busy() const { return main_.RunInProgress(); }
 
-bool TiePointEditor::Locked() const { return Busy() || main_.State().externalRun; }
+bool TiePointEditor::Locked() const {
+    return Busy() || main_.Quality().SweepRunning() || main_.State().externalRun;
+}
 
 void TiePointEditor::SetMode(bool on) {
     if (on && Locked()) on = false;
@@ -174,13 +179,21 @@ void TiePointEditor::Edit(const std::function<void()>& edit, Step step) {
                           {plots_.RateChart(), false},
                           {main_.TimeModel().Chart(), true}};
     const TiePoints before = CurrentTiePoints(main_.State());
+    const std::vector<SubModelSettings> recordsBefore = main_.State().subModelSettings;
     main_.Guarded(edit);
     kept.Restore();
     Sync();
     const TiePoints after = CurrentTiePoints(main_.State());
-    if (after == before) return;
     const QString label = QString::fromStdString(step == Step::Undo ? history_.RedoLabel() : history_.UndoLabel());
     const QString done = step == Step::Undo ? "Undone" : step == Step::Redo ? "Redone" : "Edited";
+    if (after == before) {
+        // A settings step: the stored settings changed, the results stay.
+        if (main_.State().subModelSettings != recordsBefore) {
+            main_.Project().MarkUnsaved();
+            if (step != Step::Edit) main_.Status().ShowState(done + ": " + label);
+        }
+        return;
+    }
     const QString counts = QString("%1 tie points, %2 sub-models").arg(after.Count()).arg(std::max<size_t>(after.Count(), 1) - 1);
     main_.TiePointsEdited(label.isEmpty() ? "Tie points edited: " + counts : done + ": " + label + "; " + counts);
 }
@@ -242,6 +255,13 @@ void TiePointEditor::Redo() {
     if (Locked()) return;
     Edit([this] { history_.Redo(main_.State(), main_.EngineView()); }, Step::Redo);
     Select(-1);
+}
+
+bool TiePointEditor::ApplySettings(const std::vector<SubModelSettings>& records, const std::string& label) {
+    if (Locked()) return false;
+    bool applied = false;
+    Edit([&] { applied = history_.EditSettings(main_.State(), main_.EngineView(), records, label); });
+    return applied;
 }
 
 void TiePointEditor::SaveTimeModelClick() {

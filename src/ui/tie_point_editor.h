@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/tie_point_edit.h"
 #include "core/tie_point_history.h"
@@ -51,6 +52,10 @@ public:
     void Undo();
     void Redo();
     void SaveTimeModelClick();
+    // Stores `records` as the sub-models' settings (a sweep's setting
+    // applied), one undo step under `label`; false when nothing changed or
+    // edits are locked.
+    bool ApplySettings(const std::vector<SubModelSettings>& records, const std::string& label);
 
     // The first click of an add: the depth picked on the data chart.
     void PickDepth(double depth);
@@ -85,8 +90,8 @@ private:
     enum class Step { Edit, Undo, Redo };
     void Edit(const std::function<void()>& edit, Step step = Step::Edit);
     bool Busy() const;
-    // No edits: during a run, and when an outside driver started the program
-    // with its three files (its time model is the driver's).
+    // No edits: during a run or a sweep, and when an outside driver started
+    // the program with its three files (its time model is the driver's).
     bool Locked() const;
     void OnClick(LumboChart* chart, const QPointF& pos);
     // Where the dragged tie point lands with the mouse at `pos`.

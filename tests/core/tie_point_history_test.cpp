@@ -170,5 +170,59 @@ TEST_F(TiePointHistoryTest, ForgetsItselfWhenASeriesIsLoadedAgainButNotAfterPrep
     EXPECT_FALSE(history.CanUndo());
 }
 
+// A settings step (what "Apply to all sub-models" of a sweep makes) undoes and
+// redoes in turn with the tie-point edits around it, and shows the current
+// sub-model's record in the controls each way.
+TEST_F(TiePointHistoryTest, SettingsStepsUndoInTurnWithTiePointEdits) {
+    MarkAsRun(2, 20);
+    ASSERT_TRUE(lumbo::SelectSubModel(state, view, 2));
+    std::vector<Snapshot> states{Take()};
+    lumbo::SubModelSettings applied;
+    applied.minRate = 0.05;
+    applied.maxRate = 0.4;
+    applied.windowLength = 7;
+    applied.costMethod = 1;
+    applied.elasticity = 5;
+    applied.allowHiatuses = true;
+    std::vector<lumbo::SubModelSettings> all(3, applied);
+    EXPECT_FALSE(history.EditSettings(state, view, state.subModelSettings, "apply sweep settings to all sub-models"));
+    EXPECT_FALSE(history.CanUndo());
+    ASSERT_TRUE(history.EditSettings(state, view, all, "apply sweep settings to all sub-models"));
+    EXPECT_EQ(view.Text(lumbo::Control::WindowLength), "7");
+    states.push_back(Take());
+    ASSERT_TRUE(history.Edit(state, view, WithTiePointAdded(CurrentTiePoints(state), 7, 70), "add tie point"));
+    states.push_back(Take());
+    std::vector<lumbo::SubModelSettings> one = state.subModelSettings;
+    one[1].windowLength = 3;
+    ASSERT_TRUE(history.EditSettings(state, view, one, "apply sweep settings to sub-model 2"));
+    EXPECT_EQ(view.Text(lumbo::Control::WindowLength), "3");
+    states.push_back(Take());
+    EXPECT_EQ(history.UndoLabel(), "apply sweep settings to sub-model 2");
+
+    for (int k = 3; k > 0; --k) {
+        ASSERT_TRUE(history.Undo(state, view));
+        EXPECT_EQ(Take(), states[k - 1]) << "undo to step " << k - 1;
+    }
+    EXPECT_EQ(view.Text(lumbo::Control::WindowLength), "20");
+    EXPECT_EQ(history.RedoLabel(), "apply sweep settings to all sub-models");
+    for (int k = 1; k <= 3; ++k) {
+        ASSERT_TRUE(history.Redo(state, view));
+        EXPECT_EQ(Take(), states[k]) << "redo to step " << k;
+    }
+    EXPECT_EQ(view.Text(lumbo::Control::WindowLength), "3");
+    EXPECT_TRUE(view.messages.empty());
+
+    // A record a run stored since is the run's: undoing the step leaves it.
+    state.subModelSettings[1].windowLength = 11;
+    ASSERT_TRUE(history.Undo(state, view));
+    EXPECT_EQ(state.subModelSettings[1].windowLength, 11);
+    state.subModelSettings[1] = states[2].records[1];
+    EXPECT_EQ(Take(), states[2]);
+
+    // Records for another count of sub-models are refused, nothing remembered.
+    EXPECT_THROW(history.EditSettings(state, view, all, "apply sweep settings to all sub-models"), InputError);
+    EXPECT_EQ(history.RedoLabel(), "apply sweep settings to sub-model 2");
+}
+
 }  // namespace
 }  // namespace lumbo_core_test

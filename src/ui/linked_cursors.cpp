@@ -10,6 +10,7 @@
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
 #include "ui/time_model_panel.h"
+#include "ui/vertical_marks.h"
 
 namespace lumbo {
 
@@ -18,16 +19,11 @@ namespace {
 const QColor kCursor(0, 150, 60);
 
 QCPItemStraightLine* VerticalLine(LumboChart& chart) {
-    auto* line = new QCPItemStraightLine(&chart);
-    line->setPen(QPen(kCursor, 1, Qt::DashLine));
-    line->setSelectable(false);
-    line->setVisible(false);
-    return line;
+    return HiddenVerticalLine(chart, QPen(kCursor, 1, Qt::DashLine));
 }
 
-void PlaceVertical(QCPItemStraightLine* line, double x) {
-    line->point1->setCoords(x, 0);
-    line->point2->setCoords(x, 1);
+void ShowVertical(QCPItemStraightLine* line, double x) {
+    PlaceVertical(line, x);
     line->setVisible(true);
 }
 
@@ -75,7 +71,7 @@ void LinkedCursors::HoverDepth(double depth) {
     }
     Hide();
     markedAge_ = age;
-    PlaceVertical(ageLine_, age);
+    ShowVertical(ageLine_, age);
     timeModelMark_->position->setCoords(depth, age);
     timeModelMark_->setVisible(true);
     Replot();
@@ -88,7 +84,7 @@ void LinkedCursors::HoverAge(double age) {
         return;
     }
     Hide();
-    for (size_t k = 0; k < depths.size(); ++k) PlaceVertical(DepthLine(k), depths[k]);
+    for (size_t k = 0; k < depths.size(); ++k) ShowVertical(DepthLine(k), depths[k]);
     markedDepths_ = depths.size();
     Replot();
 }

@@ -5,6 +5,7 @@
 #include <qcustomplot.h>
 
 #include "ui/lumbo_chart.h"
+#include "ui/vertical_marks.h"
 
 namespace lumbo {
 namespace {
@@ -37,19 +38,6 @@ QCPItemText* Prompt(LumboChart& chart) {
     return text;
 }
 
-QCPItemStraightLine* VerticalLine(LumboChart& chart, const QPen& pen) {
-    auto* line = new QCPItemStraightLine(&chart);
-    line->setPen(pen);
-    line->setSelectable(false);
-    line->setVisible(false);
-    return line;
-}
-
-void PlaceVertical(QCPItemStraightLine* line, double x) {
-    line->point1->setCoords(x, 0);
-    line->point2->setCoords(x, 1);
-}
-
 }  // namespace
 
 TiePointMarks::TiePointMarks(LumboChart& data, LumboChart& target, LumboChart& timeModel)
@@ -58,7 +46,7 @@ TiePointMarks::TiePointMarks(LumboChart& data, LumboChart& target, LumboChart& t
     markers_ = MarkerCurve(timeModel, marker);
     QCPScatterStyle ring(QCPScatterStyle::ssCircle, QPen(kPicked, 2.5), QBrush(kPicked), 11);
     selected_ = MarkerCurve(timeModel, ring);
-    picked_ = VerticalLine(data, QPen(kPicked, 2));
+    picked_ = HiddenVerticalLine(data, QPen(kPicked, 2));
     pickedLabel_ = new QCPItemText(&data);
     pickedLabel_->position->setParentAnchorX(picked_->point1);
     pickedLabel_->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
@@ -80,7 +68,7 @@ void TiePointMarks::SetVisible(bool visible) {
 
 void TiePointMarks::SetGuides(LumboChart& chart, std::vector<QCPItemStraightLine*>& lines,
                               const std::vector<double>& at) {
-    while (lines.size() < at.size()) lines.push_back(VerticalLine(chart, QPen(kGuide, 1, Qt::DashLine)));
+    while (lines.size() < at.size()) lines.push_back(HiddenVerticalLine(chart, QPen(kGuide, 1, Qt::DashLine)));
     for (size_t k = 0; k < lines.size(); ++k) {
         const bool shown = visible_ && k < at.size();
         if (shown) PlaceVertical(lines[k], at[k]);

@@ -187,7 +187,12 @@ void LumboChart::ApplyRanges() {
         }
     }
     QCPRange values;
-    if (FiniteValueRange(xAxis->range(), values)) {
+    if (logValues_ && FiniteValueRange(xAxis->range(), values) && values.upper > 0) {
+        // A factor of room either way; nothing below a millionth of the top.
+        const double lowest = std::max(values.lower, values.upper * 1e-6);
+        values = QCPRange(lowest / 1.25, values.upper * (nonFinite_.empty() ? 1.25 : 2.0));
+        yAxis->setRange(values);
+    } else if (!logValues_ && FiniteValueRange(xAxis->range(), values)) {
         values = Padded(values);
         // Room above the curve for the marks of values that are not finite.
         if (!nonFinite_.empty()) values.upper += 0.08 * values.size();
@@ -197,10 +202,17 @@ void LumboChart::ApplyRanges() {
     }
 }
 
+void LumboChart::SetLogValues() {
+    logValues_ = true;
+    yAxis->setScaleType(QCPAxis::stLogarithmic);
+    yAxis->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
+    yAxis->setNumberFormat("g");
+}
+
 void LumboChart::PlaceMarks() {
     marks_->data()->clear();
     const QCPRange y = yAxis->range();
-    const double top = y.upper - 0.04 * y.size();
+    const double top = logValues_ ? y.upper / 1.2 : y.upper - 0.04 * y.size();
     for (const auto& [series, xs] : nonFinite_) {
         for (double x : xs) marks_->addData(static_cast<double>(marks_->dataCount()), x, top);
     }

@@ -92,6 +92,10 @@ public:
     void PutLegendAbovePlot();
     bool LegendAbovePlot() const { return legendRow_ != nullptr; }
 
+    // Values up the side on a logarithmic scale (rates spanning decades);
+    // values at or below zero are left out of its range.
+    void SetLogValues();
+
     // Text for the status bar at a chart position (x, y in axis units).
     void SetReadout(std::function<QString(double x, double y)> readout) { readout_ = std::move(readout); }
     QString ReadoutAt(const QPointF& pixel) const;
@@ -144,6 +148,7 @@ private:
     double lo_ = 0, hi_ = 0;
     QBrush backgroundBrush_;
     bool legendWanted_ = false;
+    bool logValues_ = false;
     QCPLayoutGrid* legendRow_ = nullptr;  // holds the legend when it is above the plot
     bool keepsUserZoom_ = false;
     bool userZoomed_ = false;

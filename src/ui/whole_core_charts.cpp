@@ -63,7 +63,12 @@ WholeCoreCharts::WholeCoreCharts(QWidget* parent) : QWidget(parent) {
     Name(rateByDepthCurve_, "Sedimentation rate");
     Name(rateByAgeCurve_, "Sedimentation rate");
     Name(differenceCurve_, "Aligned minus linear age");
-    for (LumboChart* rate : {rateByDepth_, rateByAge_}) rate->NonFiniteMarks()->setName("Hiatus (infinite rate)");
+    for (LumboChart* rate : {rateByDepth_, rateByAge_}) {
+        rate->NonFiniteMarks()->setName("Hiatus (infinite rate)");
+        // A few near-equal ages give rates hundreds of times the usual:
+        // on a logarithmic scale the usual ones still read.
+        rate->SetLogValues();
+    }
     for (LumboChart* chart : Charts()) chart->ShowLegend(QColor(255, 255, 255, 215), Qt::black);
     // Ages grow with depth: the corner below the line is free.
     ageDepth_->SetLegendCorner(Qt::AlignBottom | Qt::AlignRight, true);

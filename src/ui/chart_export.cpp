@@ -110,9 +110,7 @@ QByteArray RenderChart(LumboChart& chart, ChartFormat format, QSize size) {
 }
 
 void ExportChart(LumboChart& chart, const QString& fileName) {
-    const QByteArray bytes = RenderChart(chart, ChartFormatOf(fileName), ExportSize(chart));
-    if (bytes.isEmpty()) throw FileError("Cannot write \"" + fileName.toStdString() + "\": the chart could not be drawn");
-    WriteFileAtomically(fileName.toStdString(), std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+    ExportChart(chart, fileName, DefaultExportChoice(chart, ChartFormatOf(fileName)));
 }
 
 ExportChoice DefaultExportChoice(LumboChart& chart, ChartFormat format) {

@@ -326,8 +326,16 @@ void LumboChart::SetLegendCorner(Qt::Alignment corner, bool stacked) {
 
 void LumboChart::FitLegendAbovePlot() {
     // As many entries to a row as the chart's width holds, the legend no
-    // wider than they are.
+    // wider than they are. Fitted again only when the width or the entries
+    // have changed: this runs before every drawing (every step of a pan).
     const int room = std::max(1, width() - 8);
+    QString fitted = QString::number(room);
+    for (int k = 0; k < legend->itemCount(); ++k) {
+        auto* item = qobject_cast<QCPPlottableLegendItem*>(legend->item(k));
+        fitted += '\n' + (item ? item->plottable()->name() : QString());
+    }
+    if (fitted == legendFitted_) return;
+    legendFitted_ = fitted;
     const int entries = std::max(1, legend->itemCount());
     for (int perRow = entries; perRow >= 1; --perRow) {
         legend->setWrap(perRow);

@@ -150,6 +150,7 @@ private:
     bool legendWanted_ = false;
     bool logValues_ = false;
     QCPLayoutGrid* legendRow_ = nullptr;  // holds the legend when it is above the plot
+    QString legendFitted_;                // the width and entries it was last fitted to
     bool keepsUserZoom_ = false;
     bool userZoomed_ = false;
     QPoint pressPos_;

@@ -14,6 +14,7 @@
 #include "posterior/posterior_files.h"
 #include "posterior/posterior_samples.h"
 #include "progress_relay.h"
+#include "quality/posterior_report.h"
 #include "quality/posterior_request.h"
 
 namespace lumbo::python {
@@ -191,6 +192,16 @@ void BindPosterior(py::module_& m) {
         .def_property_readonly("calibration_folds", [](const PosteriorOutcome& o) { return o.model.calibration.usedFolds; })
         .def_property_readonly("median_abs_z", [](const PosteriorOutcome& o) { return o.model.calibration.medianAbsZ; })
         .def_property_readonly("mean_width_95", [](const PosteriorOutcome& o) { return o.model.meanWidth95; })
+        .def_property_readonly("model_warning", [](const PosteriorOutcome& o) -> py::object {
+            const std::string w = PosteriorModelWarning(o.model.calibration, o.unit);
+            if (w.empty()) return py::none();
+            return py::str(w);
+        }, "The warning where the posterior median did worse than linear ages at the left-out tie points, or None.")
+        .def_property_readonly("ages_given", [](const PosteriorOutcome& o) {
+            return PosteriorAgesGiven(o.model.calibration);
+        }, "Which ages age_median and write_result give: the posterior median, linear ages or a blend of them.")
+        .def_property_readonly("linear_weight", [](const PosteriorOutcome& o) { return 1 - o.model.calibration.weight; },
+            "The share of linear ages in the ages given (0: the posterior median alone).")
         .def_property_readonly("suggestion", [](const PosteriorOutcome& o) -> py::object {
             const posterior::SuggestedTie& s = o.model.suggestion;
             if (!s.any) return py::none();

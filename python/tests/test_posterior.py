@@ -54,6 +54,10 @@ def test_files_equal_the_command_lines_and_the_arrays_equal_the_files(tmp_path, 
         assert "widened " in err and f"over {r.calibration_folds} leave-one-out" in err
     if r.suggestion:
         assert f"Suggested tie point: depth {r.suggestion['depth']:g}" in err
+    # The warning where the median lost to linear ages at the left-out tie points, as the command line words it.
+    assert (r.model_warning is None) == ("Warning: at the left-out tie points" not in err)
+    if r.model_warning:
+        assert r.model_warning in err
 
 
 def test_dsdp607_all_sub_models_equal_the_command_line(tmp_path, ex0):

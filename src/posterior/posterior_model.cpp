@@ -134,6 +134,7 @@ FoldOutcome ScoreFold(const WorkingState& state, const IntervalRequest& r, bool 
     const double z0 = state.tieDepths[r.firstTie], z1 = state.tieDepths[r.lastTie];
     const double t0 = state.tieTimes[r.firstTie], t1 = state.tieTimes[r.lastTie];
     f.linearAge = t0 + (f.depth - z0) / (z1 - z0) * (t1 - t0);
+    f.bridge = BridgeSpread(t0, t1, f.linearAge);
     if (!built) {
         f.refusal = refusal;
     } else if (outcome != SampleOutcome::Done) {
@@ -145,6 +146,7 @@ FoldOutcome ScoreFold(const WorkingState& state, const IntervalRequest& r, bool 
         f.rawAge = QuantilesOf(ages);
         f.sampled = true;
         const double step = p.times.size() > 1 ? std::fabs(p.times[1] - p.times[0]) : 0.0;
+        f.resolution = step;
         f.z = FoldZ(f.rawAge, f.age, step);
     }
     return f;
@@ -238,6 +240,33 @@ PosteriorModel RunPosterior(const WorkingState& state, const PosteriorRequest& r
     // rate is about the mean of theirs, whose spread is sqrt(f) times larger.
     model.hyperparameters.width *= std::sqrt(static_cast<double>(model.searchCoarsening));
 
+    // The folds, and the calibration from them.
+    // Their paths are drawn back to the left-out tie point's depth only.
+    std::vector<const Lattice*> foldLattices;
+    std::vector<uint64_t> foldKeys;
+    std::vector<int32_t> foldStops;
+    for (size_t k = 0; k < foldBuilt.size(); ++k) {
+        const Lattice* l = foldBuilt[k].lattice.get();
+        foldLattices.push_back(l);
+        const int32_t tie = request.folds[k].firstTie + 1;
+        foldKeys.push_back(StreamKey(request.seed, 0x100000000ULL + static_cast<uint64_t>(tie)));
+        foldStops.push_back(l ? PositionOnGrid(l->Depths(), state.tieDepths[tie]).g : 0);
+    }
+    std::vector<IntervalPaths> foldPaths;
+    std::vector<SampleOutcome> foldOutcomes;
+    SampleAll(foldLattices, foldKeys, foldStops, model.hyperparameters, request.paths, workers, meter, foldPaths,
+              foldOutcomes);
+    if (meter.Cancelled()) {
+        model.status = PosteriorStatus::Cancelled;
+        return model;
+    }
+    for (size_t k = 0; k < foldBuilt.size(); ++k) {
+        model.calibration.folds.push_back(ScoreFold(state, request.folds[k], foldBuilt[k].lattice != nullptr,
+                                                    foldBuilt[k].refusal, foldOutcomes[k], foldPaths[k]));
+    }
+    Calibrate(model.calibration);
+    HeldOutScores(model.calibration);
+
     // The intervals' paths.
     std::vector<const Lattice*> sampled;
     std::vector<uint64_t> keys;
@@ -263,31 +292,6 @@ PosteriorModel RunPosterior(const WorkingState& state, const PosteriorRequest& r
             r.refusal = UnderflowText(paths[k].draw);
         }
     }
-
-    // The folds, and the calibration from them.
-    // Their paths are drawn back to the left-out tie point's depth only.
-    std::vector<const Lattice*> foldLattices;
-    std::vector<uint64_t> foldKeys;
-    std::vector<int32_t> foldStops;
-    for (size_t k = 0; k < foldBuilt.size(); ++k) {
-        const Lattice* l = foldBuilt[k].lattice.get();
-        foldLattices.push_back(l);
-        const int32_t tie = request.folds[k].firstTie + 1;
-        foldKeys.push_back(StreamKey(request.seed, 0x100000000ULL + static_cast<uint64_t>(tie)));
-        foldStops.push_back(l ? PositionOnGrid(l->Depths(), state.tieDepths[tie]).g : 0);
-    }
-    std::vector<IntervalPaths> foldPaths;
-    SampleAll(foldLattices, foldKeys, foldStops, model.hyperparameters, request.paths, workers, meter, foldPaths,
-              outcomes);
-    if (meter.Cancelled()) {
-        model.status = PosteriorStatus::Cancelled;
-        return model;
-    }
-    for (size_t k = 0; k < foldBuilt.size(); ++k) {
-        model.calibration.folds.push_back(ScoreFold(state, request.folds[k], foldBuilt[k].lattice != nullptr,
-                                                    foldBuilt[k].refusal, outcomes[k], foldPaths[k]));
-    }
-    Calibrate(model.calibration);
 
     ReadSamples(state, model);
     const bool any = !model.samples.empty() || (!request.sampleIntervals && model.calibration.usedFolds > 0);

@@ -1,8 +1,25 @@
 #include "posterior/posterior_samples.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumbo::posterior {
+namespace {
+
+// The linear age of a depth between an interval's tie points.
+double LinearAge(const IntervalPaths& p, double depth) {
+    const double z0 = p.depths.front(), z1 = p.depths.back(), t0 = p.times.front(), t1 = p.times.back();
+    return z1 != z0 ? t0 + (depth - z0) / (z1 - z0) * (t1 - t0) : t0;
+}
+
+// The model's age of a sample: its raw median drawn toward the linear age by
+// the calibration's weight.
+double Centre(const IntervalPaths& p, const SamplePosterior& s, const Calibration& c) {
+    const double linear = LinearAge(p, s.depth);
+    return linear + c.weight * (s.rawAge.p50 - linear);
+}
+
+}  // namespace
 
 void ReadSamples(const WorkingState& state, PosteriorModel& model) {
     // Every data sample inside a sampled interval (a sample on a tie point
@@ -35,7 +52,11 @@ void ReadSamples(const WorkingState& state, PosteriorModel& model) {
         const IntervalAges ages = CalibratedAges(model, static_cast<int32_t>(k), model.calibration.factor);
         for (size_t r = 0; r < ages.samples.size(); ++r) {
             values.assign(ages.values.begin() + r * model.paths, ages.values.begin() + (r + 1) * model.paths);
-            model.samples[ages.samples[r]].age = QuantilesOf(values);
+            SamplePosterior& s = model.samples[ages.samples[r]];
+            s.age = QuantilesOf(values);
+            // The median is the model's age itself (the linear age where the
+            // weight is 0), inside its 68 % interval.
+            s.age.p50 = std::clamp(Centre(model.intervals[k].paths, s, model.calibration), s.age.p16, s.age.p84);
         }
     }
     double widths = 0;
@@ -60,12 +81,22 @@ IntervalAges CalibratedAges(const PosteriorModel& model, int32_t interval, doubl
     const double t0 = p.times.front(), t1 = p.times.back();
     const double lo = std::min(t0, t1), hi = std::max(t0, t1);
     const bool increasing = t1 >= t0;
+    const double step = p.times.size() > 1 ? std::fabs(p.times[1] - p.times[0]) : 0.0;
+    const Calibration& c = model.calibration;
     for (size_t r = 0; r < out.samples.size(); ++r) {
         const SamplePosterior& s = model.samples[out.samples[r]];
-        const double median = s.rawAge.p50;
+        const FiveQuantiles& q = s.rawAge;
+        // Drawn toward linear ages by the weight, widened by the factor and,
+        // in linear's share, by linear's own uncertainty there.
+        const double linear = LinearAge(p, s.depth);
+        const double centre = Centre(p, s, c);
+        const double term = c.bridgeScale * BridgeSpread(t0, t1, linear);
+        const double below = std::max(q.p50 - q.p16, step), above = std::max(q.p84 - q.p50, step);
+        const auto widen = [&](double side) { return side > 0 ? factor * std::hypot(side, term) / side : factor; };
+        const double kb = widen(below), ka = widen(above);
         for (int32_t m = 0; m < M; ++m) {
-            const double a = p.AgeAt(m, s.at);
-            out.values[r * M + m] = std::clamp(median + factor * (a - median), lo, hi);
+            const double d = p.AgeAt(m, s.at) - q.p50;
+            out.values[r * M + m] = std::clamp(centre + (d < 0 ? kb : ka) * d, lo, hi);
         }
     }
     // Each path's ages in depth order never run back in time.

@@ -34,12 +34,14 @@ PosteriorCheck RunPosteriorCheck(const ModelSnapshot& snapshot, const SettingsOv
         PosteriorFold f;
         f.fold = folds[k];
         if (f.fold.sampled) {
-            std::vector<double> others;
+            posterior::Calibration others;
             for (size_t o = 0; o < folds.size(); ++o) {
-                if (o != k && folds[o].sampled) others.push_back(folds[o].z);
+                if (o != k && folds[o].sampled) others.folds.push_back(folds[o]);
             }
-            f.factor = posterior::CalibrationFactor(others);
-            f.age = f.fold.rawAge.WidenedBy(f.factor);
+            posterior::Calibrate(others);
+            f.factor = others.factor;
+            f.weight = others.weight;
+            f.age = posterior::BlendedFoldAges(f.fold, others);
             f.inside = f.age.p2_5 <= f.fold.age && f.fold.age <= f.age.p97_5;
             f.insideRaw = f.fold.rawAge.p2_5 <= f.fold.age && f.fold.age <= f.fold.rawAge.p97_5;
             const double e = f.fold.rawAge.p50 - f.fold.age, l = f.fold.linearAge - f.fold.age;

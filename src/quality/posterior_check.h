@@ -19,7 +19,8 @@ namespace lumbo {
 struct PosteriorFold {
     posterior::FoldOutcome fold;  // the tie point, its age, linear's, the raw posterior, why not sampled
     double factor = 1;            // the calibration learned from the other folds
-    posterior::FiveQuantiles age;  // the raw posterior widened by it
+    double weight = 1;            // ... and its share of the posterior median against linear ages
+    posterior::FiveQuantiles age;  // the raw posterior calibrated by them
     bool inside = false;           // the tie point's age within age's 95 % interval
     bool insideRaw = false;        // ... within the raw 95 % interval
 };

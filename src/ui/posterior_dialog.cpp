@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "posterior/posterior_files.h"
+#include "quality/posterior_report.h"
 #include "quality/posterior_request.h"
 #include "quality/quality_report.h"
 #include "ui/file_dialogs.h"
@@ -83,6 +84,10 @@ QString PosteriorSummary(const posterior::PosteriorModel& m, const QString& unit
                      .arg(c.usedFolds)
                      .arg(c.usedFolds < 5 ? "; few folds, a rough figure" : "");
     }
+    const std::string evidence = PosteriorLeaveOneOutLine(c, unit.toStdString());
+    if (!evidence.empty()) lines << QString::fromStdString(evidence);
+    const std::string warning = PosteriorModelWarning(c, unit.toStdString());
+    if (!warning.empty()) lines << QString::fromStdString(warning);
     lines << QString("Mean 95 % width: %1 %2 over %3 data samples").arg(Figure(m.meanWidth95), unit).arg(m.samples.size());
     if (m.suggestion.any) {
         lines << QString("Suggested tie point: depth %1 (95 % interval %2 wide)")

@@ -69,6 +69,42 @@ TEST_F(PosteriorCli, WritesTheResultTheIntervalsAndTheEnsemble) {
     EXPECT_NE(r.out.find("Intervals written to "), std::string::npos);
 }
 
+TEST_F(PosteriorCli, WhereTheMedianLosesToLinearAtTheLeftOutTiesItSaysSoAndWritesLinearAges) {
+    // Data of pure noise, tie points on an exactly linear age model: linear
+    // ages are exact at every left-out tie point, the posterior's are not.
+    std::string data;
+    uint32_t state = 12345;
+    char line[64];
+    for (int k = 0; k <= 200; ++k) {
+        state = state * 1664525u + 1013904223u;
+        std::snprintf(line, sizeof line, "%.2f %.6f\n", 0.04 * k, (state >> 8) / 16777216.0 - 0.5);
+        data += line;
+    }
+    dir.Write("data.txt", data);
+    dir.Write("tmodel.txt", "0 0\n2 100\n4 200\n6 300\n8 400\n");
+    const CliResult r = RunCli(dir, files + "--all --samples 200 -o ages.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("\nWarning: at the left-out tie points the posterior median did worse than linear ages (RMS "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("the ages given are linear ages between the tie points"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Result (linear ages: the posterior median did worse at the left-out tie points) written"),
+              std::string::npos)
+        << r.out;
+    std::istringstream rows(ReadWholeFile(dir.File("ages.txt")));
+    std::string row;
+    std::getline(rows, row);
+    int checked = 0;
+    while (std::getline(rows, row)) {
+        std::istringstream fields(row);
+        double depth, age;
+        ASSERT_TRUE(fields >> depth >> age) << row;
+        EXPECT_NEAR(age, 50 * depth, 1e-6) << row;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 201);
+}
+
 TEST_F(PosteriorCli, TheSameBytesOnAnyThreadsForOneSeed) {
     const std::string common = files + "--all --rate-band 0.5 2 --samples 100 --ensemble ";
     ASSERT_EQ(RunCli(dir, common + "one.csv --intervals one-i.csv --workers 1").status, 0);

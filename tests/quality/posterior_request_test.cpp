@@ -79,8 +79,12 @@ TEST_F(PosteriorRequestTest, TheCheckCalibratesEachFoldOnTheOthersOnly) {
     ASSERT_EQ(check.usedFolds, 2);
     for (int k = 0; k < 2; ++k) {
         const PosteriorFold& f = check.folds[k];
-        EXPECT_DOUBLE_EQ(f.factor, posterior::CalibrationFactor({check.folds[1 - k].fold.z}));
-        EXPECT_DOUBLE_EQ(f.age.p97_5, f.fold.rawAge.WidenedBy(f.factor).p97_5);
+        posterior::Calibration other;
+        other.folds = {check.folds[1 - k].fold};
+        posterior::Calibrate(other);
+        EXPECT_DOUBLE_EQ(f.factor, other.factor);
+        EXPECT_DOUBLE_EQ(f.weight, other.weight);
+        EXPECT_DOUBLE_EQ(f.age.p97_5, posterior::BlendedFoldAges(f.fold, other).p97_5);
         EXPECT_EQ(f.inside, f.age.p2_5 <= f.fold.age && f.fold.age <= f.age.p97_5);
     }
     EXPECT_EQ(check.inside, check.folds[0].inside + check.folds[1].inside);

@@ -22,6 +22,7 @@
 #include "io/result_file.h"
 #include "posterior/posterior_files.h"
 #include "prep/preprocessing.h"
+#include "quality/posterior_report.h"
 #include "quality/posterior_request.h"
 #include "quality/quality_report.h"
 
@@ -104,6 +105,10 @@ void PrintSummary(const posterior::PosteriorModel& m, const std::string& unit, l
                   << "(median |z| " << ReportFigure(c.medianAbsZ) << " over " << c.usedFolds
                   << " leave-one-out fold(s)" << (c.usedFolds < 5 ? "; few folds, a rough figure" : "") << ")\n";
     }
+    const std::string evidence = PosteriorLeaveOneOutLine(c, unit);
+    if (!evidence.empty()) std::cerr << evidence << '\n';
+    const std::string warning = PosteriorModelWarning(c, unit);
+    if (!warning.empty()) std::cerr << warning << '\n';
     std::cerr << "Mean 95 % width: " << ReportFigure(m.meanWidth95) << ' ' << unit << " over " << m.samples.size()
               << " data samples\n";
     if (m.suggestion.any) {
@@ -221,7 +226,8 @@ int RunPosteriorCommand(const PosteriorOptions& o) {
         WorkingState withMedians = state;
         posterior::PutMedianAges(withMedians, model);
         SaveResult(withMedians, *o.resultFile);
-        std::cout << "Result (posterior median ages) written to " << Absolute(*o.resultFile) << '\n';
+        std::cout << "Result (" << PosteriorResultLabel(model.calibration) << ") written to "
+                  << Absolute(*o.resultFile) << '\n';
     }
     if (o.intervalsFile) {
         WriteFileAtomically(*o.intervalsFile, posterior::IntervalsTable(model));

@@ -57,11 +57,16 @@ evidence: build
 	@$(BUILD_DIR)/bin/lumbo_sweep_evidence
 	@$(BUILD_DIR)/bin/lumbo_warning_evidence
 
-# The age posterior's median and intervals on DSDP 607, ODP 926 and
-# synthetic cores against their known ages, beside linear ages, the default
-# best path and the sweep's recommendation (a few minutes on 2 cores).
+# The age posterior's ages and intervals on the record corpus (its tuning
+# and validation halves apart) and synthetic cores against their known ages,
+# beside linear ages, the default best path and the sweep's recommendation.
+# HALF=tuning or HALF=validation runs one half; the linear, default and sweep
+# figures are kept in $(BUILD_DIR)/posterior-evidence-baselines.tsv after the
+# first run (the sweep takes most of the time: delete the file when the
+# corpus or the alignment changes).
+HALF ?= all
 posterior-evidence: build
-	@$(BUILD_DIR)/bin/lumbo_posterior_evidence
+	@$(BUILD_DIR)/bin/lumbo_posterior_evidence --half $(HALF) --baselines $(BUILD_DIR)/posterior-evidence-baselines.tsv
 
 # The posterior's time and memory beside the exact runs of the same models
 # (whole lumbo-cli processes; about two minutes).

@@ -5,8 +5,10 @@ For each record folder (all of them when none is named) this reads case.txt,
 data.txt and ages.txt and writes ties_<spacing>.txt for every spacing in
 case.txt: the first and the last data sample at their published ages (linear
 between the points of ages.txt), and the depth where the published age model
-(linear between its points) reaches each multiple of the spacing strictly
-between those two ages.
+(linear between its points) reaches each multiple of the spacing between those
+two ages, leaving out a multiple that lies less than half a spacing from
+either end: the first and last pieces then span between half a spacing and
+one and a half, never a sliver of a few samples that no alignment can use.
 
 It then checks the folder: ASCII with LF line ends, no blank lines, two
 numbers a line, depths strictly increasing, published ages strictly
@@ -118,7 +120,9 @@ def ties_for(data, model, spacing):
     ties = [(first, a_first)]
     k = int(a_first // spacing) + 1
     while k * spacing < a_last:
-        ties.append((depth_at(model, k * spacing), k * spacing))
+        age = k * spacing
+        if age - a_first >= spacing / 2 and a_last - age >= spacing / 2:
+            ties.append((depth_at(model, age), age))
         k += 1
     ties.append((last, a_last))
     return ties

@@ -16,7 +16,11 @@ increasing, data inside the published age model, ties inside the data's
 depth range and inside the target's time span. It exits with status 1 and
 names the file when a check fails.
 
-Standard library only:  python3 bench/corpus/make_ties.py [RECORD ...]
+With --check nothing is written: every ties file must already hold exactly
+what would be written, and split.tsv must name every record once, each in
+the half "tuning" or "validation".
+
+Standard library only:  python3 bench/corpus/make_ties.py [--check] [RECORD ...]
 """
 import os
 import sys
@@ -140,7 +144,7 @@ def target_span(case, folder):
     return rows[0][0], rows[-1][0]
 
 
-def make(folder):
+def make(folder, check=False):
     case = read_case(os.path.join(folder, 'case.txt'))
     data = read_pairs(os.path.join(folder, 'data.txt'))
     model = read_pairs(os.path.join(folder, 'ages.txt'), need_increasing_second=True)
@@ -149,9 +153,13 @@ def make(folder):
     for spacing in case['spacings']:
         ties = ties_for(data, model, spacing)
         path = os.path.join(folder, 'ties_%d.txt' % spacing)
-        with open(path, 'w', encoding='ascii', newline='\n') as f:
-            for d, a in ties:
-                f.write('%s %s\n' % (num(d), num(a)))
+        text = ''.join('%s %s\n' % (num(d), num(a)) for d, a in ties)
+        if check:
+            if not os.path.isfile(path) or open(path, 'rb').read() != text.encode('ascii'):
+                raise Bad('%s: not what make_ties.py makes (run it to remake the ties)' % path)
+        else:
+            with open(path, 'w', encoding='ascii', newline='\n') as f:
+                f.write(text)
         ties = read_pairs(path, need_increasing_second=True)
         if ties[0][0] < data[0][0] or ties[-1][0] > data[-1][0]:
             raise Bad('%s: ties outside the data' % path)
@@ -166,17 +174,41 @@ def make(folder):
         age_at(model, data[-1][0]), '; '.join(report))
 
 
+def check_split(records):
+    path = os.path.join(HERE, 'split.tsv')
+    lines = open(path, encoding='ascii').read().split('\n')
+    if lines[0] != 'record\thalf' or lines[-1] != '':
+        raise Bad('%s: expected the header "record<TAB>half" and a final LF' % path)
+    halves = {}
+    for n, line in enumerate(lines[1:-1], 2):
+        parts = line.split('\t')
+        if len(parts) != 2 or parts[1] not in ('tuning', 'validation'):
+            raise Bad('%s:%d: expected "record<TAB>tuning" or "record<TAB>validation"' % (path, n))
+        if parts[0] in halves:
+            raise Bad('%s:%d: %s named twice' % (path, n, parts[0]))
+        halves[parts[0]] = parts[1]
+    if sorted(halves) != sorted(records):
+        raise Bad('%s: names %s, the folders are %s' % (path, sorted(halves), sorted(records)))
+
+
 def main(argv):
-    names = argv[1:] or sorted(n for n in os.listdir(HERE)
-                               if os.path.isfile(os.path.join(HERE, n, 'case.txt')))
+    check = '--check' in argv[1:]
+    records = sorted(n for n in os.listdir(HERE)
+                     if os.path.isfile(os.path.join(HERE, n, 'case.txt')))
+    names = [a for a in argv[1:] if a != '--check'] or records
     failed = False
     for name in names:
         folder = os.path.join(HERE, os.path.basename(name.rstrip('/')))
         try:
-            print(make(folder))
+            print(make(folder, check))
         except (Bad, OSError) as e:
             print('error: %s' % e, file=sys.stderr)
             failed = True
+    try:
+        check_split(records)
+    except (Bad, OSError) as e:
+        print('error: %s' % e, file=sys.stderr)
+        failed = True
     return 1 if failed else 0
 
 

@@ -55,8 +55,15 @@ void ReadSamples(const WorkingState& state, PosteriorModel& model) {
             SamplePosterior& s = model.samples[ages.samples[r]];
             s.age = QuantilesOf(values);
             // The median is the model's age itself (the linear age where the
-            // weight is 0), inside its 68 % interval.
-            s.age.p50 = std::clamp(Centre(model.intervals[k].paths, s, model.calibration), s.age.p16, s.age.p84);
+            // weight is 0): the paths kept from running back in time may
+            // push their quantiles off it, and the intervals then stretch to
+            // hold it.
+            FiveQuantiles& a = s.age;
+            a.p50 = Centre(model.intervals[k].paths, s, model.calibration);
+            a.p16 = std::min(a.p16, a.p50);
+            a.p2_5 = std::min(a.p2_5, a.p16);
+            a.p84 = std::max(a.p84, a.p50);
+            a.p97_5 = std::max(a.p97_5, a.p84);
         }
     }
     double widths = 0;

@@ -49,6 +49,20 @@ TEST(QuantilesTest, WideningMovesEveryQuantileAwayFromTheMedian) {
     EXPECT_EQ(w.Width95(), 18);
 }
 
+// A fold whose posterior at the left-out tie point has the given median and a
+// symmetric spread; the merged interval runs from 0 to 200.
+FoldOutcome Fold(double age, double linearAge, double median, double spread) {
+    FoldOutcome f;
+    f.sampled = true;
+    f.age = age;
+    f.linearAge = linearAge;
+    f.rawAge = {median - 2 * spread, median - spread, median, median + spread, median + 2 * spread};
+    f.bridge = BridgeSpread(0, 200, linearAge);
+    f.resolution = 0.1;
+    f.z = FoldZ(f.rawAge, age, f.resolution);
+    return f;
+}
+
 TEST(CalibrationTest, ScoresUseTheSideOfTheMedianTheAgeLiesOn) {
     const FiveQuantiles q{90, 98, 100, 104, 120};
     EXPECT_DOUBLE_EQ(FoldZ(q, 108, 0.1), 2);    // above: (108 - 100) / (104 - 100)
@@ -62,31 +76,15 @@ TEST(CalibrationTest, FactorIsTheRobustScaleOfTheScoresAndNeverNarrows) {
     EXPECT_DOUBLE_EQ(CalibrationFactor({0.5, -1, 3, -20, 2}), 2 / 0.6745);
     EXPECT_DOUBLE_EQ(CalibrationFactor({0.1, -0.2}), 1);
     EXPECT_DOUBLE_EQ(CalibrationFactor({}), 1);
+    // Folds whose median beats linear by far (the ages stay the median's):
+    // scores 4 and -2, and one not sampled.
     Calibration c;
-    c.folds.resize(3);
-    c.folds[0].sampled = true;
-    c.folds[0].z = 4;
-    c.folds[1].z = 100;  // not sampled: not counted
-    c.folds[2].sampled = true;
-    c.folds[2].z = -2;
+    c.folds = {Fold(104, 204, 100, 1), Fold(100, 100, 0, 1), Fold(96, 196, 100, 2)};
+    c.folds[1].sampled = false;
     Calibrate(c);
     EXPECT_EQ(c.usedFolds, 2);
     EXPECT_DOUBLE_EQ(c.medianAbsZ, 3);
     EXPECT_DOUBLE_EQ(c.factor, 3 / 0.6745);
-}
-
-// A fold whose posterior at the left-out tie point has the given median and a
-// symmetric spread; the merged interval runs from 0 to 200.
-FoldOutcome Fold(double age, double linearAge, double median, double spread) {
-    FoldOutcome f;
-    f.sampled = true;
-    f.age = age;
-    f.linearAge = linearAge;
-    f.rawAge = {median - 2 * spread, median - spread, median, median + spread, median + 2 * spread};
-    f.bridge = BridgeSpread(0, 200, linearAge);
-    f.resolution = 0.1;
-    f.z = FoldZ(f.rawAge, age, f.resolution);
-    return f;
 }
 
 TEST(CalibrationTest, AgesAreDrawnTowardLinearOnlyWhereTheMedianDidWorseAtTheLeftOutTies) {
@@ -118,7 +116,7 @@ TEST(CalibrationTest, AgesAreDrawnTowardLinearOnlyWhereTheMedianDidWorseAtTheLef
 
 TEST(CalibrationTest, WithTheMedianAloneTheScoresAreTheRawOnesAndLinearsShareWidensTheBand) {
     Calibration alone;
-    alone.folds = {Fold(100, 110, 101, 2), Fold(50, 44, 53, 2), Fold(150, 160, 146, 2)};
+    alone.folds = {Fold(100, 130, 100.5, 2), Fold(50, 20, 49.5, 2), Fold(150, 190, 150.5, 2)};
     Calibrate(alone);
     ASSERT_EQ(alone.weight, 1);
     EXPECT_EQ(alone.bridgeScale, 0);
@@ -128,13 +126,17 @@ TEST(CalibrationTest, WithTheMedianAloneTheScoresAreTheRawOnesAndLinearsShareWid
     // Drawn all the way to linear ages, the band is linear's own uncertainty:
     // wider than the posterior's far from the ties.
     Calibration linear;
-    linear.folds = {Fold(100, 100, 130, 1), Fold(50, 52, 20, 1), Fold(150, 147, 170, 1)};
+    linear.folds = {Fold(100, 100, 130, 1), Fold(50, 52, 80, 1), Fold(150, 147, 130, 1)};
     Calibrate(linear);
     ASSERT_EQ(linear.weight, 0);
     EXPECT_GT(linear.bridgeScale, 0);
     const FiveQuantiles q = BlendedFoldAges(linear.folds[0], linear);
     EXPECT_DOUBLE_EQ(q.p50, 100);  // centred on the linear age
-    EXPECT_GT(q.p97_5 - q.p2_5, 4 * (linear.folds[0].rawAge.p97_5 - linear.folds[0].rawAge.p2_5));
+    // Each side of the raw band (2 from the median, its 68 % side 1) widened
+    // by factor x sqrt(1 + (bridgeScale bridge)^2).
+    const double k = linear.factor * std::hypot(1.0, linear.bridgeScale * linear.folds[0].bridge);
+    EXPECT_DOUBLE_EQ(q.p97_5 - q.p2_5, 4 * k);
+    EXPECT_GT(q.p97_5 - q.p2_5, 3 * (linear.folds[0].rawAge.p97_5 - linear.folds[0].rawAge.p2_5));
 }
 
 TEST(CalibrationTest, HeldOutScoresCalibrateEachFoldOnTheOthers) {

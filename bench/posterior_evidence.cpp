@@ -203,7 +203,7 @@ void Goal(const char* half, const std::vector<CaseFigures>& cases) {
     if (n == 0) return;
     double meanWidth = 0;
     for (double w : widthRatio) meanWidth += w / n;
-    std::printf("\n**%s half, %d cases.** Posterior ages / linear: median %.2f (goal <= 0.75), better than linear on "
+    std::printf("\n**%s, %d cases.** Posterior ages / linear: median %.2f (goal <= 0.75), better than linear on "
                 "%d/%d (%.0f %%, goal >= 85 %%; by more than 0.5 %%), level with it on %d, worst %.2f (goal <= 1.1), above 1.1x on %d. Truth inside the 95 %% "
                 "interval at 85-99 %% of the samples on %d/%d cases (%.0f %%, goal >= 85 %%); mean 95 %% width / RMS: "
                 "mean %.1f, median %.1f, <= 5 on %d/%d (goal: <= 5). Default best path / linear: median %.2f, better on "
@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        Goal(part, cases);
+        Goal(std::strcmp(part, "tuning") == 0 ? "Tuning half" : "Validation half", cases);
     }
     if (synthetic) {
         std::printf("\n### Synthetic cores\n\n");
@@ -317,7 +317,7 @@ int main(int argc, char** argv) {
             const std::string key = "synthetic " + recipe.name + " " + std::to_string(recipe.tieSpacing);
             cases.push_back(Row(core, key, {}, sweep, baselines));
         }
-        Goal("Synthetic", cases);
+        Goal("Synthetic cores", cases);
     }
     std::printf("\nRMS age error in kyr against the truth over the samples between the first and last tie point; "
                 "1000 paths, seed 1, the time model's default settings (rates mean / 5 to x 10, window 1, Euclide). "

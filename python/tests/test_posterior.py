@@ -65,7 +65,11 @@ def test_dsdp607_all_sub_models_equal_the_command_line(tmp_path, ex0):
     r = lumbo.posterior(*ex0, all=True, samples=200, seed=5, output=tmp_path / "py.txt",
                         intervals=tmp_path / "py_i.csv", ensemble=tmp_path / "py_e.csv")
     assert written(tmp_path, "py") == written(tmp_path, "cli")
-    assert r.sampled == list(range(1, 23)) and r.widening_factor > 1
+    assert r.sampled == list(range(1, 23)) and r.calibration_folds == 21 and r.widening_factor >= 1
+    # The calibrated band is wider than the raw one (on DSDP 607 the folds find the median no better than linear
+    # ages expected on intervals half as long: the ages are linear ones, with linear's uncertainty).
+    assert (r.age_p97_5 - r.age_p2_5).mean() > (r.raw_age_p97_5 - r.raw_age_p2_5).mean()
+    assert 0 <= r.linear_weight <= 1 and r.ages_given
     # The median ages are the result file's times.
     assert np.array_equal(lumbo.read_result(tmp_path / "py.txt")[r.rows, 1], r.age_median)
 

@@ -67,9 +67,10 @@ TEST_F(Windows, WholeCoreWindowFollowsTheRunsOverTheWholeRecord) {
     ASSERT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Lumbo: Whole core");
     WholeCoreCharts& charts = window.Charts();
-    // Before any run: the tie points alone, each labelled with its number.
+    // Before any run: the tie points alone, labelled with their numbers (22,
+    // 1.76 m above the last, would print over 23 and is left out).
     EXPECT_EQ(charts.TiePointCurve()->dataCount(), state.tiePointCount);
-    ASSERT_EQ(static_cast<int>(charts.TiePointLabels().size()), state.tiePointCount);
+    ASSERT_EQ(static_cast<int>(charts.TiePointLabels().size()), state.tiePointCount - 1);
     EXPECT_EQ(charts.TiePointLabels().front()->text(), "1");
     EXPECT_EQ(charts.TiePointLabels().back()->text(), QString::number(state.tiePointCount));
     EXPECT_EQ(charts.AlignedCurve()->dataCount(), 0);

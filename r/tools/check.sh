@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# R CMD build and R CMD check --no-manual of the package in r/, against the
+# engine of a build folder: the CTest test R.check. Fails on any ERROR or
+# WARNING of the check (NOTEs are printed).
+#   bash r/tools/check.sh BUILD_DIR LUMBO_CLI
+set -euo pipefail
+build=$(cd "$1" && pwd)
+cli=$2
+package=$(cd "$(dirname "$0")/.." && pwd)
+work="$build/r-check"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+export LUMBO_BUILD_DIR="$build" LUMBO_CLI="$cli" LUMBO_SOURCE_DIR="$(dirname "$package")"
+# The package's C++ is compiled twice (for the vignette, then by the check):
+# ccache, when the machine has it, makes the second time cheap.
+if command -v ccache >/dev/null; then
+  printf 'CXX17 = ccache g++\n' > "$work/Makevars"
+  export R_MAKEVARS_USER="$work/Makevars"
+fi
+# No network here: the check's look at the clock and at other packages'
+# servers is left out.
+export _R_CHECK_SYSTEM_CLOCK_=0 _R_CHECK_CRAN_INCOMING_=false _R_CHECK_FORCE_SUGGESTS_=false
+# The engine is linked in whole (about 5 MB of code): its size is no fault.
+export _R_CHECK_PKG_SIZES_=false
+
+R CMD build --no-manual "$package" > build.log 2>&1 || { cat build.log; exit 1; }
+tarball=$(ls lumbo_*.tar.gz)
+status=0
+R CMD check --no-manual "$tarball" > check.log 2>&1 || status=$?
+cat check.log
+if [ "$status" -ne 0 ] || grep -q -E "^Status: .*(ERROR|WARNING)" check.log; then
+  for log in lumbo.Rcheck/00install.out lumbo.Rcheck/tests/tinytest.Rout.fail; do
+    [ -f "$log" ] && { echo "== $log"; tail -n 60 "$log"; }
+  done
+  exit 1
+fi

@@ -111,7 +111,7 @@ lumbo_align <- function(data = NULL, target = NULL, tmodel = NULL, project = NUL
 #' result file, exactly as the runs write theirs (the bytes of
 #' \code{lumbo-cli align -o}), whole or not at all.
 #'
-#' @param x A \code{\link{lumbo_alignment}} (from \code{\link{lumbo_align}}),
+#' @param x A \code{lumbo_alignment} (from \code{\link{lumbo_align}}),
 #'   a \code{lumbo_posterior} (its median ages, as \code{lumbo-cli posterior
 #'   -o} writes them), or a data frame or matrix of four numeric columns.
 #' @param file The file to write.

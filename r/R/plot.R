@@ -42,7 +42,8 @@ plot.lumbo_posterior <- function(x, type = c("age", "age_minus_linear"), paths =
   q <- x$intervals
   shift <- if (type == "age") 0 else .lumbo_linear(x$tie_points, q$depth)
   ties <- x$tie_points
-  tie_shift <- if (type == "age") 0 else 0 * ties$age
+  # A tie point's age less its own linear age is 0.
+  tie_y <- if (type == "age") ties$age else 0 * ties$age
   k <- min(paths, ncol(x$ensemble))
   ensemble <- if (k > 0) x$ensemble[, seq_len(k), drop = FALSE] - shift else NULL
   if (is.null(ylab)) ylab <- if (type == "age") "Age" else "Age minus linear age between tie points"
@@ -57,7 +58,7 @@ plot.lumbo_posterior <- function(x, type = c("age", "age_minus_linear"), paths =
               grDevices::adjustcolor(col, alpha.f = 0.35))
   if (!is.null(ensemble)) graphics::matlines(q$depth, ensemble, lty = 1, lwd = 0.6, col = "grey35")
   graphics::lines(q$depth, q$age_median - shift, lwd = 1.6, col = "black")
-  graphics::points(ties$depth[inside], ties$age[inside] - tie_shift[inside], pch = 19, col = "firebrick", cex = 0.8)
+  graphics::points(ties$depth[inside], tie_y[inside], pch = 19, col = "firebrick", cex = 0.8)
   if (type != "age") graphics::abline(h = 0, col = "grey50", lty = 2)
   if (legend) {
     graphics::legend("topleft", bty = "n", cex = 0.8,

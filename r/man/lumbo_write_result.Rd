@@ -7,7 +7,7 @@
 lumbo_write_result(x, file)
 }
 \arguments{
-\item{x}{A \code{\link{lumbo_alignment}} (from \code{\link{lumbo_align}}),
+\item{x}{A \code{lumbo_alignment} (from \code{\link{lumbo_align}}),
 a \code{lumbo_posterior} (its median ages, as \code{lumbo-cli posterior
 -o} writes them), or a data frame or matrix of four numeric columns.}
 

@@ -5,7 +5,7 @@
 #   bash r/tools/check.sh BUILD_DIR LUMBO_CLI
 set -euo pipefail
 build=$(cd "$1" && pwd)
-cli=$2
+cli=$(realpath "$2")
 package=$(cd "$(dirname "$0")/.." && pwd)
 work="$build/r-check"
 rm -rf "$work"
@@ -19,8 +19,12 @@ if command -v ccache >/dev/null; then
   printf 'CXX17 = ccache g++\n' > "$work/Makevars"
   export R_MAKEVARS_USER="$work/Makevars"
 fi
-# No network here: the check's look at the clock and at other packages'
-# servers is left out.
+# No network here: the check's look at the clock is left out, and the only
+# package repository it knows is an empty one in the work folder.
+mkdir -p "$work/repository/src/contrib"
+: > "$work/repository/src/contrib/PACKAGES"
+printf 'options(repos = c(LOCAL = "file://%s/repository"))\n' "$work" > "$work/Rprofile.site"
+export R_PROFILE="$work/Rprofile.site"
 export _R_CHECK_SYSTEM_CLOCK_=0 _R_CHECK_CRAN_INCOMING_=false _R_CHECK_FORCE_SUGGESTS_=false
 # The engine is linked in whole (about 5 MB of code): its size is no fault.
 export _R_CHECK_PKG_SIZES_=false

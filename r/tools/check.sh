@@ -13,8 +13,10 @@ mkdir -p "$work"
 cd "$work"
 
 export LUMBO_BUILD_DIR="$build" LUMBO_CLI="$cli" LUMBO_SOURCE_DIR="$(dirname "$package")"
-# The package's C++ is compiled twice (for the vignette, then by the check):
-# ccache, when the machine has it, makes the second time cheap.
+# The package's C++ is compiled twice (for the vignette, then by the check),
+# its files side by side; ccache, when the machine has it, serves the
+# check's compilation when nothing changed since the last check.
+export MAKEFLAGS="-j$(nproc 2>/dev/null || echo 2)"
 if command -v ccache >/dev/null; then
   printf 'CXX17 = ccache g++\n' > "$work/Makevars"
   export R_MAKEVARS_USER="$work/Makevars"

@@ -31,7 +31,15 @@ export _R_CHECK_SYSTEM_CLOCK_=0 _R_CHECK_CRAN_INCOMING_=false _R_CHECK_FORCE_SUG
 # The engine is linked in whole (about 5 MB of code): its size is no fault.
 export _R_CHECK_PKG_SIZES_=false
 
-R CMD build --no-manual "$package" > build.log 2>&1 || { cat build.log; exit 1; }
+# The package's version is the engine's, which CMake writes from project():
+# the copy checked carries it.
+version=$(sed -n 's/.*kLumboVersion\[\] = "\(.*\)";.*/\1/p' "$build/generated/core/lumbo_version.h")
+mkdir -p "$work/source"
+cp -R "$package" "$work/source/lumbo"
+rm -f "$work/source/lumbo/src/"*.o "$work/source/lumbo/src/"*.so "$work/source/lumbo/src/Makevars"
+sed -i "s/^Version: .*/Version: $version/" "$work/source/lumbo/DESCRIPTION"
+
+R CMD build --no-manual "$work/source/lumbo" > build.log 2>&1 || { cat build.log; exit 1; }
 tarball=$(ls lumbo_*.tar.gz)
 status=0
 R CMD check --no-manual "$tarball" > check.log 2>&1 || status=$?

@@ -145,20 +145,54 @@ def _interval_arrays(result):
     return {file_name: getattr(result, name) for name, file_name in INTERVAL_COLUMNS}
 
 
-def _paths_at(sample_depths, ensemble, depths):
-    """Each path's age at depths, linear between the samples, NaN outside."""
-    out = np.full((len(depths), ensemble.shape[1]), np.nan)
-    if len(sample_depths) == 0:
+class _Knots:
+    """Linear interpolation between increasing knots, as ``lumbo-cli ages``
+    interpolates (the same operations in the same order, so the same bits):
+    a knot's own value at a knot, NaN outside the first and last."""
+
+    def __init__(self, knots, x):
+        n = len(knots)
+        self.inside = (x >= knots[0]) & (x <= knots[-1]) if n else np.zeros(len(x), bool)
+        x = x[self.inside]
+        self.x = x
+        if n < 2:
+            self.k = np.zeros(len(x), int)
+            self.t = np.zeros(len(x))
+            self.at_lower = np.ones(len(x), bool)
+            self.at_upper = np.zeros(len(x), bool)
+            return
+        k = np.clip(np.searchsorted(knots, x, side="right") - 1, 0, n - 2)
+        self.k = k
+        lower, upper = knots[k], knots[k + 1]
+        self.at_lower = x == lower
+        self.at_upper = x == upper
+        with np.errstate(invalid="ignore", divide="ignore"):
+            self.t = (x - lower) / (upper - lower)
+
+    def __call__(self, values):
+        """values (knots, ...) at x: NaN outside."""
+        values = np.asarray(values)
+        out = None if self.inside.all() else np.full((len(self.inside),) + values.shape[1:], np.nan)
+        if not len(self.x):
+            return out
+        k = self.k
+        lower = values[k]
+        if len(values) < 2:
+            if out is None:
+                return lower
+            out[self.inside] = lower
+            return out
+        # values[k] + t * (values[k + 1] - values[k]), in place (paths: large).
+        inner = values[k + 1]
+        np.subtract(inner, lower, out=inner)
+        np.multiply(inner, self.t.reshape((-1,) + (1,) * (values.ndim - 1)), out=inner)
+        np.add(lower, inner, out=inner)
+        inner[self.at_lower] = lower[self.at_lower]
+        inner[self.at_upper] = values[k[self.at_upper] + 1]
+        if out is None:
+            return inner
+        out[self.inside] = inner
         return out
-    inside = (depths >= sample_depths[0]) & (depths <= sample_depths[-1])
-    d = depths[inside]
-    upper = np.clip(np.searchsorted(sample_depths, d, side="left"), 1, len(sample_depths) - 1)
-    lower = upper - 1
-    span = sample_depths[upper] - sample_depths[lower]
-    with np.errstate(invalid="ignore", divide="ignore"):
-        weight = np.where(span > 0, (d - sample_depths[lower]) / span, 0.0)
-    out[inside] = ensemble[lower] * (1 - weight)[:, None] + ensemble[upper] * weight[:, None]
-    return out
 
 
 def at(self, depths, paths=False):
@@ -166,8 +200,9 @@ def at(self, depths, paths=False):
     path.
 
     The figures are those of ``lumbo.ages_at(result, depths,
-    intervals=result)``: linear between the data samples the posterior
-    covers, NaN outside them.
+    intervals=result)`` (and of ``lumbo-cli ages --intervals``), bit for
+    bit: linear between the data samples the posterior covers, NaN outside
+    them.
 
     Parameters
     ----------
@@ -191,12 +226,14 @@ def at(self, depths, paths=False):
         raise UsageError("at needs at least one depth")
     if np.isnan(asked).any():
         raise UsageError(f"depths: row {int(np.flatnonzero(np.isnan(asked))[0]) + 1} is not a number")
-    table = _lumbo.ages_at(("rows", self.depths, self.age_median), ("values", asked),
-                           ("columns", self.depths, _interval_arrays(self)), None, None, None, None)
-    columns = table.columns
-    named = {name: columns[file_name] for name, file_name in INTERVAL_COLUMNS}
-    sample_depths = self.depths
-    outside = (asked < sample_depths[0]) | (asked > sample_depths[-1]) if len(sample_depths) else np.ones_like(asked, bool)
+    sample_depths = np.asarray(self.depths)
+    knots = _Knots(sample_depths, asked)
+    named = {name: knots(getattr(self, name)) for name, _ in INTERVAL_COLUMNS}
+    outside = ~knots.inside
+    notes = []
+    if outside.any():
+        span = f"{sample_depths[0]:g} to {sample_depths[-1]:g}" if len(sample_depths) else "none"
+        notes.append(f"{int(outside.sum())} of {len(asked)} depths outside the posterior's depths {span}: NaN")
     kept = None
     if paths is not False and paths is not None:
         if paths is True:
@@ -205,8 +242,8 @@ def at(self, depths, paths=False):
             ensemble = self.ensemble(int(paths))
         else:
             raise UsageError(f"paths takes True or a whole number of paths from 1, not {paths!r}")
-        kept = _paths_at(sample_depths, ensemble, asked)
-    return DepthAges(asked, named, kept, outside, list(table.notes))
+        kept = knots(ensemble)
+    return DepthAges(asked, named, kept, outside, notes)
 
 
 # --- provenance ---------------------------------------------------------------

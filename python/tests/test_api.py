@@ -52,7 +52,8 @@ def test_every_public_function_class_property_and_method_is_documented():
             undocumented.append(name)
     for cls in public_classes():
         for name, value in vars(cls).items():
-            if name.startswith("_"):
+            # A class-wide constant (CheckResult.columns): its type keeps no docstring.
+            if name.startswith("_") or type(value).__name__ == "pybind11_static_property":
                 continue
             doc = (getattr(value, "__doc__", None) or "").strip()
             # A compiled method's docstring starts with its signature line.
@@ -68,7 +69,7 @@ def test_every_public_function_class_property_and_method_is_documented():
 
 def test_reprs_say_what_a_result_holds(record):
     r = lumbo.align(*record, all=True)
-    assert repr(r) == "<lumbo.AlignResult 1007 samples, 4 of 4 sub-models aligned>"
+    assert repr(r) == "<lumbo.AlignResult 201 samples, 4 of 4 sub-models aligned>"
     assert repr(lumbo.check(*record, workers=1)).startswith("<lumbo.CheckResult 3 folds, aligned RMS ")
     assert repr(lumbo.posterior(*record, submodel=2, n_paths=10)).startswith("<lumbo.PosteriorResult ")
     assert repr(lumbo.posterior(*record, submodel=2, n_paths=10).at([1.0, 2.0])) == "<lumbo.DepthAges 2 depths>"

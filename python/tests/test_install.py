@@ -49,7 +49,7 @@ def test_pip_installs_the_package_into_a_fresh_venv(tmp_path):
     script = ("import importlib.metadata, pathlib, lumbo; "
               "print(pathlib.Path(lumbo.__file__).parent); "
               "print(importlib.metadata.version('lumbo'), lumbo.__version__); "
-              "print(sorted(p.name for p in pathlib.Path(lumbo.__file__).parent.glob('*.py*'))); "
+              "print(sorted(p.name for p in pathlib.Path(lumbo.__file__).parent.iterdir())); "
               f"print(len(lumbo.align(*[{str(RESOURCES)!r} + '/' + k + '_ex0.txt' for k in "
               "('data', 'target', 'tmodel')], submodel=3).ages))")
     ran = subprocess.run([python, "-c", script], capture_output=True, text=True, env=env, cwd=tmp_path)

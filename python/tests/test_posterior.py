@@ -14,10 +14,10 @@ from conftest import run_cli
 
 # Keyword arguments and the command line's options that say the same.
 OPTION_SETS = [
-    ({"all": True, "samples": 200, "seed": 3, "paths": 20}, ["--all", "--samples", "200", "--seed", "3", "--paths", "20"]),
-    ({"submodel": 2, "samples": 150, "seed": 7, "rate_band": (0.5, 2), "window": 5},
+    ({"all": True, "n_paths": 200, "seed": 3, "keep_paths": 20}, ["--all", "--samples", "200", "--seed", "3", "--paths", "20"]),
+    ({"submodel": 2, "n_paths": 150, "seed": 7, "rate_band": (0.5, 2), "window": 5},
      ["--submodel", "2", "--samples", "150", "--seed", "7", "--rate-band", "0.5", "2", "--window", "5"]),
-    ({"all": True, "samples": 100, "hiatuses": True, "interval": 0.05, "detrend": "data"},
+    ({"all": True, "n_paths": 100, "hiatuses": True, "interval": 0.05, "detrend": "data"},
      ["--all", "--samples", "100", "--hiatuses", "--interval", "0.05", "--detrend", "data"]),
 ]
 
@@ -46,7 +46,7 @@ def test_files_equal_the_command_lines_and_the_arrays_equal_the_files(tmp_path, 
     assert np.array_equal(np.column_stack(columns), table)
     ensemble = np.loadtxt(tmp_path / "cli_e.csv", delimiter=",", skiprows=1, ndmin=2)
     assert np.array_equal(r.ensemble(), ensemble[:, 1:])
-    assert r.ensemble().shape == (len(r.depths), keywords.get("paths", keywords["samples"]))
+    assert r.ensemble().shape == (len(r.depths), keywords.get("keep_paths", keywords["n_paths"]))
     # The figures the command line prints.
     assert f"Mean 95 % width: " in err
     assert r.hyperparameters["description"] in err

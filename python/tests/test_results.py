@@ -47,6 +47,11 @@ def test_at_gives_the_intervals_at_the_samples_and_what_ages_gives_between(tmp_p
     in_hand = lumbo.ages_at(post, depths, intervals=post)
     assert np.array_equal(in_hand.columns["age_p97.5"], cli.columns["age_p97.5"], equal_nan=True)
     assert "intervals: a posterior result" in in_hand.csv
+    # Bit for bit the engine's interpolation, at many depths.
+    many = np.random.default_rng(2).uniform(post.depths[0] - 1, post.depths[-1] + 1, 500)
+    engine, here = lumbo.ages_at(post, many, intervals=post), post.at(many)
+    for name, column in (("age_median", "age_median"), ("age_p16", "age_p16"), ("rate_p2_5", "rate_p2.5")):
+        assert np.array_equal(getattr(here, name), engine.columns[column], equal_nan=True), name
 
 
 def test_at_gives_each_path_between_the_samples(post):

@@ -186,7 +186,8 @@ void BindPosterior(py::module_& m) {
             return SampleColumn(o, [](const Sample& s) { return s.rawAge.p97_5; });
         })
         .def("ensemble", &Ensemble, py::arg("paths") = py::none(),
-             "Samples x K calibrated ages (K = paths, or the posterior's paths=, or every path drawn).")
+             "Data samples x K paths: each kept path's calibrated age (K = paths, or the posterior's "
+             "keep_paths=, or every path drawn).")
         .def_property_readonly("hyperparameters", [](const PosteriorOutcome& o) { return HyperparametersDict(o.model); })
         .def_property_readonly("widening_factor", [](const PosteriorOutcome& o) { return o.model.calibration.factor; })
         .def_property_readonly("calibration_folds", [](const PosteriorOutcome& o) { return o.model.calibration.usedFolds; })

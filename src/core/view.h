@@ -115,9 +115,7 @@ public:
         (void)advice;
         ShowMessage(text);
     }
-    // One line of the readers' file-handling report: the desktop's standard
-    // output; standard error on the command line, whose standard output
-    // holds results only.
+    // One line on standard output (the readers' file-handling report).
     virtual void WriteConsoleLine(const std::string& text) = 0;
 };
 

@@ -36,7 +36,8 @@ std::string Absolute(const std::string& path) {
 }
 
 // The model as "lumbo-cli align" loads it: the files or the project, the
-// parameter file, then inversion and the preprocessing of each series.
+// parameter file, then inversion and the preprocessing of each series; the
+// interval given applies once the files are read.
 std::optional<ModelSnapshot> LoadModelFor(const PosteriorOptions& o) {
     WorkingState state;
     InitialiseWorkingState(state);
@@ -50,8 +51,11 @@ std::optional<ModelSnapshot> LoadModelFor(const PosteriorOptions& o) {
         OpenProject(state, view, *o.projectFile);
     } else {
         const InputColumns& columns = in.settings.columns;
+        // Read at the data's own interval: the posterior builds its grids from
+        // the interval given, and a fine one resampled for the current
+        // sub-model at load would take as long as the refusal of its lattice
+        // saves.
         if (!ReadInputSeries(state, view, SeriesRole::Data, in.dataFile, columns)) return std::nullopt;
-        showInterval();
         if (!ReadInputSeries(state, view, SeriesRole::Target, in.targetFile, columns)) return std::nullopt;
         if (!ReadInputSeries(state, view, SeriesRole::TimeModel, in.timeModelFile, columns)) return std::nullopt;
     }
@@ -195,7 +199,7 @@ int RunPosteriorCommand(const PosteriorOptions& o) {
     const double rows = state.dataCount;
     if (o.resultFile) request.outputBytes += rows * 100;
     if (o.intervalsFile) request.outputBytes += rows * 200;
-    if (o.ensembleFile) request.outputBytes += rows * 25.0 * (1 + o.members.value_or(o.samples));
+    if (o.ensembleFile) request.outputBytes += rows * 32.0 * (1 + o.members.value_or(o.samples));
     const int32_t first = request.intervals.front().firstTie + 1;
     const int32_t last = request.intervals.back().firstTie + 1;
     std::cerr << "Posterior of " << (first == last ? "sub-model " + std::to_string(first)

@@ -12,6 +12,7 @@
 #include "io/project_file.h"
 #include "io/result_file.h"
 #include "numpy_arrays.h"
+#include "output_guard.h"
 
 namespace lumbo::python {
 
@@ -40,6 +41,8 @@ AlignOutcome Align(const py::dict& inputs, const py::dict& options, bool all, st
         outcome = AlignModel(request);
     }
     outcome.session->view.Interrupts().Rethrow();
+    outcome.inputFiles = ModelInputFiles(inputs);
+    EmitModelWarnings(outcome.session->warnings);
     return outcome;
 }
 
@@ -111,12 +114,14 @@ void BindAlign(py::module_& m) {
         .def(
             "write_result",
             [](const AlignOutcome& o, const std::filesystem::path& path) {
+                RefuseOutputOverInput(o.inputFiles, {{path.string(), "result file"}});
                 SaveResult(o.session->state, path.string());
             },
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_params",
             [](const AlignOutcome& o, const std::filesystem::path& path) {
+                RefuseOutputOverInput(o.inputFiles, {{path.string(), "parameter file"}});
                 SaveParams(o.session->state, path.string());
             },
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
@@ -124,6 +129,7 @@ void BindAlign(py::module_& m) {
             "write_project",
             [](const AlignOutcome& o, const std::filesystem::path& path) {
                 const std::string file = path.string();
+                RefuseOutputOverInput(o.inputFiles, {{file, "project"}});
                 SaveProject(o.session->state, o.session->view, file);
             },
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
@@ -131,6 +137,7 @@ void BindAlign(py::module_& m) {
             "write_report",
             [](const AlignOutcome& o, const std::filesystem::path& path) {
                 const std::string file = path.string();
+                RefuseOutputOverInput(o.inputFiles, {{file, "diagnostics report"}});
                 WriteFileAtomically(file, DiagnosticsCsv(o.diagnostics));
             },
             py::arg("file"), py::call_guard<py::gil_scoped_release>());

@@ -11,9 +11,11 @@
 #include "io/result_file.h"
 #include "model_loading.h"
 #include "numpy_arrays.h"
+#include "output_guard.h"
 #include "posterior/posterior_files.h"
 #include "posterior/posterior_samples.h"
 #include "progress_relay.h"
+#include "quality/model_diagnostics.h"
 #include "quality/posterior_request.h"
 
 namespace lumbo::python {
@@ -30,6 +32,8 @@ struct PosteriorOutcome {
     std::vector<std::string> notes;     // what lumbo-cli prints that refused nothing
     std::string unit;
     bool cancelled = false;
+    std::vector<FileUse> inputFiles;  // the files read, which no output may replace
+    std::string modelWarning;         // the whole model's advice, empty for none
 };
 
 // The same words as lumbo-cli posterior's notes on standard error.
@@ -51,13 +55,17 @@ std::unique_ptr<PosteriorOutcome> Posterior(const py::dict& inputs, const py::di
     const ModelRequest request = TakeModelRequest(inputs, options);
     ProgressRelay relay(std::move(progress));
     auto out = std::make_unique<PosteriorOutcome>();
+    std::vector<std::string> warnings;
     out->unit = unit;
+    out->inputFiles = ModelInputFiles(inputs);
     out->members = members.value_or(samples);
     {
         py::gil_scoped_release unlocked;
         Session session;
         ModelSnapshot snapshot = LoadForPosterior(session, request);
         out->notes = session.importNotes;
+        out->notes.insert(out->notes.end(), session.warnings.begin(), session.warnings.end());
+        warnings = session.warnings;
         const WorkingState& state = snapshot.state;
         std::optional<int32_t> chosen;
         if (!all) {
@@ -76,9 +84,11 @@ std::unique_ptr<PosteriorOutcome> Posterior(const py::dict& inputs, const py::di
         out->model = posterior::RunPosterior(state, run, [&relay](int32_t done, int32_t total) {
             return relay(done, total);
         });
+        out->modelWarning = FormatModelWarning(DiagnoseModel(snapshot.state));
         out->state = std::move(snapshot.state);
     }
     relay.Rethrow();
+    EmitModelWarnings(warnings);
     const posterior::PosteriorModel& model = out->model;
     for (const posterior::IntervalResult& r : model.intervals) {
         if (!r.sampled && !r.refusal.empty()) out->refusals.push_back({r.subModel, r.refusal, {}});
@@ -207,6 +217,13 @@ void BindPosterior(py::module_& m) {
             }
             return subModels;
         })
+        .def_property_readonly("model_warning",
+                               [](const PosteriorOutcome& o) -> py::object {
+                                   return o.modelWarning.empty() ? py::object(py::none()) : py::object(py::str(o.modelWarning));
+                               },
+                               "The whole model's advice (lumbo-cli prints it as \"Warning: the whole model: ...\"), or None.")
+        .def_property_readonly("sub_models", [](const PosteriorOutcome& o) { return o.state.tiePointCount - 1; },
+                               "The number of sub-models of the model (sampled or not).")
         .def_readonly("refusals", &PosteriorOutcome::refusals)
         .def_readonly("notes", &PosteriorOutcome::notes)
         .def_readonly("unit", &PosteriorOutcome::unit)
@@ -216,18 +233,21 @@ void BindPosterior(py::module_& m) {
         .def(
             "write_intervals",
             [](const PosteriorOutcome& o, const std::filesystem::path& path) {
+                RefuseOutputOverInput(o.inputFiles, {{path.string(), "intervals table"}});
                 WriteFileAtomically(path.string(), posterior::IntervalsTable(o.model));
             },
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_ensemble",
             [](const PosteriorOutcome& o, const std::filesystem::path& path, std::optional<int32_t> members) {
+                RefuseOutputOverInput(o.inputFiles, {{path.string(), "ensemble table"}});
                 WriteFileAtomically(path.string(), posterior::EnsembleTable(o.model, members.value_or(o.members)));
             },
             py::arg("file"), py::arg("paths") = py::none(), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_result",
             [](const PosteriorOutcome& o, const std::filesystem::path& path) {
+                RefuseOutputOverInput(o.inputFiles, {{path.string(), "result file"}});
                 WorkingState withMedians = o.state;
                 posterior::PutMedianAges(withMedians, o.model);
                 SaveResult(withMedians, path.string());

@@ -366,12 +366,12 @@ def _whole_or_one(all, submodel):
     return (True if all is None else _flag("all", all)), None
 
 
-def _warn_partial(what, covered, total, refused):
+def _warn_partial(what, covered, total, refused, elsewhere=""):
     """A ModelWarning when a result covers part of the model only."""
     if not covered or len(covered) >= total:
         return
     names = ", ".join(map(str, covered))
-    text = (f"The {what} covers sub-model{'s' if len(covered) > 1 else ''} {names} of {total} only")
+    text = (f"The {what} covers sub-model{'s' if len(covered) > 1 else ''} {names} of {total} only{elsewhere}")
     if refused:
         text += f"; the others were refused (result.refusals)"
     else:
@@ -440,7 +440,8 @@ def align(data=None, target=None, tmodel=None, *, project=None, params=None, all
     _refuse_over_inputs(inputs, [(output, "result file"), (save_params, "parameter file"),
                                  (save_project, "project"), (report, "diagnostics report")])
     result = _lumbo.align(inputs, options, all, submodel, paths)
-    _warn_partial("result", list(result.aligned), result.sub_models, bool(result.refusals))
+    _warn_partial("result", list(result.aligned), result.sub_models, bool(result.refusals),
+                  " (the other samples keep the tie points' linear ages)")
     if output is not None:
         result.write_result(_path(output))
     if save_params is not None:

@@ -42,8 +42,8 @@ def test_a_result_with_refused_sub_models_warns_naming_them(record):
     with pytest.warns(lumbo.ModelWarning) as caught:
         r = lumbo.align(*record, min_rate=0.005, max_rate=0.02)
     assert [x.part for x in r.refusals] == [1, 2] and r.aligned == [3, 4]
-    assert "The result covers sub-models 3, 4 of 4 only; the others were refused (result.refusals)" in \
-        model_warnings(caught)
+    assert ("The result covers sub-models 3, 4 of 4 only (the other samples keep the tie points' linear ages); "
+            "the others were refused (result.refusals)") in model_warnings(caught)
 
 
 def scaled(tmp_path, record, name, factor, column):

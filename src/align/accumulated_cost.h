@@ -31,9 +31,7 @@ void CloseBandRow(double* row, int32_t j, int32_t nTarget, int32_t nData, int32_
 // k < j) of D[j-k-1][i-1] + sum of cost[j-k..j][i] (running sum in extended).
 // dLocal is the candidate row, sized here once. minD/maxD are the extremes of
 // the finite cells with i, j >= 1. Returns false when startRow asked to stop;
-// the rows after the refused one keep their zeros (except column 0), and the
-// blocks of rows under way end at their next group of columns rather than
-// finish rows a stopped run will not use.
+// the rows after the refused one keep their zeros (except column 0).
 // Exact for any costs; fastest when they are all of one sign, as both cost
 // methods give, and the closed band is +infinity.
 bool AccumulateCosts(const Matrix& cost, int32_t nLocal, Matrix& d, std::vector<double>& dLocal,

@@ -71,9 +71,6 @@ void AccumulateBlock(Job& job, Storage& storage, const RowChunk& chunk) {
     for (int32_t i0 = 1; i0 < nData;) {
         const int32_t i1 = std::min((i0 / kGroup + 1) * kGroup, nData);  // group [i0, i1)
         const int32_t count = i1 - i0;
-        // A stopped stage's rows are not used (the blocks after this one
-        // see it finished, and stop too).
-        if (job.abandoned.load(std::memory_order_relaxed)) return;
         for (int32_t k = oldest; k < chunk.index; ++k) WaitUntil(job.progress[k], i1 - 2);
         int32_t literalFrom = job.literalFrom.load(std::memory_order_acquire);
         const bool anyCosts = (i1 > from && i0 <= to) || literalFrom < i1;

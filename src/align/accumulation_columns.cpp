@@ -107,7 +107,6 @@ void PrepareJob(Job& job, int32_t nTarget, int32_t nData, int32_t nLocal, int32_
     job.firstRow = firstRow;
     job.blockRows = blockRows > 0 ? std::max(blockRows, nLocal + 1) : BlockRows(nLocal);
     job.trackExtremes = trackExtremes;
-    job.abandoned.store(false);
     if (trackExtremes) {
         job.rowMin.assign(std::max(nTarget, 0), kInf);
         job.rowMax.assign(std::max(nTarget, 0), -kInf);
@@ -338,15 +337,7 @@ void SetHead(Job& job, std::vector<double> head) {
 
 bool RunBlocks(Job& job, const std::function<void(const RowChunk&)>& block, const RowEvents& events) {
     const int32_t workers = UsefulWorkers(job.nData, WorkerCount());
-    // The relay waits for every block it has handed out, up to 2 x workers
-    // + 1 of them (seconds on a large grid): once stopped, they end early.
-    RowEvents stoppable = events;
-    stoppable.startRow = [&] {
-        if (events.startRow()) return true;
-        job.abandoned.store(true, std::memory_order_relaxed);
-        return false;
-    };
-    return RelayRows(job.firstRow, job.nTarget, job.blockRows, workers, block, stoppable);
+    return RelayRows(job.firstRow, job.nTarget, job.blockRows, workers, block, events);
 }
 
 }  // namespace lumbo::accumulation

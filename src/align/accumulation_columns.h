@@ -70,9 +70,6 @@ struct Job {
     std::atomic<int32_t> literalFrom{std::numeric_limits<int32_t>::max()};
     // Last column finished by each row block.
     std::unique_ptr<std::atomic<int32_t>[]> progress;
-    // The stage was stopped: the blocks under way end at their next column
-    // group instead of finishing rows nobody will use ("Stop", Ctrl+C).
-    std::atomic<bool> abandoned{false};
     std::vector<BlockScratch> scratch;
     size_t scratchRows = 0;  // rows of every worker's arrays
 

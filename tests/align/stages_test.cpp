@@ -167,29 +167,6 @@ TEST(Accumulate, BoundaryRunsDownTheFirstColumnForNLocalRows) {
     EXPECT_EQ(d[3][1], 4.0);
 }
 
-TEST(Accumulate, AStopEndsTheRowsAlreadyHandedOutInsteadOfFinishingThem) {
-    // Rows 1 to 299 are handed to the workers with the stop right behind
-    // them: finishing them first made "Stop" (and Ctrl+C from Python) wait
-    // for up to 2 x workers + 1 blocks of 512 rows, seconds on a large grid.
-    const int32_t rows = 600, cols = 300;
-    Matrix cost(rows, cols);
-    Matrix d(rows, cols);
-    for (int32_t j = 0; j < rows; ++j) {
-        for (int32_t i = 0; i < cols; ++i) {
-            cost[j][i] = 1.0 + (i + j) % 7;
-            d[j][i] = -1.0;
-        }
-    }
-    std::vector<double> dLocal;
-    long double lo, hi;
-    int32_t asked = 0;
-    RowEvents events;
-    events.startRow = [&asked] { return ++asked < 300; };
-    EXPECT_FALSE(AccumulateCosts(cost, 4, d, dLocal, lo, hi, events));
-    EXPECT_EQ(asked, 300);
-    for (int32_t j = 1; j < 300; ++j) ASSERT_EQ(d[j][cols - 1], -1.0) << "row " << j;
-}
-
 TEST(TracePath, EqualPredecessorsSatisfyRuleA) {
     // Every predecessor pair is equal (all infinite), so each sample is
     // placed as soon as rule A allows: one target step per data sample.

@@ -117,6 +117,7 @@ void BindAlign(py::module_& m) {
                 RefuseOutputOverInput(o.inputFiles, {{path.string(), "result file"}});
                 SaveResult(o.session->state, path.string());
             },
+            "Writes the result file (depth, time, data value, target value), the bytes of lumbo-cli align -o.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_params",
@@ -124,6 +125,7 @@ void BindAlign(py::module_& m) {
                 RefuseOutputOverInput(o.inputFiles, {{path.string(), "parameter file"}});
                 SaveParams(o.session->state, path.string());
             },
+            "Writes the parameter file, the bytes of lumbo-cli align --save-params.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_project",
@@ -132,6 +134,7 @@ void BindAlign(py::module_& m) {
                 RefuseOutputOverInput(o.inputFiles, {{file, "project"}});
                 SaveProject(o.session->state, o.session->view, file);
             },
+            "Writes the project file, the bytes of lumbo-cli align --save-project.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_report",
@@ -140,6 +143,7 @@ void BindAlign(py::module_& m) {
                 RefuseOutputOverInput(o.inputFiles, {{file, "diagnostics report"}});
                 WriteFileAtomically(file, DiagnosticsCsv(o.diagnostics));
             },
+            "Writes the diagnostics report (CSV), the bytes of lumbo-cli align --report.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>());
 
     m.def("align", &Align, py::arg("inputs"), py::arg("options"), py::arg("all"), py::arg("submodel"),

@@ -88,6 +88,7 @@ std::unique_ptr<PosteriorOutcome> Posterior(const py::dict& inputs, const py::di
         out->state = std::move(snapshot.state);
     }
     relay.Rethrow();
+    if (out->model.status == posterior::PosteriorStatus::Done) relay.Finish();
     EmitModelWarnings(warnings);
     const posterior::PosteriorModel& model = out->model;
     for (const posterior::IntervalResult& r : model.intervals) {
@@ -155,7 +156,7 @@ py::dict HyperparametersDict(const posterior::PosteriorModel& m) {
 
 void BindPosterior(py::module_& m) {
     using Sample = posterior::SamplePosterior;
-    py::class_<PosteriorOutcome>(m, "PosteriorResult")
+    py::class_<PosteriorOutcome>(m, "PosteriorResult", py::dynamic_attr())
         .def_property_readonly("depths", [](const PosteriorOutcome& o) {
             return SampleColumn(o, [](const Sample& s) { return s.depth; });
         })
@@ -195,7 +196,8 @@ void BindPosterior(py::module_& m) {
             return SampleColumn(o, [](const Sample& s) { return s.rawAge.p97_5; });
         })
         .def("ensemble", &Ensemble, py::arg("paths") = py::none(),
-             "Samples x K calibrated ages (K = paths, or the posterior's paths=, or every path drawn).")
+             "Data samples x K paths: each kept path's calibrated age (K = paths, or the posterior's "
+             "keep_paths=, or every path drawn).")
         .def_property_readonly("hyperparameters", [](const PosteriorOutcome& o) { return HyperparametersDict(o.model); })
         .def_property_readonly("widening_factor", [](const PosteriorOutcome& o) { return o.model.calibration.factor; })
         .def_property_readonly("calibration_folds", [](const PosteriorOutcome& o) { return o.model.calibration.usedFolds; })
@@ -224,6 +226,15 @@ void BindPosterior(py::module_& m) {
                                "The whole model's advice (lumbo-cli prints it as \"Warning: the whole model: ...\"), or None.")
         .def_property_readonly("sub_models", [](const PosteriorOutcome& o) { return o.state.tiePointCount - 1; },
                                "The number of sub-models of the model (sampled or not).")
+        .def_property_readonly("tie_points", [](const PosteriorOutcome& o) {
+            const size_t n = std::min(o.state.tieDepths.size(), o.state.tieTimes.size());
+            std::vector<double> cells(2 * n);
+            for (size_t i = 0; i < n; ++i) {
+                cells[2 * i] = o.state.tieDepths[i];
+                cells[2 * i + 1] = o.state.tieTimes[i];
+            }
+            return TakeArray(std::move(cells)).reshape({static_cast<py::ssize_t>(n), py::ssize_t{2}});
+        }, "The time model's tie points the posterior ran on: rows of depth and age.")
         .def_readonly("refusals", &PosteriorOutcome::refusals)
         .def_readonly("notes", &PosteriorOutcome::notes)
         .def_readonly("unit", &PosteriorOutcome::unit)
@@ -236,6 +247,7 @@ void BindPosterior(py::module_& m) {
                 RefuseOutputOverInput(o.inputFiles, {{path.string(), "intervals table"}});
                 WriteFileAtomically(path.string(), posterior::IntervalsTable(o.model));
             },
+            "Writes the intervals file (CSV, one row per data sample), the bytes of lumbo-cli posterior --intervals.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_ensemble",
@@ -243,6 +255,7 @@ void BindPosterior(py::module_& m) {
                 RefuseOutputOverInput(o.inputFiles, {{path.string(), "ensemble table"}});
                 WriteFileAtomically(path.string(), posterior::EnsembleTable(o.model, members.value_or(o.members)));
             },
+            "Writes the ensemble file (depth, then each kept path's age), the bytes of --ensemble; paths: the first K.",
             py::arg("file"), py::arg("paths") = py::none(), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_result",
@@ -252,6 +265,7 @@ void BindPosterior(py::module_& m) {
                 posterior::PutMedianAges(withMedians, o.model);
                 SaveResult(withMedians, path.string());
             },
+            "Writes the median ages as a result file, the bytes of lumbo-cli posterior -o.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def("__repr__", [](const PosteriorOutcome& o) {
             return "<lumbo.PosteriorResult " + std::to_string(o.model.samples.size()) + " samples, " +

@@ -68,6 +68,7 @@ std::shared_ptr<SweepOutcome> Sweep(const py::dict& inputs, const py::dict& opti
         out->recommendation = Recommend(out->sweep);
     }
     relay.Rethrow();
+    if (!out->sweep.cancelled) relay.Finish();
     EmitModelWarnings(warnings);
     // The matrices are no result; the snapshot keeps the loaded series.
     out->snapshot.state.cost.Clear();
@@ -165,6 +166,7 @@ void BindSweep(py::module_& m) {
                 RefuseOutputOverInput(o.inputFiles, {{file, "sweep table"}});
                 WriteFileAtomically(file, SweepTableCsv(o.sweep, o.recommendation));
             },
+            "Writes the settings table (CSV), the bytes of lumbo-cli sweep --table.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def("spread",
              [](const SweepOutcome& o) {
@@ -176,7 +178,9 @@ void BindSweep(py::module_& m) {
                  d["median_ages"] = TakeArray(std::move(spread.medianAges));
                  d["max_ages"] = TakeArray(std::move(spread.maxAges));
                  return d;
-             })
+             },
+             "The spread over the unflagged settings: a dict of settings (how many), depths, min_ages, median_ages "
+             "and max_ages.")
         .def(
             "write_spread",
             [](const SweepOutcome& o, const std::filesystem::path& path) {
@@ -188,6 +192,7 @@ void BindSweep(py::module_& m) {
                 }
                 WriteFileAtomically(file, FormatSpread(spread));
             },
+            "Writes the spread file (min, median and max age over the unflagged settings), as --spread.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_result",
@@ -196,6 +201,7 @@ void BindSweep(py::module_& m) {
                 RefuseOutputOverInput(o.inputFiles, {{file, "result file"}});
                 SaveRecommendedResult(o.snapshot, o.recommendation, file);
             },
+            "Writes the recommended ages as a result file, the bytes of lumbo-cli sweep -o.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>());
 
     m.def("sweep", &Sweep, py::arg("inputs"), py::arg("options"), py::arg("grid"), py::arg("workers"),

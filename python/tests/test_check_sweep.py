@@ -91,9 +91,9 @@ def test_a_progress_callback_sees_the_jobs_and_can_cancel(record):
 
 @pytest.mark.parametrize("command", [
     lambda rec, progress: lumbo.check(*rec, workers=1, progress=progress),
-    lambda rec, progress: lumbo.check(*rec, posterior=True, samples=20, workers=1, progress=progress),
+    lambda rec, progress: lumbo.check(*rec, posterior=True, n_paths=20, workers=1, progress=progress),
     lambda rec, progress: lumbo.sweep(*rec, grid=GRID, workers=1, progress=progress),
-    lambda rec, progress: lumbo.posterior(*rec, samples=20, workers=1, progress=progress),
+    lambda rec, progress: lumbo.posterior(*rec, n_paths=20, workers=1, progress=progress),
 ], ids=["check", "check_posterior", "sweep", "posterior"])
 @pytest.mark.parametrize("answer", ["stop", [False], 0.5])
 def test_a_callback_answering_neither_true_nor_false_raises_instead_of_ending_python(record, command, answer):

@@ -92,7 +92,7 @@ def test_the_slurm_script_samples_the_posterior_and_sums_up_the_failures(tmp_pat
     statuses = [slurm(tmp_path, "records.tsv", "results", task=k, LUMBO_COMMAND="posterior",
                       SLURM_CPUS_PER_TASK="1").returncode for k in (1, 2)]
     assert statuses == [0, 1]
-    lumbo.posterior(*good, samples=30, output=tmp_path / "py.txt", intervals=tmp_path / "py.csv")
+    lumbo.posterior(*good, n_paths=30, output=tmp_path / "py.txt", intervals=tmp_path / "py.csv")
     assert (tmp_path / "results" / "good.txt").read_bytes() == (tmp_path / "py.txt").read_bytes()
     assert (tmp_path / "results" / "good.csv").read_bytes() == (tmp_path / "py.csv").read_bytes()
     done = slurm(tmp_path, "--summary", "records.tsv", "results")
@@ -100,3 +100,21 @@ def test_the_slurm_script_samples_the_posterior_and_sums_up_the_failures(tmp_pat
     lines = done.stdout.splitlines()
     assert lines[0].startswith("bad\tstatus 1\t") and "No sub-model was sampled" in lines[0]
     assert lines[1] == "never\tstatus none\tno status: the task did not run, or was ended before it finished"
+def test_the_notebook_example_goes_from_an_archive_table_to_a_figure_and_netcdf(tmp_path):
+    done = subprocess.run([sys.executable, str(EXAMPLES / "posterior_notebook.py"), str(tmp_path / "work")],
+                          cwd=tmp_path, capture_output=True, text=True, env=dict(os.environ, MPLBACKEND="Agg"))
+    assert done.returncode == 0, done.stdout + done.stderr
+    work = tmp_path / "work"
+    assert "1 row with a missing value dropped" in done.stdout or "missing value" in done.stdout, done.stdout
+    assert "<lumbo.PosteriorResult 1249 samples, 300 paths>" in done.stdout
+    expected = {"dsdp607_d18O.tab"}
+    for module, produced in (("pandas", "sample_ages.csv"), ("matplotlib", "posterior.png"),
+                             ("netCDF4", "posterior.nc")):
+        try:
+            __import__(module)
+        except ImportError:
+            continue
+        expected.add(produced)
+    assert expected <= {p.name for p in work.iterdir()}
+    if "posterior.png" in expected:
+        assert (work / "posterior.png").read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"

@@ -19,7 +19,7 @@ def copied(tmp_path, record):
 
 
 def small_posterior(files):
-    return lumbo.posterior(*files, submodel=2, samples=20, workers=1)
+    return lumbo.posterior(*files, submodel=2, n_paths=20, workers=1)
 
 
 # (what writes, the index of the input it names, the role refused)
@@ -29,9 +29,9 @@ CASES = [
     ("align save_project=", lambda f, x: lumbo.align(*f, save_project=x), 1, "project"),
     ("align report=", lambda f, x: lumbo.align(*f, report=x), 0, "diagnostics report"),
     ("AlignResult.write_result", lambda f, x: lumbo.align(*f, submodel=1).write_result(x), 2, "result file"),
-    ("posterior output=", lambda f, x: lumbo.posterior(*f, samples=20, output=x), 1, "result file"),
-    ("posterior intervals=", lambda f, x: lumbo.posterior(*f, samples=20, intervals=x), 0, "intervals table"),
-    ("posterior ensemble=", lambda f, x: lumbo.posterior(*f, samples=20, ensemble=x), 2, "ensemble table"),
+    ("posterior output=", lambda f, x: lumbo.posterior(*f, n_paths=20, output=x), 1, "result file"),
+    ("posterior intervals=", lambda f, x: lumbo.posterior(*f, n_paths=20, intervals=x), 0, "intervals table"),
+    ("posterior ensemble=", lambda f, x: lumbo.posterior(*f, n_paths=20, ensemble=x), 2, "ensemble table"),
     ("PosteriorResult.write_intervals", lambda f, x: small_posterior(f).write_intervals(x), 0, "intervals table"),
     ("PosteriorResult.write_ensemble", lambda f, x: small_posterior(f).write_ensemble(x), 1, "ensemble table"),
     ("PosteriorResult.write_result", lambda f, x: small_posterior(f).write_result(x), 2, "result file"),
@@ -58,7 +58,7 @@ def test_the_same_file_under_another_name_is_found(tmp_path, copied):
     with pytest.raises(lumbo.UsageError, match="would destroy that input"):
         lumbo.align(*files, output=tmp_path / "link.txt")
     with pytest.raises(lumbo.UsageError, match="would destroy that input"):
-        lumbo.posterior(*files, samples=20, intervals=tmp_path / ".." / tmp_path.name / "data.txt")
+        lumbo.posterior(*files, n_paths=20, intervals=tmp_path / ".." / tmp_path.name / "data.txt")
     assert open(files[0], "rb").read() == before[files[0]]
 
 

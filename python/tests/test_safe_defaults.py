@@ -20,7 +20,7 @@ def test_the_whole_model_is_aligned_and_sampled_by_default(tmp_path, record):
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
         r = lumbo.align(*record, output=tmp_path / "py.txt")
-        p = lumbo.posterior(*record, samples=30, workers=1)
+        p = lumbo.posterior(*record, n_paths=30, workers=1)
     assert model_warnings(caught) == []
     run_cli("align", *record, "--all", "-o", tmp_path / "cli.txt")
     assert (tmp_path / "py.txt").read_bytes() == (tmp_path / "cli.txt").read_bytes()
@@ -30,7 +30,7 @@ def test_the_whole_model_is_aligned_and_sampled_by_default(tmp_path, record):
 @pytest.mark.parametrize("run,words", [
     (lambda rec: lumbo.align(*rec, submodel=2), "The result covers sub-model 2 of 4 only"),
     (lambda rec: lumbo.align(*rec, all=False), "The result covers sub-model 1 of 4 only"),
-    (lambda rec: lumbo.posterior(*rec, submodel=3, samples=20, workers=1), "The posterior covers sub-model 3 of 4"),
+    (lambda rec: lumbo.posterior(*rec, submodel=3, n_paths=20, workers=1), "The posterior covers sub-model 3 of 4"),
 ])
 def test_a_result_of_part_of_the_model_warns(record, run, words):
     with pytest.warns(lumbo.ModelWarning, match=words):
@@ -56,7 +56,7 @@ def scaled(tmp_path, record, name, factor, column):
 
 def test_tie_points_in_ka_beside_a_target_in_ma_are_refused_naming_the_mix_up(tmp_path, record):
     target_ma = scaled(tmp_path, record, "target", 1e-3, 0)
-    for command in (lambda *f: lumbo.align(*f), lambda *f: lumbo.posterior(*f, samples=10),
+    for command in (lambda *f: lumbo.align(*f), lambda *f: lumbo.posterior(*f, n_paths=10),
                     lambda *f: lumbo.check(*f), lambda *f: lumbo.sweep(*f, grid="window=5")):
         with pytest.raises(lumbo.InputError, match="the tie points look to be in ka and the target in Ma"):
             command(record[0], target_ma, record[2])
@@ -167,7 +167,7 @@ def test_misshapen_arguments_raise_usage_errors(record, keywords, words):
 
 def test_a_refused_posterior_says_why_in_its_message(record):
     with pytest.raises(lumbo.Refused) as caught:
-        lumbo.posterior(*record, samples=20, window=1, method="correlation")
+        lumbo.posterior(*record, n_paths=20, window=1, method="correlation")
     assert str(caught.value) == ("No sub-model was sampled. Sub-models 1-4: For correlation, Window length "
                                  "must be > 1")
     with pytest.raises(lumbo.Refused) as caught:
@@ -176,9 +176,9 @@ def test_a_refused_posterior_says_why_in_its_message(record):
 
 
 def test_posterior_results_carry_the_whole_models_warning(tmp_path, record):
-    assert lumbo.posterior(*record, samples=20, workers=1).model_warning is None
+    assert lumbo.posterior(*record, n_paths=20, workers=1).model_warning is None
     inverted = lumbo.read_series(record[0])
     inverted[:, 1] *= -1
     aligned = lumbo.align(inverted, *record[1:])
-    p = lumbo.posterior(inverted, *record[1:], samples=20, workers=1)
+    p = lumbo.posterior(inverted, *record[1:], n_paths=20, workers=1)
     assert aligned.model_warning is not None and p.model_warning == aligned.model_warning

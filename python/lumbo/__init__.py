@@ -374,7 +374,7 @@ def _warn_partial(what, covered, total, refused, elsewhere=""):
     names = ", ".join(map(str, covered))
     text = (f"The {what} covers sub-model{'s' if len(covered) > 1 else ''} {names} of {total} only{elsewhere}")
     if refused:
-        text += f"; the others were refused (result.refusals)"
+        text += "; the others were refused (result.refusals)"
     else:
         text += "; leave submodel out (or all=True) for the whole model"
     warnings.warn(text, ModelWarning, stacklevel=3)

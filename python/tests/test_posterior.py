@@ -55,9 +55,9 @@ def test_files_equal_the_command_lines_and_the_arrays_equal_the_files(tmp_path, 
     if r.suggestion:
         assert f"Suggested tie point: depth {r.suggestion['depth']:g}" in err
     # The warning where the median lost to linear ages at the left-out tie points, as the command line words it.
-    assert (r.model_warning is None) == ("Warning: at the left-out tie points" not in err)
-    if r.model_warning:
-        assert r.model_warning in err
+    ages_warning = [w for w in (r.model_warning or "").split("\n") if w.startswith("Warning: at the left-out")]
+    assert bool(ages_warning) == ("Warning: at the left-out tie points" in err)
+    assert all(w in err for w in ages_warning)
 
 
 def test_dsdp607_all_sub_models_equal_the_command_line(tmp_path, ex0):
@@ -99,7 +99,7 @@ def test_errors_and_refusals_as_the_command_line_gives_them(tmp_path, record):
                              "correlation")
     assert status == 1 and "Sub-model 1 not sampled: For correlation, Window length must be > 1" in err
     # Settings the posterior ignores are noted as the command line notes them.
-    notes = lumbo.posterior(*record, n_paths=20, elasticity=3).notes
+    notes = lumbo.posterior(*record, all=False, n_paths=20, elasticity=3).notes
     assert notes == [line for line in run_cli("posterior", *record, "--samples", "20", "--elasticity", "3")[2]
                      .splitlines() if line.startswith("Note:")]
 
@@ -122,7 +122,7 @@ def test_cancel_and_ctrl_c_stop_the_posterior(tmp_path, record):
             lumbo.posterior(*record, all=True, n_paths=2000, interval=0.005, workers=1)
     finally:
         timer.join()
-    assert lumbo.posterior(*record, n_paths=20).sampled == [1]
+    assert lumbo.posterior(*record, n_paths=20).sampled == [1, 2, 3, 4]
 
 
 def test_check_posterior_equals_the_command_lines_table(record):

@@ -15,6 +15,7 @@
 #include "core/numbers.h"
 #include "posterior/posterior_files.h"
 #include "quality/posterior_request.h"
+#include "quality/posterior_summary.h"
 #include "quality/quality_report.h"
 #include "ui/file_dialogs.h"
 
@@ -57,38 +58,15 @@ uint64_t SeedOf(const QLineEdit* field) {
     return seed;
 }
 
-QString Figure(double value) { return QString::fromStdString(ReportFigure(value)); }
-
 }  // namespace
 
 QString PosteriorSummary(const posterior::PosteriorModel& m, const QString& unit, long double interval) {
     QStringList lines;
-    QString search = QString("Hyperparameters (maximum marginal likelihood over %1 tries): %2")
-                         .arg(m.search.points.size())
-                         .arg(QString::fromStdString(m.hyperparameters.Describe(m.hiatuses)));
-    if (m.searchCoarsening > 1) {
-        search += QString(" (searched on the data resampled every %1 x %2)")
-                      .arg(m.searchCoarsening)
-                      .arg(QString::fromStdString(FormatGeneral(interval)));
+    for (const std::string& line : PosteriorSummaryLines(m, unit.toStdString(), interval)) {
+        lines << QString::fromStdString(line);
     }
-    lines << search;
-    const posterior::Calibration& c = m.calibration;
-    if (c.usedFolds == 0) {
-        lines << "Calibration: none (no interior tie point could be left out): the intervals are the model's own, "
-                 "which are usually too narrow";
-    } else {
-        lines << QString("Calibration: intervals widened %1 times around the median (median |z| %2 over %3 "
-                         "leave-one-out fold(s)%4)")
-                     .arg(Figure(c.factor), Figure(c.medianAbsZ))
-                     .arg(c.usedFolds)
-                     .arg(c.usedFolds < 5 ? "; few folds, a rough figure" : "");
-    }
-    lines << QString("Mean 95 % width: %1 %2 over %3 data samples").arg(Figure(m.meanWidth95), unit).arg(m.samples.size());
-    if (m.suggestion.any) {
-        lines << QString("Suggested tie point: depth %1 (95 % interval %2 wide)")
-                     .arg(QString::fromStdString(FormatGeneral(m.suggestion.depth)), Figure(m.suggestion.width));
-    }
-    return lines.join('\n');
+    return lines.join('
+');
 }
 
 PosteriorDialog::PosteriorDialog(QWidget* parent, ModelSnapshot snapshot, int32_t current, const QString& unit,

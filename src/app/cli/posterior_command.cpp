@@ -9,6 +9,7 @@
 #include "app/cli/align_command.h"
 #include "app/cli/arguments.h"
 #include "app/cli/draw_options.h"
+#include "app/cli/import_command.h"
 #include "app/cli/input_columns.h"
 #include "app/console_view.h"
 #include "core/controls.h"
@@ -23,6 +24,7 @@
 #include "posterior/posterior_files.h"
 #include "prep/preprocessing.h"
 #include "quality/posterior_request.h"
+#include "quality/posterior_summary.h"
 #include "quality/quality_report.h"
 
 namespace lumbo::cli {
@@ -41,33 +43,20 @@ std::optional<ModelSnapshot> LoadModelFor(const PosteriorOptions& o) {
     InitialiseWorkingState(state);
     ConsoleView view;
     const ModelInputs& in = o.inputs;
-    // Where the loaders read it, the interval given.
-    const auto showInterval = [&] {
-        if (in.settings.intervalText) view.SetText(Control::DataInterval, *in.settings.intervalText);
-    };
-    if (o.projectFile) {
-        OpenProject(state, view, *o.projectFile);
-    } else {
-        const InputColumns& columns = in.settings.columns;
-        if (!ReadInputSeries(state, view, SeriesRole::Data, in.dataFile, columns)) return std::nullopt;
-        showInterval();
-        if (!ReadInputSeries(state, view, SeriesRole::Target, in.targetFile, columns)) return std::nullopt;
-        if (!ReadInputSeries(state, view, SeriesRole::TimeModel, in.timeModelFile, columns)) return std::nullopt;
-    }
-    if (o.paramsFile) ReadParams(state, view, *o.paramsFile);
-    showInterval();
+    ModelSources sources;
+    if (!o.projectFile) sources = FileSources(in.dataFile, in.targetFile, in.timeModelFile, in.settings.columns);
+    sources.project = o.projectFile;
+    sources.params = o.paramsFile;
+    sources.intervalText = in.settings.intervalText;
     for (int series = 0; series < 2; ++series) {
-        if (!in.invert[series]) continue;
-        view.SetSelectedIndex(Control::SeriesChoice, series);
-        InvertSeries(state, view);
+        sources.invert[series] = in.invert[series];
+        sources.steps[series] = in.preprocess[series];
     }
-    for (int series = 0; series < 2; ++series) {
-        const SeriesPrep& p = in.preprocess[series];
-        if (!p.detrend && !p.taner) continue;
-        if (!ApplySeriesPrep(state, view, series, p)) {
-            std::cerr << "Preprocessing of the " << (series == 0 ? "data" : "target") << " refused; nothing written.\n";
-            return std::nullopt;
-        }
+    const ModelLoad load = LoadModel(state, view, sources, LoadPurpose::Posterior, PrintImportNotes);
+    if (!load.loaded) return std::nullopt;
+    if (load.refusedSeries >= 0) {
+        std::cerr << "Preprocessing of the " << PrepSeriesName(load.refusedSeries) << " refused; nothing written.\n";
+        return std::nullopt;
     }
     return TakeSnapshot(state, view);
 }
@@ -88,28 +77,7 @@ posterior::PosteriorProgress ProgressLine() {
 }
 
 void PrintSummary(const posterior::PosteriorModel& m, const std::string& unit, long double interval) {
-    std::cerr << "Hyperparameters (maximum marginal likelihood over " << m.search.points.size()
-              << " tries): " << m.hyperparameters.Describe(m.hiatuses);
-    if (m.searchCoarsening > 1) {
-        std::cerr << " (searched on the data resampled every " << m.searchCoarsening << " x "
-                  << FormatGeneral(interval) << ")";
-    }
-    std::cerr << '\n';
-    const posterior::Calibration& c = m.calibration;
-    if (c.usedFolds == 0) {
-        std::cerr << "Calibration: none (no interior tie point could be left out): the intervals are the model's "
-                     "own, which are usually too narrow\n";
-    } else {
-        std::cerr << "Calibration: intervals widened " << ReportFigure(c.factor) << " times around the median "
-                  << "(median |z| " << ReportFigure(c.medianAbsZ) << " over " << c.usedFolds
-                  << " leave-one-out fold(s)" << (c.usedFolds < 5 ? "; few folds, a rough figure" : "") << ")\n";
-    }
-    std::cerr << "Mean 95 % width: " << ReportFigure(m.meanWidth95) << ' ' << unit << " over " << m.samples.size()
-              << " data samples\n";
-    if (m.suggestion.any) {
-        std::cerr << "Suggested tie point: depth " << FormatGeneral(m.suggestion.depth) << " (95 % interval "
-                  << ReportFigure(m.suggestion.width) << " wide)\n";
-    }
+    for (const std::string& line : PosteriorSummaryLines(m, unit, interval)) std::cerr << line << '\n';
 }
 
 }  // namespace

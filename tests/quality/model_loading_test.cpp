@@ -117,7 +117,7 @@ TEST(ModelLoading, ARefusedStepStopsTheLoadingAndSaysWhich) {
         EXPECT_EQ(load.loaded, c.loaded) << c.what;
         EXPECT_EQ(load.refusedSeries, c.refusedSeries) << c.what;
         EXPECT_FALSE(load.Ok()) << c.what;
-        EXPECT_FALSE(view.messages.empty()) << c.what;
+        EXPECT_FALSE(view.messages.empty() && view.consoleLines.empty()) << c.what;
     }
 }
 

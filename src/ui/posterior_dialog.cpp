@@ -65,8 +65,7 @@ QString PosteriorSummary(const posterior::PosteriorModel& m, const QString& unit
     for (const std::string& line : PosteriorSummaryLines(m, unit.toStdString(), interval)) {
         lines << QString::fromStdString(line);
     }
-    return lines.join('
-');
+    return lines.join('\n');
 }
 
 PosteriorDialog::PosteriorDialog(QWidget* parent, ModelSnapshot snapshot, int32_t current, const QString& unit,

@@ -5,7 +5,7 @@ EXAMPLE ?= 0
 # WERROR=ON makes every warning an error (CI builds that way).
 WERROR ?= OFF
 
-.PHONY: all deps configure build run run-cli test test-asan bench bench-python bench-huge bench-posterior evidence posterior-evidence fuzz clean
+.PHONY: all deps configure build run run-cli test test-asan wheel bench bench-python bench-huge bench-posterior evidence posterior-evidence fuzz clean
 
 all: build
 
@@ -43,12 +43,21 @@ test-asan: deps
 bench: build
 	@$(BUILD_DIR)/bin/lumbo_bench
 
-# The Python module against lumbo-cli on Ex0, and lumbo.batch's speed-up on
-# 1 and 2 Dask workers (50 records x the default sweep: a few minutes).
+# The Python module against lumbo-cli on Ex0, lumbo.batch's speed-up on 1
+# and 2 Dask workers (50 records x the default sweep: a few minutes), and
+# what the result layers (to_xarray, at, ...) cost.
 bench-python: build
 	@PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/python/module_overhead.py --cli $(BUILD_DIR)/bin/lumbo-cli
 	@PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/python/module_overhead.py --cli $(BUILD_DIR)/bin/lumbo-cli --command posterior --runs 5
 	@PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/python/batch_speedup.py
+	@PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/python/result_layers.py
+
+# A wheel of the Python package in dist/, built offline by pip through this
+# project's CMake for /usr/bin/python3 (reusing the build folder's engine).
+wheel: build
+	@LUMBO_CMAKE_BUILD_DIR=$(abspath $(BUILD_DIR)) /usr/bin/python3 -m pip wheel -q --no-deps --no-index \
+		--no-build-isolation -w dist .
+	@ls dist/lumbo-*.whl
 
 # The default settings sweep on DSDP 607 and ODP 926 against their published
 # ages (about two minutes on 2 cores), then how well each run warning tells

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Lumbo needs to build and test, only those
 # that are missing. Runs as root (or through sudo when it is available).
-# The Python module is built for and tested with Debian's /usr/bin/python3.
+# The Python module is built for and tested with Debian's /usr/bin/python3;
+# pip, setuptools, build, wheel and venv build and install it as a package;
+# pandas, matplotlib, xarray and netCDF4 are its optional extras, installed
+# so that their tests run.
 # With the argument "fuzz", also what the fuzzing harnesses need (clang 14
 # and its libFuzzer and sanitizer runtimes).
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev libalglib-dev
           qt6-base-dev qt6-svg-dev libqcustomplot-dev xvfb xauth
-          python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest python3-distributed)
+          python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest python3-distributed
+          python3-pip python3-setuptools python3-build python3-wheel python3-venv
+          python3-pandas python3-matplotlib python3-xarray python3-netcdf4)
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-14 libclang-rt-14-dev llvm-14)
 fi

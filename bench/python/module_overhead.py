@@ -7,7 +7,7 @@ written), timed three ways:
   cli      the whole process: lumbo-cli align DATA TARGET TMODEL --all -o FILE
            (lumbo-cli posterior DATA TARGET TMODEL --all --samples 1000 --intervals FILE)
   python   the whole process: python3 -c "import lumbo; lumbo.align(..., all=True, output=FILE)"
-           (lumbo.posterior(..., all=True, samples=1000, intervals=FILE))
+           (lumbo.posterior(..., all=True, n_paths=1000, intervals=FILE))
   call     in one running interpreter: the lumbo call alone
 
 The two whole processes are timed in turn (A B A B ...), the call after
@@ -55,7 +55,7 @@ def main():
         what = "Ex0 align --all, result file written"
     else:
         cli_words = ["posterior", *files, "--all", "--samples", str(args.samples), "--intervals", cli_file]
-        script = (f"import lumbo; lumbo.posterior(*{files!r}, all=True, samples={args.samples}, "
+        script = (f"import lumbo; lumbo.posterior(*{files!r}, all=True, n_paths={args.samples}, "
                   f"intervals={py_file!r})")
         what = f"Ex0 posterior --all --samples {args.samples}, intervals file written"
 

@@ -26,11 +26,12 @@ message and advice.
 
 import numbers
 import os
+import warnings
 
 import numpy as np
 
 from . import _lumbo
-from .errors import Error, FileError, InputError, Refused, UsageError
+from .errors import Error, FileError, InputError, MissingFileError, Refused, UsageError, _file_error
 
 __version__ = _lumbo.__version__
 
@@ -47,7 +48,7 @@ Project = _lumbo.Project
 
 __all__ = [
     "align", "check", "sweep", "read_series", "read_result", "write_result", "read_params",
-    "open_project", "Error", "FileError", "InputError", "Refused", "UsageError", "AlignResult",
+    "open_project", "Error", "FileError", "MissingFileError", "InputError", "Refused", "UsageError", "AlignResult",
     "CheckResult", "SweepResult", "SweepSetting", "Recommendation", "Diagnostics", "Fold",
     "Refusal", "Params", "Project", "DEFAULT_GRID",
 ]
@@ -210,10 +211,21 @@ def _inputs(data, target, tmodel, project=None, params=None, data_columns=None, 
     return inputs
 
 
-def _samples(samples):
-    if isinstance(samples, bool) or not isinstance(samples, numbers.Integral) or not 1 <= samples <= 1000000:
-        raise UsageError(f"samples takes a whole number from 1 to 1000000, not {samples!r}")
-    return int(samples)
+def _samples(count, name="n_paths"):
+    if isinstance(count, bool) or not isinstance(count, numbers.Integral) or not 1 <= count <= 1000000:
+        raise UsageError(f"{name} takes a whole number from 1 to 1000000, not {count!r}")
+    return int(count)
+
+
+def _deprecated_alias(name, value, old_name, old_value, default):
+    """The value of keyword ``name``, or of its deprecated ``old_name``."""
+    if old_value is None:
+        return default if value is None else value
+    if value is not None:
+        raise UsageError(f"{old_name} is the old name of {name}: give {name} alone")
+    warnings.warn(f"{old_name}= is deprecated: use {name}= (a 'sample' is a data sample, the posterior's age "
+                  f"models are 'paths')", DeprecationWarning, stacklevel=3)
+    return old_value
 
 
 def _seed(seed):
@@ -234,32 +246,75 @@ def align(data=None, target=None, tmodel=None, *, project=None, params=None, all
           data_columns=None, target_columns=None, tmodel_columns=None, interval=None, min_rate=None, max_rate=None, rate_band=None, window=None, method=None,
           elasticity=None, hiatuses=None, matrices=None, invert=None, detrend=None, taner=None,
           paths=False, output=None, save_params=None, save_project=None, report=None):
-    """Aligns as ``lumbo-cli align`` does and returns an :class:`AlignResult`.
+    """Aligns as ``lumbo-cli align`` does: the ages of every data sample.
 
-    ``project`` opens a project file in place of the three series (its
-    current sub-model runs with its own stored settings); ``params`` reads a
-    parameter file. Without ``all`` the current sub-model is aligned (1, the
-    parameter file's, the project's, or ``submodel``); with ``all=True``
-    every sub-model in turn, each with its own stored settings.
+    Parameters
+    ----------
+    data, target, tmodel : str, os.PathLike, array_like or pandas.DataFrame
+        The data series (depth, value), the target (age, value) and the time
+        model's tie points (depth, age): each a file name, read by Lumbo's
+        own reader, or numbers (an N x 2 array or list of rows, a
+        ``(positions, values)`` tuple, a DataFrame).
+    project : str or os.PathLike, optional
+        A project file in place of the three series (its current sub-model
+        runs with its own stored settings).
+    params : str or os.PathLike, optional
+        A parameter file whose settings apply.
+    all : bool, optional
+        Every sub-model in turn, each with its own stored settings.
+    submodel : int, optional
+        The one sub-model to align, counted from 1 (else the current one:
+        1, the parameter file's or the project's).
+    data_columns, target_columns, tmodel_columns : tuple or str, optional
+        Two columns of a table file by number from 1 or by name, read
+        through the import (``--data-columns`` and its kin).
+    interval : float, optional
+        The data's resampling interval.
+    min_rate, max_rate : float, optional
+        The sedimentation rate's limits.
+    rate_band : tuple of float, optional
+        ``(lo, hi)``: each sub-model's rates from its own mean rate.
+    window : int, optional
+        The comparison window.
+    method : {"euclide", "correlation"}, optional
+    elasticity : float, optional
+    hiatuses : bool, optional
+    matrices : {"full", "lean", "auto"}, optional
+    invert, detrend : str or sequence of str, optional
+        "data", "target" or both.
+    taner : tuple, list or dict, optional
+        ``("data", lf, hf, roll)``, a list of such, or
+        ``{"target": (lf, hf, roll)}``.
+    paths : bool, optional
+        Keep each aligned sub-model's warping path (``result.paths``).
+    output, save_params, save_project, report : str or os.PathLike, optional
+        Write those files once the runs are done, as ``-o``,
+        ``--save-params``, ``--save-project`` and ``--report`` do.
 
-    Settings (each over the stored ones, as the options of ``lumbo-cli``):
-    ``interval`` (data resampling interval), ``min_rate``, ``max_rate``,
-    ``rate_band=(lo, hi)`` (each sub-model's rates from its own mean rate),
-    ``window``, ``method`` ("euclide" or "correlation"), ``elasticity``,
-    ``hiatuses`` (True/False), ``matrices`` ("full", "lean", "auto").
-    Preprocessing: ``invert`` ("data", "target" or both), ``detrend``
-    (likewise), ``taner=("data", lf, hf, roll)`` (or a list of such, or
-    ``{"target": (lf, hf, roll)}``).
+    Returns
+    -------
+    AlignResult
 
-    ``paths=True`` keeps each aligned sub-model's warping path
-    (``result.paths``). ``output``, ``save_params``, ``save_project`` and
-    ``report`` write those files once the runs are done, as ``-o``,
-    ``--save-params``, ``--save-project`` and ``--report`` do.
+    Raises
+    ------
+    Refused
+        A single run was refused (message and advice); with ``all=True``
+        only when no sub-model was aligned (the others' refusals are in
+        ``result.refusals``).
+    InputError, FileError, UsageError
+        An input that cannot be taken, a file that cannot be read, arguments
+        that contradict each other.
 
-    A single run that is refused raises :class:`Refused` (message and
-    advice); with ``all=True`` the refused sub-models are listed in
-    ``result.refusals`` and the others still run (Refused only when none
-    was aligned).
+    Notes
+    -----
+    Numbers are taken as the text a user would type (a float as its
+    shortest exact form), so the same settings give the same bits as
+    ``lumbo-cli``.
+
+    Examples
+    --------
+    >>> r = lumbo.align("data.txt", "target.txt", "tmodel.txt", all=True, rate_band=(0.5, 2))
+    >>> r.ages                  # the age of every data sample
     """
     inputs = _inputs(data, target, tmodel, project, params, data_columns, target_columns, tmodel_columns)
     options = _options(interval, min_rate, max_rate, rate_band, window, method, elasticity, hiatuses,
@@ -285,42 +340,86 @@ def align(data=None, target=None, tmodel=None, *, project=None, params=None, all
 
 
 def check(data, target, tmodel, *, data_columns=None, target_columns=None, tmodel_columns=None,
-          posterior=False, samples=1000, seed=1, interval=None, min_rate=None, max_rate=None, rate_band=None,
+          posterior=False, n_paths=None, seed=1, interval=None, min_rate=None, max_rate=None, rate_band=None,
           window=None, method=None, elasticity=None, hiatuses=None, matrices=None, invert=None,
-          detrend=None, taner=None, unit="kyr", workers=0, progress=None):
-    """The leave-one-out check of ``lumbo-cli check``: returns a
-    :class:`CheckResult` (``folds``, ``aligned_rms``, ``linear_rms``,
-    ``summary`` = the closing line). Unset settings are the time model's
-    defaults. ``progress(done, total)`` is called as folds finish; returning
-    False cancels the folds not yet started. Raises :class:`Refused` when no
-    fold could be aligned.
+          detrend=None, taner=None, unit="kyr", workers=0, progress=None, samples=None):
+    """The leave-one-out check of ``lumbo-cli check``: each tie point left
+    out in turn and predicted by the alignment and by linear ages.
 
-    ``posterior=True`` checks the age posterior instead, as ``lumbo-cli
-    check --posterior``: each interior tie point left out, its interval
-    sampled with ``samples`` paths (``seed``), and returns a
-    :class:`PosteriorCheckResult` (``folds``, ``median_rms``, ``linear_rms``,
-    ``inside`` ..., ``summary`` = the two closing lines)."""
+    Parameters
+    ----------
+    data, target, tmodel : str, os.PathLike, array_like or pandas.DataFrame
+        As for :func:`align`.
+    posterior : bool, optional
+        Check the age posterior instead (``lumbo-cli check --posterior``):
+        each interior tie point left out and its interval sampled.
+    n_paths : int, optional
+        With ``posterior=True``: paths drawn per fold (1000).
+    seed : int, optional
+        With ``posterior=True``: the random seed.
+    interval, min_rate, max_rate, rate_band, window, method, elasticity, hiatuses, matrices, invert, detrend, taner
+        The settings of :func:`align` (unset: the time model's).
+    unit : str, optional
+        The age unit named in the lines ("kyr").
+    workers : int, optional
+        Threads (0: every core).
+    progress : callable, optional
+        ``progress(done, total)`` as folds finish (ending at total);
+        returning False cancels the folds not yet started.
+    samples : int, optional
+        Deprecated name of ``n_paths``.
+
+    Returns
+    -------
+    CheckResult or PosteriorCheckResult
+        ``folds``, the RMS figures and ``summary`` (the closing line(s)).
+
+    Raises
+    ------
+    Refused
+        No fold could be aligned.
+    """
     inputs = _inputs(data, target, tmodel, data_columns=data_columns, target_columns=target_columns,
                      tmodel_columns=tmodel_columns)
     options = _options(interval, min_rate, max_rate, rate_band, window, method, elasticity, hiatuses,
                        matrices, invert, detrend, taner)
     if posterior:
-        return _lumbo.check_posterior(inputs, options, _samples(samples), _seed(seed), _workers(workers),
+        n_paths = _samples(_deprecated_alias("n_paths", n_paths, "samples", samples, 1000))
+        return _lumbo.check_posterior(inputs, options, n_paths, _seed(seed), _workers(workers),
                                       str(unit), progress)
-    if samples != 1000 or seed != 1:
-        raise UsageError("samples and seed go with posterior=True")
+    if n_paths is not None or samples is not None or seed != 1:
+        raise UsageError("n_paths and seed go with posterior=True")
     return _lumbo.check(inputs, options, _workers(workers), str(unit), progress)
 
 
 def sweep(data, target, tmodel, *, data_columns=None, target_columns=None, tmodel_columns=None, grid=None, interval=None, matrices=None, invert=None, detrend=None,
           taner=None, unit="kyr", workers=0, progress=None, output=None, table=None, spread=None):
     """The settings sweep of ``lumbo-cli sweep``: every setting of ``grid``
-    (the grid text of ``--grid``; :data:`DEFAULT_GRID` when None) aligns the
-    whole model and is checked by leave-one-out. Returns a
-    :class:`SweepResult`: ``settings`` (one :class:`SweepSetting` each),
-    ``recommendation``, ``ages`` (the recommended ages), ``spread()``,
-    ``table_csv``. ``output``, ``table`` and ``spread`` write the files of
-    ``-o``, ``--table`` and ``--spread``."""
+    aligns the whole model and is checked by leave-one-out.
+
+    Parameters
+    ----------
+    data, target, tmodel : str, os.PathLike, array_like or pandas.DataFrame
+        As for :func:`align`.
+    grid : str, optional
+        The grid text of ``--grid`` (:data:`DEFAULT_GRID` when None).
+    interval, matrices, invert, detrend, taner
+        As for :func:`align`.
+    unit : str, optional
+        The age unit named in the lines.
+    workers : int, optional
+        Threads (0: every core).
+    progress : callable, optional
+        ``progress(done, total)`` as jobs finish; returning False cancels.
+    output, table, spread : str or os.PathLike, optional
+        Write the files of ``-o``, ``--table`` and ``--spread``.
+
+    Returns
+    -------
+    SweepResult
+        ``settings``, ``recommendation``, ``ages`` (the recommended ages),
+        ``spread()``, ``table_csv``.
+    """
     inputs = _inputs(data, target, tmodel, data_columns=data_columns, target_columns=target_columns,
                      tmodel_columns=tmodel_columns)
     options = _options(interval=interval, matrices=matrices, invert=invert, detrend=detrend, taner=taner)
@@ -337,6 +436,15 @@ def sweep(data, target, tmodel, *, data_columns=None, target_columns=None, tmode
 
 from ._posterior import posterior  # noqa: E402
 from ._tables import ages_at, import_table  # noqa: E402
+from . import _results  # noqa: E402
+from ._results import DepthAges  # noqa: E402
+
+_results.install()
+from . import _stored  # noqa: E402
+from . import _docs  # noqa: E402
+
+_stored.install()
+_docs.install()
 
 PosteriorResult = _lumbo.PosteriorResult
 PosteriorCheckResult = _lumbo.PosteriorCheckResult
@@ -344,7 +452,7 @@ PosteriorFold = _lumbo.PosteriorFold
 ImportedSeries = _lumbo.ImportedSeries
 AgesResult = _lumbo.AgesResult
 __all__ += ["posterior", "import_table", "ages_at", "PosteriorResult", "PosteriorCheckResult", "PosteriorFold",
-            "ImportedSeries", "AgesResult"]
+            "ImportedSeries", "AgesResult", "DepthAges"]
 
 
 # --- files --------------------------------------------------------------------
@@ -354,19 +462,47 @@ RESULT_HEADER = "Depth   Time   Data_Value   Target_value "
 
 def read_series(file):
     """A two-column series file (data, target or time model) as Lumbo's
-    reader reads it: an N x 2 array of position and value."""
+    reader reads it.
+
+    Parameters
+    ----------
+    file : str or os.PathLike
+
+    Returns
+    -------
+    numpy.ndarray
+        N x 2: position and value.
+    """
     return _lumbo.read_series(_path(file))
 
 
 def read_result(file):
-    """A result file as an N x 4 array (depth, time, data value, target
-    value). ``Nan`` and ``+Inf``/``-Inf`` read as such."""
+    """A result file as an array.
+
+    Parameters
+    ----------
+    file : str or os.PathLike
+
+    Returns
+    -------
+    numpy.ndarray
+        N x 4: depth, time, data value, target value (``Nan``,
+        ``+Inf``/``-Inf`` read as such).
+
+    Raises
+    ------
+    MissingFileError, FileError
+        The file does not exist, or cannot be read.
+    InputError
+        Not a result file (names the line and column).
+    """
     name = _path(file)
     try:
         with open(name, "r", encoding="ascii", newline="") as f:
             text = f.read()
     except OSError as e:
-        raise FileError(f"Cannot open \"{name}\": {e.strerror or e}") from None
+        raise _file_error(f"Cannot open \"{name}\": {e.strerror or e}", filename=name,
+                          error_number=e.errno) from None
     except UnicodeDecodeError as e:
         raise InputError(f"File \"{name}\": not a result file (byte {e.start + 1} is not ASCII)") from None
     lines = text.split("\n")
@@ -390,18 +526,43 @@ def read_result(file):
 
 
 def write_result(file, table):
-    """Writes an N x 4 table (depth, time, data value, target value) as a
-    result file, exactly as the runs write theirs (whole or not at all)."""
+    """Writes a table as a result file, exactly as the runs write theirs
+    (whole or not at all).
+
+    Parameters
+    ----------
+    file : str or os.PathLike
+    table : array_like
+        N x 4: depth, time, data value, target value.
+    """
     _lumbo.write_result(_path(file), np.asarray(table, dtype=float))
 
 
 def read_params(file):
-    """A parameter file as a :class:`Params` (its settings records editable,
-    ``write`` to save it)."""
+    """A parameter file.
+
+    Parameters
+    ----------
+    file : str or os.PathLike
+
+    Returns
+    -------
+    Params
+        Its settings records editable, ``write(file)`` to save it.
+    """
     return _lumbo.read_params(_path(file))
 
 
 def open_project(file):
-    """A project file as a :class:`Project`, opened and checked as the
-    desktop's "Open" does (``write`` saves it back byte for byte)."""
+    """A project file, opened and checked as the desktop's "Open" does.
+
+    Parameters
+    ----------
+    file : str or os.PathLike
+
+    Returns
+    -------
+    Project
+        ``write(file)`` saves it back byte for byte.
+    """
     return _lumbo.open_project(_path(file))

@@ -3,43 +3,78 @@
 import numbers
 
 from . import _lumbo
-from . import _inputs, _options, _path, _samples, _seed, _workers
+from . import _deprecated_alias, _inputs, _options, _path, _samples, _seed, _workers
+from ._results import record_provenance
 from .errors import UsageError
 
 
 def posterior(data=None, target=None, tmodel=None, *, project=None, params=None, all=False, submodel=None,
-              data_columns=None, target_columns=None, tmodel_columns=None, samples=1000, seed=1, paths=None,
+              data_columns=None, target_columns=None, tmodel_columns=None, n_paths=None, seed=1, keep_paths=None,
               interval=None, min_rate=None, max_rate=None, rate_band=None, window=None, method=None,
               elasticity=None, hiatuses=None, matrices=None, invert=None, detrend=None, taner=None,
-              unit="kyr", workers=0, progress=None, output=None, intervals=None, ensemble=None):
-    """The age posterior as ``lumbo-cli posterior`` computes it; returns a
-    :class:`PosteriorResult`.
+              unit="kyr", workers=0, progress=None, output=None, intervals=None, ensemble=None, samples=None,
+              paths=None):
+    """The age posterior as ``lumbo-cli posterior`` computes it.
 
-    The inputs and settings are those of :func:`align` (files or arrays, or
-    ``project``; ``params``; ``interval``, ``min_rate``, ``max_rate``,
-    ``rate_band``, ``window``, ``method``, ``hiatuses``, ``invert``,
-    ``detrend``, ``taner``; ``elasticity`` and ``matrices`` are taken and
-    ignored, as the command line notes in ``result.notes``). Without ``all``
-    the current sub-model (1, the parameter file's or the project's, or
-    ``submodel``) is sampled; with ``all=True`` every sub-model.
-    ``samples`` paths are drawn with ``seed``: the same inputs and seed give
-    the same numbers (and files) as the command line, whatever ``workers``.
-    ``paths`` (K, at most ``samples``) is the number of ensemble members kept
-    (``--paths``; all when None).
+    Draws ``n_paths`` age models ("paths") through the data, each a warping
+    path of the dynamic time warping weighed by its probability, and gives,
+    for every data sample ("sample"), the median and quantiles of its age
+    and rate over the paths, calibrated on the tie points left out.
 
-    ``result.depths``, ``age_median``, ``age_p2_5``, ``age_p16``,
-    ``age_p84``, ``age_p97_5``, ``rate_median``, ``rate_p2_5``,
-    ``rate_p97_5``: one value per data sample (the intervals table);
-    ``result.ensemble()``: samples x K calibrated ages;
-    ``hyperparameters``, ``widening_factor``, ``mean_width_95``,
-    ``suggestion``. ``output``, ``intervals`` and ``ensemble`` write the
-    files of ``-o``, ``--intervals`` and ``--ensemble``.
+    Parameters
+    ----------
+    data, target, tmodel : str, os.PathLike, array_like or pandas.DataFrame
+        The three series, as for :func:`align` (files or numbers).
+    project : str or os.PathLike, optional
+        A project file in place of the three series.
+    params : str or os.PathLike, optional
+        A parameter file whose settings apply.
+    all : bool, optional
+        Every sub-model (else the current one, or ``submodel``).
+    submodel : int, optional
+        The one sub-model to sample, counted from 1.
+    data_columns, target_columns, tmodel_columns : tuple or str, optional
+        Two columns of a table file, by number from 1 or by name.
+    n_paths : int, optional
+        Paths drawn (``--samples``; 1000 when not given).
+    seed : int, optional
+        The random seed (``--seed``): the same inputs and seed give the same
+        numbers (and files) as the command line, whatever ``workers``.
+    keep_paths : int, optional
+        Paths kept for :meth:`PosteriorResult.ensemble` and the ensemble
+        file (``--paths``; every path drawn when None).
+    interval, min_rate, max_rate, rate_band, window, method, hiatuses, invert, detrend, taner
+        The settings of :func:`align`. ``elasticity`` and ``matrices`` are
+        taken and ignored, as the command line notes in ``result.notes``.
+    unit : str, optional
+        The age unit named in messages ("kyr").
+    workers : int, optional
+        Threads (0: every core).
+    progress : callable, optional
+        ``progress(done, total)``, told the work done (parts per thousand,
+        ending at total); returning False cancels (``result.cancelled``).
+    output, intervals, ensemble : str or os.PathLike, optional
+        Write the files of ``-o`` (median ages), ``--intervals`` and
+        ``--ensemble`` once the run is done.
+    samples, paths
+        Deprecated names of ``n_paths`` and ``keep_paths`` (a "sample" is a
+        data sample everywhere else).
 
-    ``progress(done, total)`` is told the work done (parts per thousand);
-    returning False cancels (``result.cancelled``). Ctrl+C stops the run and
-    raises KeyboardInterrupt. Sub-models that could not be sampled are in
-    ``result.refusals``; :class:`Refused` when none was, :class:`Error` when
-    the costs are too large for any path to keep a probability.
+    Returns
+    -------
+    PosteriorResult
+        Per data sample ``depths``, ``age_median``, ``age_p2_5`` ...;
+        ``at(depths)`` at any depth; ``ensemble()``, ``to_dataframe()``,
+        ``to_xarray()``, ``write_netcdf()``.
+
+    Raises
+    ------
+    Refused
+        No sub-model could be sampled (``refusals`` says why).
+    Error
+        The costs are too large for any path to keep a probability.
+    KeyboardInterrupt
+        Ctrl+C stopped the run.
     """
     inputs = _inputs(data, target, tmodel, project, params, data_columns, target_columns, tmodel_columns)
     options = _options(interval, min_rate, max_rate, rate_band, window, method, elasticity, hiatuses,
@@ -50,15 +85,23 @@ def posterior(data=None, target=None, tmodel=None, *, project=None, params=None,
         if isinstance(submodel, bool) or not isinstance(submodel, numbers.Integral) or submodel < 1:
             raise UsageError(f"submodel takes a whole number from 1, not {submodel!r}")
         submodel = int(submodel)
-    samples = _samples(samples)
-    if paths is not None:
-        if isinstance(paths, bool) or not isinstance(paths, numbers.Integral) or not 1 <= paths <= 1000000:
-            raise UsageError(f"paths takes a whole number from 1 to 1000000, not {paths!r}")
-        if paths > samples:
-            raise UsageError(f"paths {paths} asks for more paths than samples {samples} draws")
-        paths = int(paths)
-    result = _lumbo.posterior(inputs, options, bool(all), submodel, samples, _seed(seed), paths,
+    n_paths = _deprecated_alias("n_paths", n_paths, "samples", samples, 1000)
+    keep_paths = _deprecated_alias("keep_paths", keep_paths, "paths", paths, None)
+    n_paths = _samples(n_paths, "n_paths")
+    if keep_paths is not None:
+        if isinstance(keep_paths, bool) or not isinstance(keep_paths, numbers.Integral) \
+                or not 1 <= keep_paths <= 1000000:
+            raise UsageError(f"keep_paths takes a whole number from 1 to 1000000, not {keep_paths!r}")
+        if keep_paths > n_paths:
+            raise UsageError(f"keep_paths {keep_paths} asks for more paths than n_paths {n_paths} draws")
+        keep_paths = int(keep_paths)
+    result = _lumbo.posterior(inputs, options, bool(all), submodel, n_paths, _seed(seed), keep_paths,
                               _workers(workers), str(unit), progress)
+    settings = {k: v for k, v in options.items() if v not in (None, [], {})}
+    settings.update(all=bool(all), submodel=submodel, n_paths=n_paths, keep_paths=keep_paths, seed=int(seed),
+                    unit=str(unit))
+    record_provenance(result, {"data": data, "target": target, "tmodel": tmodel, "project": project,
+                               "params": params}, settings)
     if not result.cancelled:
         # Every file only once the posterior is done, as the command line.
         if output is not None:

@@ -8,25 +8,39 @@ import numpy as np
 
 from . import _lumbo
 from . import _column_pair, _path
+from ._results import _interval_arrays
 from .errors import UsageError
 
 _DELIMITERS = {"\t": "tab", ",": "comma", ";": "semicolon", " ": "blanks"}
 
 
 def import_table(file, columns=(1, 2), delimiter=None):
-    """Two columns of a table as archives hand it out (PANGAEA's .tab, NOAA's
-    text files, CSV with a header), read as ``lumbo-cli import`` reads it:
-    returns an :class:`ImportedSeries` with ``positions`` and ``values``
-    (numpy arrays) and ``notes`` (the layout found, the rows dropped for a
-    missing value, merged at a repeated position, sorted), the counts
-    (``rows_read``, ``rows_dropped``, ``rows_merged``, ``positions_merged``,
-    ``sorted``) and the ``columns`` taken (numbered from 1).
+    """Two columns of a table as archives hand it out (PANGAEA's .tab,
+    NOAA's text files, CSV with a header), read as ``lumbo-cli import``
+    reads it.
 
-    ``columns``: two columns by number from 1 or by name (``("depth",
-    "d18O")``, ``(1, 2)`` or ``"1,2"``). ``delimiter``: None to detect, or
-    "tab", "comma", "semicolon", "blanks" (or the character itself).
-    A table that cannot be read raises :class:`InputError` naming the file,
-    the line and the column."""
+    Parameters
+    ----------
+    file : str or os.PathLike
+    columns : tuple or str, optional
+        Two columns by number from 1 or by name: ``("depth", "d18O")``,
+        ``(1, 2)`` or ``"1,2"``.
+    delimiter : str, optional
+        None to detect, or "tab", "comma", "semicolon", "blanks" (or the
+        character itself).
+
+    Returns
+    -------
+    ImportedSeries
+        ``positions`` and ``values``; ``notes`` (the layout found, the rows
+        dropped for a missing value, merged at a repeated position, sorted)
+        and their counts.
+
+    Raises
+    ------
+    InputError
+        A table that cannot be read (names the file, line and column).
+    """
     pair = _column_pair("columns", columns)
     if delimiter is None:
         word = "detect"
@@ -59,23 +73,41 @@ def _result_input(result):
 
 def ages_at(result, depths, *, column=None, intervals=None, spread=None, params=None, project=None,
             output=None):
-    """Ages and sedimentation rates at ``depths``, as ``lumbo-cli ages``:
-    returns an :class:`AgesResult` (``depths``, ``ages``, ``rates``,
-    ``columns`` {name: array} with the intervals' columns, ``notes``,
-    ``csv``, ``write(file)``).
+    """Ages and sedimentation rates at ``depths``, as ``lumbo-cli ages``.
 
-    ``result``: a result file, an :class:`AlignResult`, a
-    :class:`PosteriorResult` (its median ages) or depth-age arrays.
-    ``depths``: a file of depths or a table (``column``: its number from 1
-    or name, as ``--column``), or an array. ``intervals`` (a posterior's
-    intervals file), ``spread`` (a sweep's spread file), ``params`` or
-    ``project`` (their settings named in the CSV's header) as the options of
-    the same names. ``output`` writes the CSV: when every input is a file,
-    its bytes are those of ``lumbo-cli ages RESULT --at DEPTHS [--column C]
-    [--intervals I] [--spread S] [--params P] [--project J] -o OUTPUT`` (the
-    header names that command); on arrays the header says so. An input the
-    command line refuses raises :class:`InputError` naming the file, line
-    and column."""
+    Parameters
+    ----------
+    result : str, os.PathLike, AlignResult, PosteriorResult, tuple or array_like
+        A result file, a result in hand (a posterior's median ages), or
+        depth-age arrays (a ``(depths, ages)`` tuple, an N x 2 array).
+    depths : str, os.PathLike or array_like
+        A file of depths or a table, or an array.
+    column : int or str, optional
+        The table's depth column (number from 1 or name), as ``--column``.
+    intervals : str, os.PathLike or PosteriorResult, optional
+        A posterior's intervals file, or the :class:`PosteriorResult` in
+        hand: its median and quantiles at the depths.
+    spread : str or os.PathLike, optional
+        A sweep's spread file.
+    params, project : str or os.PathLike, optional
+        Their settings named in the CSV's header.
+    output : str or os.PathLike, optional
+        Writes the CSV. When every input is a file its bytes are those of
+        ``lumbo-cli ages RESULT --at DEPTHS [--column C] [--intervals I]
+        [--spread S] [--params P] [--project J] -o OUTPUT`` (the header
+        names that command); otherwise the header says what was given.
+
+    Returns
+    -------
+    AgesResult
+        ``depths``, ``ages``, ``rates``, ``columns`` {name: array} with the
+        intervals' columns, ``notes``, ``csv``, ``write(file)``.
+
+    Raises
+    ------
+    InputError
+        An input the command line refuses (names the file, line and column).
+    """
     if params is not None and project is not None:
         raise UsageError("params and project: give one of them")
     result_input = _result_input(result)
@@ -85,6 +117,12 @@ def ages_at(result, depths, *, column=None, intervals=None, spread=None, params=
         if column is not None:
             raise UsageError("column reads a table of depths, not an array")
         depths_input = ("values", np.asarray(depths, dtype=float).ravel())
+    in_hand = None
+    if isinstance(intervals, _lumbo.PosteriorResult):
+        in_hand = ("columns", intervals.depths, _interval_arrays(intervals))
+        intervals = None
+    elif intervals is not None and not _is_file(intervals):
+        raise UsageError(f"intervals takes a posterior's intervals file or a PosteriorResult, not {intervals!r}")
     optional = {k: (None if v is None else _path(v)) for k, v in
                 (("intervals", intervals), ("spread", spread), ("params", params), ("project", project))}
     words = None
@@ -97,7 +135,9 @@ def ages_at(result, depths, *, column=None, intervals=None, spread=None, params=
                 words += ["--" + name, optional[name]]
         if output is not None:
             words += ["-o", _path(output)]
-    table = _lumbo.ages_at(result_input, depths_input, optional["intervals"], optional["spread"],
+    if in_hand is not None:
+        words = None  # no command line gives these bytes
+    table = _lumbo.ages_at(result_input, depths_input, in_hand or optional["intervals"], optional["spread"],
                            optional["params"], optional["project"], words)
     if output is not None:
         table.write(_path(output))

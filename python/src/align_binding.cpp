@@ -113,12 +113,14 @@ void BindAlign(py::module_& m) {
             [](const AlignOutcome& o, const std::filesystem::path& path) {
                 SaveResult(o.session->state, path.string());
             },
+            "Writes the result file (depth, time, data value, target value), the bytes of lumbo-cli align -o.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_params",
             [](const AlignOutcome& o, const std::filesystem::path& path) {
                 SaveParams(o.session->state, path.string());
             },
+            "Writes the parameter file, the bytes of lumbo-cli align --save-params.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_project",
@@ -126,6 +128,7 @@ void BindAlign(py::module_& m) {
                 const std::string file = path.string();
                 SaveProject(o.session->state, o.session->view, file);
             },
+            "Writes the project file, the bytes of lumbo-cli align --save-project.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_report",
@@ -133,6 +136,7 @@ void BindAlign(py::module_& m) {
                 const std::string file = path.string();
                 WriteFileAtomically(file, DiagnosticsCsv(o.diagnostics));
             },
+            "Writes the diagnostics report (CSV), the bytes of lumbo-cli align --report.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>());
 
     m.def("align", &Align, py::arg("inputs"), py::arg("options"), py::arg("all"), py::arg("submodel"),

@@ -13,6 +13,13 @@ void Raise(const char* name, const std::string& message, const std::string& advi
     PyErr_SetObject(type.ptr(), error.ptr());
 }
 
+// Raises the lumbo.errors.FileError (MissingFileError for a file that does
+// not exist) that names the file of the message.
+void RaiseFileError(const std::string& message) {
+    py::object error = py::module_::import("lumbo.errors").attr("_file_error")(message);
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+}
+
 }  // namespace
 
 void RegisterErrorTranslation() {
@@ -39,7 +46,7 @@ void RegisterErrorTranslation() {
         } catch (const InputError& e) {
             Raise("InputError", e.what(), "");
         } catch (const FileError& e) {
-            Raise("FileError", e.what(), "");
+            RaiseFileError(e.what());
         } catch (const LumboError& e) {
             Raise("Error", e.what(), "");
         }

@@ -45,6 +45,7 @@ CheckOutcome Check(const py::dict& inputs, const py::dict& options, int32_t work
                                    [&relay](int32_t done, int32_t total) { return relay(done, total); });
     }
     relay.Rethrow();
+    if (!out.check.cancelled) relay.Finish();
     if (!out.check.cancelled && out.check.usedFolds == 0) {
         std::vector<PartRefusal> refusals;
         for (const Fold& f : out.check.folds) refusals.push_back({f.tiePoint + 1, f.refusal, {}});
@@ -75,6 +76,7 @@ PosteriorCheckOutcome CheckPosterior(const py::dict& inputs, const py::dict& opt
                                       [&relay](int32_t done, int32_t total) { return relay(done, total); });
     }
     relay.Rethrow();
+    if (out.check.status == posterior::PosteriorStatus::Done) relay.Finish();
     if (out.check.status == posterior::PosteriorStatus::Underflow) {
         throw LumboError("The posterior cannot be computed: " + out.check.problem);
     }
@@ -128,7 +130,7 @@ void BindCheck(py::module_& m) {
             py::list names;
             for (const char* c : kFoldColumns) names.append(c);
             return names;
-        })
+        }, "list of str: the table's column names, as lumbo-cli check prints them.")
         .def_property_readonly("warnings",
                                [](const CheckOutcome& c) {
                                    std::vector<std::string> lines;
@@ -196,7 +198,7 @@ void BindCheck(py::module_& m) {
             py::list names;
             for (const char* c : kPosteriorFoldColumns) names.append(c);
             return names;
-        })
+        }, "list of str: the table's column names, as lumbo-cli check --posterior prints them.")
         .def_property_readonly("rows",
                                [](const PosteriorCheckOutcome& c) {
                                    std::vector<std::vector<std::string>> rows;

@@ -143,7 +143,8 @@ void BindFiles(py::module_& m) {
                 for (const py::handle r : records) taken.push_back(RecordFromDict(py::cast<py::dict>(r)));
                 c.subModelSettings = std::move(taken);
             })
-        .def("write", &WriteParamsFile, py::arg("file"));
+        .def("write", &WriteParamsFile, "Writes the parameter file (its records as edited), byte for byte as read.",
+             py::arg("file"));
     m.def("read_params", &ReadParamsFile, py::arg("file"));
 
     py::class_<Session, std::shared_ptr<Session>>(m, "Project", "A project file's content (the whole working state).")
@@ -168,7 +169,7 @@ void BindFiles(py::module_& m) {
         .def(
             "write",
             [](Session& s, const std::filesystem::path& path) { SaveProject(s.state, s.view, path.string()); },
-            py::arg("file"),
+            "Writes the project file, byte for byte as the desktop's \"Save\" writes it.", py::arg("file"),
             py::call_guard<py::gil_scoped_release>());
     m.def("open_project", &OpenProjectFile, py::arg("file"));
 }

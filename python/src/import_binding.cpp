@@ -96,10 +96,28 @@ struct AgesOutcome {
     std::string csv;
 };
 
+// A posterior's intervals handed over as arrays: its depths and, by name,
+// the columns of its intervals file.
+DepthIndexedColumns IntervalsFromArrays(const py::handle& depths, const py::dict& columns) {
+    DepthIndexedColumns table;
+    table.source = "posterior result";
+    table.depths = Values(depths);
+    if (table.depths.empty()) throw InputError("The posterior result holds no sampled depth");
+    for (const auto& [name, column] : columns) {
+        table.names.push_back(py::cast<std::string>(name));
+        table.columns.push_back(Values(column));
+        if (table.columns.back().size() != table.depths.size()) {
+            throw UsageError("intervals: column " + table.names.back() + " differs in length from the depths");
+        }
+    }
+    return table;
+}
+
 // result: ("file", name) or ("rows", depths, ages); depths: ("file", name,
-// column) or ("values", depths). `words`: the lumbo-cli ages command that
-// gives the same file, when every input is a file.
-AgesOutcome AgesAt(const py::tuple& result, const py::tuple& depthsInput, std::optional<std::string> intervalsFile,
+// column) or ("values", depths); intervals: None, a file name, or
+// ("columns", depths, {name: values}) from a posterior result. `words`: the
+// lumbo-cli ages command that gives the same file, when every input is a file.
+AgesOutcome AgesAt(const py::tuple& result, const py::tuple& depthsInput, const py::object& intervalsInput,
                    std::optional<std::string> spreadFile, std::optional<std::string> paramsFile,
                    std::optional<std::string> projectFile, std::optional<std::vector<std::string>> words) {
     const bool resultFile = py::cast<std::string>(result[0]) == "file";
@@ -119,6 +137,14 @@ AgesOutcome AgesAt(const py::tuple& result, const py::tuple& depthsInput, std::o
     const std::string resultName = resultFile ? py::cast<std::string>(result[1]) : "";
     const std::string depthsName = depthsFile ? py::cast<std::string>(depthsInput[1]) : "";
     const std::string depthColumn = depthsFile ? py::cast<std::string>(depthsInput[2]) : "";
+    std::optional<std::string> intervalsFile;
+    std::optional<DepthIndexedColumns> intervalsInHand;
+    if (py::isinstance<py::str>(intervalsInput)) {
+        intervalsFile = py::cast<std::string>(intervalsInput);
+    } else if (!intervalsInput.is_none()) {
+        const auto given = py::cast<py::tuple>(intervalsInput);
+        intervalsInHand = IntervalsFromArrays(given[1], py::cast<py::dict>(given[2]));
+    }
 
     AgesOutcome out;
     py::gil_scoped_release unlocked;
@@ -129,6 +155,7 @@ AgesOutcome AgesAt(const py::tuple& result, const py::tuple& depthsInput, std::o
     if (depthsFile) depths = ReadDepthList(depthsName, depthColumn);
     std::vector<DepthIndexedColumns> intervals;
     if (intervalsFile) intervals.push_back(ReadIntervalTable(*intervalsFile));
+    if (intervalsInHand) intervals.push_back(std::move(*intervalsInHand));
     if (spreadFile) intervals.push_back(ReadSpreadTable(*spreadFile));
     const std::vector<std::string> settings = StoredSettingsLines(paramsFile, projectFile);
 
@@ -143,6 +170,9 @@ AgesOutcome AgesAt(const py::tuple& result, const py::tuple& depthsInput, std::o
     if (intervalsFile) {
         comments.push_back(FileLine("intervals", *intervalsFile,
                                     "posterior intervals by depth, depths " + Range(intervals.front().depths)));
+    } else if (!intervals.empty() && intervals.front().source == "posterior result") {
+        comments.push_back("intervals: a posterior result (lumbo.posterior); posterior intervals by depth, depths " +
+                           Range(intervals.front().depths));
     }
     if (spreadFile) {
         comments.push_back(FileLine("spread", *spreadFile,
@@ -209,6 +239,7 @@ void BindImport(py::module_& m) {
         .def(
             "write",
             [](const AgesOutcome& o, const std::filesystem::path& path) { WriteFileAtomically(path.string(), o.csv); },
+            "Writes the CSV (csv), the bytes of lumbo-cli ages -o.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def("__repr__", [](const AgesOutcome& o) {
             return "<lumbo.AgesResult " + std::to_string(o.table.columns.empty() ? 0 : o.table.columns[0].size()) +

@@ -79,6 +79,7 @@ std::unique_ptr<PosteriorOutcome> Posterior(const py::dict& inputs, const py::di
         out->state = std::move(snapshot.state);
     }
     relay.Rethrow();
+    if (out->model.status == posterior::PosteriorStatus::Done) relay.Finish();
     const posterior::PosteriorModel& model = out->model;
     for (const posterior::IntervalResult& r : model.intervals) {
         if (!r.sampled && !r.refusal.empty()) out->refusals.push_back({r.subModel, r.refusal, {}});
@@ -145,7 +146,7 @@ py::dict HyperparametersDict(const posterior::PosteriorModel& m) {
 
 void BindPosterior(py::module_& m) {
     using Sample = posterior::SamplePosterior;
-    py::class_<PosteriorOutcome>(m, "PosteriorResult")
+    py::class_<PosteriorOutcome>(m, "PosteriorResult", py::dynamic_attr())
         .def_property_readonly("depths", [](const PosteriorOutcome& o) {
             return SampleColumn(o, [](const Sample& s) { return s.depth; });
         })
@@ -185,7 +186,8 @@ void BindPosterior(py::module_& m) {
             return SampleColumn(o, [](const Sample& s) { return s.rawAge.p97_5; });
         })
         .def("ensemble", &Ensemble, py::arg("paths") = py::none(),
-             "Samples x K calibrated ages (K = paths, or the posterior's paths=, or every path drawn).")
+             "Data samples x K paths: each kept path's calibrated age (K = paths, or the posterior's "
+             "keep_paths=, or every path drawn).")
         .def_property_readonly("hyperparameters", [](const PosteriorOutcome& o) { return HyperparametersDict(o.model); })
         .def_property_readonly("widening_factor", [](const PosteriorOutcome& o) { return o.model.calibration.factor; })
         .def_property_readonly("calibration_folds", [](const PosteriorOutcome& o) { return o.model.calibration.usedFolds; })
@@ -207,6 +209,15 @@ void BindPosterior(py::module_& m) {
             }
             return subModels;
         })
+        .def_property_readonly("tie_points", [](const PosteriorOutcome& o) {
+            const size_t n = std::min(o.state.tieDepths.size(), o.state.tieTimes.size());
+            std::vector<double> cells(2 * n);
+            for (size_t i = 0; i < n; ++i) {
+                cells[2 * i] = o.state.tieDepths[i];
+                cells[2 * i + 1] = o.state.tieTimes[i];
+            }
+            return TakeArray(std::move(cells)).reshape({static_cast<py::ssize_t>(n), py::ssize_t{2}});
+        }, "The time model's tie points the posterior ran on: rows of depth and age.")
         .def_readonly("refusals", &PosteriorOutcome::refusals)
         .def_readonly("notes", &PosteriorOutcome::notes)
         .def_readonly("unit", &PosteriorOutcome::unit)
@@ -218,12 +229,14 @@ void BindPosterior(py::module_& m) {
             [](const PosteriorOutcome& o, const std::filesystem::path& path) {
                 WriteFileAtomically(path.string(), posterior::IntervalsTable(o.model));
             },
+            "Writes the intervals file (CSV, one row per data sample), the bytes of lumbo-cli posterior --intervals.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_ensemble",
             [](const PosteriorOutcome& o, const std::filesystem::path& path, std::optional<int32_t> members) {
                 WriteFileAtomically(path.string(), posterior::EnsembleTable(o.model, members.value_or(o.members)));
             },
+            "Writes the ensemble file (depth, then each kept path's age), the bytes of --ensemble; paths: the first K.",
             py::arg("file"), py::arg("paths") = py::none(), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_result",
@@ -232,6 +245,7 @@ void BindPosterior(py::module_& m) {
                 posterior::PutMedianAges(withMedians, o.model);
                 SaveResult(withMedians, path.string());
             },
+            "Writes the median ages as a result file, the bytes of lumbo-cli posterior -o.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def("__repr__", [](const PosteriorOutcome& o) {
             return "<lumbo.PosteriorResult " + std::to_string(o.model.samples.size()) + " samples, " +

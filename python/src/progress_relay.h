@@ -22,6 +22,10 @@ public:
     bool operator()(int32_t done, int32_t total);
     // With the lock: the KeyboardInterrupt or the callback's exception.
     void Rethrow();
+    // With the lock, once the work is done and nothing cancelled it: tells
+    // the callback total of total when the last count it had fell short (the
+    // last steps of a run may end without a count of their own).
+    void Finish();
     // The callback asked to stop.
     bool CancelledByCallback() const { return cancelled_; }
 
@@ -30,6 +34,7 @@ private:
     InterruptWatch interrupts_;
     std::shared_ptr<pybind11::error_already_set> raised_;
     bool cancelled_ = false;
+    int32_t lastDone_ = 0, lastTotal_ = 0;
 };
 
 }  // namespace lumbo::python

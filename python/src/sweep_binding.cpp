@@ -63,6 +63,7 @@ std::shared_ptr<SweepOutcome> Sweep(const py::dict& inputs, const py::dict& opti
         out->recommendation = Recommend(out->sweep);
     }
     relay.Rethrow();
+    if (!out->sweep.cancelled) relay.Finish();
     // The matrices are no result; the snapshot keeps the loaded series.
     out->snapshot.state.cost.Clear();
     out->snapshot.state.accumulated.Clear();
@@ -158,6 +159,7 @@ void BindSweep(py::module_& m) {
                 const std::string file = path.string();
                 WriteFileAtomically(file, SweepTableCsv(o.sweep, o.recommendation));
             },
+            "Writes the settings table (CSV), the bytes of lumbo-cli sweep --table.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def("spread",
              [](const SweepOutcome& o) {
@@ -169,7 +171,9 @@ void BindSweep(py::module_& m) {
                  d["median_ages"] = TakeArray(std::move(spread.medianAges));
                  d["max_ages"] = TakeArray(std::move(spread.maxAges));
                  return d;
-             })
+             },
+             "The spread over the unflagged settings: a dict of settings (how many), depths, min_ages, median_ages "
+             "and max_ages.")
         .def(
             "write_spread",
             [](const SweepOutcome& o, const std::filesystem::path& path) {
@@ -180,6 +184,7 @@ void BindSweep(py::module_& m) {
                 }
                 WriteFileAtomically(file, FormatSpread(spread));
             },
+            "Writes the spread file (min, median and max age over the unflagged settings), as --spread.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def(
             "write_result",
@@ -187,6 +192,7 @@ void BindSweep(py::module_& m) {
                 const std::string file = path.string();
                 SaveRecommendedResult(o.snapshot, o.recommendation, file);
             },
+            "Writes the recommended ages as a result file, the bytes of lumbo-cli sweep -o.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>());
 
     m.def("sweep", &Sweep, py::arg("inputs"), py::arg("options"), py::arg("grid"), py::arg("workers"),

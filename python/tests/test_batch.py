@@ -47,7 +47,7 @@ def test_every_record_gets_its_result_and_failures_stay_with_their_record(client
 
     assert [r["record"] for r in results] == [r["record"] for r in table]
     assert [r["ok"] for r in results] == [True, False, True, False, False, True]
-    assert results[1]["error_type"] == "FileError" and "none.txt" in results[1]["error"]
+    assert results[1]["error_type"] == "MissingFileError" and "none.txt" in results[1]["error"]
     assert results[3]["error_type"] == "Refused" and results[3]["error"].startswith("No sub-model was aligned")
     assert results[4]["error_type"] == "TypeError" and "widnow" in results[4]["error"]
     for result, record in zip(results, table):

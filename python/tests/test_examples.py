@@ -58,3 +58,23 @@ def test_the_slurm_array_script_aligns_each_record_on_its_own(tmp_path):
     assert "none.txt" in (results / "missing.log").read_text() and not (results / "missing.txt").exists()
     lumbo.align(*good[1], all=True, rate_band=(0.5, 2), window=3, output=tmp_path / "py.txt")
     assert (results / "core1.txt").read_bytes() == (tmp_path / "py.txt").read_bytes()
+
+
+def test_the_notebook_example_goes_from_an_archive_table_to_a_figure_and_netcdf(tmp_path):
+    done = subprocess.run([sys.executable, str(EXAMPLES / "posterior_notebook.py"), str(tmp_path / "work")],
+                          cwd=tmp_path, capture_output=True, text=True, env=dict(os.environ, MPLBACKEND="Agg"))
+    assert done.returncode == 0, done.stdout + done.stderr
+    work = tmp_path / "work"
+    assert "1 row with a missing value dropped" in done.stdout or "missing value" in done.stdout, done.stdout
+    assert "<lumbo.PosteriorResult 1249 samples, 300 paths>" in done.stdout
+    expected = {"dsdp607_d18O.tab"}
+    for module, produced in (("pandas", "sample_ages.csv"), ("matplotlib", "posterior.png"),
+                             ("netCDF4", "posterior.nc")):
+        try:
+            __import__(module)
+        except ImportError:
+            continue
+        expected.add(produced)
+    assert expected <= {p.name for p in work.iterdir()}
+    if "posterior.png" in expected:
+        assert (work / "posterior.png").read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"

@@ -14,10 +14,10 @@ from conftest import run_cli
 
 # Keyword arguments and the command line's options that say the same.
 OPTION_SETS = [
-    ({"all": True, "samples": 200, "seed": 3, "paths": 20}, ["--all", "--samples", "200", "--seed", "3", "--paths", "20"]),
-    ({"submodel": 2, "samples": 150, "seed": 7, "rate_band": (0.5, 2), "window": 5},
+    ({"all": True, "n_paths": 200, "seed": 3, "keep_paths": 20}, ["--all", "--samples", "200", "--seed", "3", "--paths", "20"]),
+    ({"submodel": 2, "n_paths": 150, "seed": 7, "rate_band": (0.5, 2), "window": 5},
      ["--submodel", "2", "--samples", "150", "--seed", "7", "--rate-band", "0.5", "2", "--window", "5"]),
-    ({"all": True, "samples": 100, "hiatuses": True, "interval": 0.05, "detrend": "data"},
+    ({"all": True, "n_paths": 100, "hiatuses": True, "interval": 0.05, "detrend": "data"},
      ["--all", "--samples", "100", "--hiatuses", "--interval", "0.05", "--detrend", "data"]),
 ]
 
@@ -46,7 +46,7 @@ def test_files_equal_the_command_lines_and_the_arrays_equal_the_files(tmp_path, 
     assert np.array_equal(np.column_stack(columns), table)
     ensemble = np.loadtxt(tmp_path / "cli_e.csv", delimiter=",", skiprows=1, ndmin=2)
     assert np.array_equal(r.ensemble(), ensemble[:, 1:])
-    assert r.ensemble().shape == (len(r.depths), keywords.get("paths", keywords["samples"]))
+    assert r.ensemble().shape == (len(r.depths), keywords.get("keep_paths", keywords["n_paths"]))
     # The figures the command line prints.
     assert f"Mean 95 % width: " in err
     assert r.hyperparameters["description"] in err
@@ -58,7 +58,7 @@ def test_files_equal_the_command_lines_and_the_arrays_equal_the_files(tmp_path, 
 
 def test_dsdp607_all_sub_models_equal_the_command_line(tmp_path, ex0):
     cli_posterior(tmp_path, ex0, ["--all", "--samples", "200", "--seed", "5"])
-    r = lumbo.posterior(*ex0, all=True, samples=200, seed=5, output=tmp_path / "py.txt",
+    r = lumbo.posterior(*ex0, all=True, n_paths=200, seed=5, output=tmp_path / "py.txt",
                         intervals=tmp_path / "py_i.csv", ensemble=tmp_path / "py_e.csv")
     assert written(tmp_path, "py") == written(tmp_path, "cli")
     assert r.sampled == list(range(1, 23)) and r.widening_factor > 1
@@ -68,22 +68,22 @@ def test_dsdp607_all_sub_models_equal_the_command_line(tmp_path, ex0):
 
 def test_arrays_give_what_files_give_and_the_same_seed_the_same_numbers(record):
     arrays = [lumbo.read_series(f) for f in record]
-    a = lumbo.posterior(*arrays, all=True, samples=80, seed=11)
-    b = lumbo.posterior(*record, all=True, samples=80, seed=11, workers=1)
-    c = lumbo.posterior(*record, all=True, samples=80, seed=12)
+    a = lumbo.posterior(*arrays, all=True, n_paths=80, seed=11)
+    b = lumbo.posterior(*record, all=True, n_paths=80, seed=11, workers=1)
+    c = lumbo.posterior(*record, all=True, n_paths=80, seed=12)
     assert a.intervals_csv == b.intervals_csv != c.intervals_csv
     assert np.array_equal(a.ensemble(), b.ensemble())
 
 
 def test_errors_and_refusals_as_the_command_line_gives_them(tmp_path, record):
     with pytest.raises(lumbo.UsageError, match="submodel 9: the time model has 4 sub-model"):
-        lumbo.posterior(*record, submodel=9, samples=10)
-    with pytest.raises(lumbo.UsageError, match="paths 20 asks for more paths than samples 10"):
-        lumbo.posterior(*record, samples=10, paths=20)
+        lumbo.posterior(*record, submodel=9, n_paths=10)
+    with pytest.raises(lumbo.UsageError, match="keep_paths 20 asks for more paths than n_paths 10"):
+        lumbo.posterior(*record, n_paths=10, keep_paths=20)
     with pytest.raises(lumbo.FileError, match="none.txt"):
         lumbo.posterior(tmp_path / "none.txt", *record[1:])
     with pytest.raises(lumbo.Refused, match="No sub-model was sampled") as refused:
-        lumbo.posterior(*record, all=True, samples=20, window=1, method="correlation", output=tmp_path / "o.txt")
+        lumbo.posterior(*record, all=True, n_paths=20, window=1, method="correlation", output=tmp_path / "o.txt")
     assert [p for p, _, _ in refused.value.refusals] == [1, 2, 3, 4]
     assert refused.value.refusals[0][1] == "For correlation, Window length must be > 1"
     assert not (tmp_path / "o.txt").exists()
@@ -91,7 +91,7 @@ def test_errors_and_refusals_as_the_command_line_gives_them(tmp_path, record):
                              "correlation")
     assert status == 1 and "Sub-model 1 not sampled: For correlation, Window length must be > 1" in err
     # Settings the posterior ignores are noted as the command line notes them.
-    notes = lumbo.posterior(*record, samples=20, elasticity=3).notes
+    notes = lumbo.posterior(*record, n_paths=20, elasticity=3).notes
     assert notes == [line for line in run_cli("posterior", *record, "--samples", "20", "--elasticity", "3")[2]
                      .splitlines() if line.startswith("Note:")]
 
@@ -103,7 +103,7 @@ def test_cancel_and_ctrl_c_stop_the_posterior(tmp_path, record):
         seen.append(done)
         return False
 
-    r = lumbo.posterior(*record, all=True, samples=100, progress=cancel, intervals=tmp_path / "i.csv")
+    r = lumbo.posterior(*record, all=True, n_paths=100, progress=cancel, intervals=tmp_path / "i.csv")
     assert r.cancelled and seen and not (tmp_path / "i.csv").exists() and len(r.depths) == 0
 
     # Several seconds of work at this interval: the signal comes well inside it.
@@ -111,14 +111,14 @@ def test_cancel_and_ctrl_c_stop_the_posterior(tmp_path, record):
     timer.start()
     try:
         with pytest.raises(KeyboardInterrupt):
-            lumbo.posterior(*record, all=True, samples=2000, interval=0.005, workers=1)
+            lumbo.posterior(*record, all=True, n_paths=2000, interval=0.005, workers=1)
     finally:
         timer.join()
-    assert lumbo.posterior(*record, samples=20).sampled == [1]
+    assert lumbo.posterior(*record, n_paths=20).sampled == [1]
 
 
 def test_check_posterior_equals_the_command_lines_table(record):
-    c = lumbo.check(*record, posterior=True, samples=100, seed=4, workers=1)
+    c = lumbo.check(*record, posterior=True, n_paths=100, seed=4, workers=1)
     status, out, _ = run_cli("check", *record, "--posterior", "--samples", "100", "--seed", "4")
     assert status == 0
     lines = out.splitlines()
@@ -126,5 +126,5 @@ def test_check_posterior_equals_the_command_lines_table(record):
     assert [line.split() for line in lines[1:-2]] == c.rows
     assert "\n".join(lines[-2:]) == c.summary
     assert c.used_folds == 3 and [f.tie_point for f in c.folds] == [2, 3, 4]
-    with pytest.raises(lumbo.UsageError, match="samples and seed go with posterior=True"):
-        lumbo.check(*record, samples=10)
+    with pytest.raises(lumbo.UsageError, match="n_paths and seed go with posterior=True"):
+        lumbo.check(*record, n_paths=10)

@@ -83,7 +83,7 @@ def test_commands_read_tables_as_the_command_line_does(tmp_path, ex0, tables):
     status, _, err = run_cli("posterior", *tables, "--all", "--samples", "50", *options, "--intervals",
                              tmp_path / "cli.csv")
     assert status == 0, err
-    lumbo.posterior(*tables, all=True, samples=50, **keywords, intervals=tmp_path / "py.csv")
+    lumbo.posterior(*tables, all=True, n_paths=50, **keywords, intervals=tmp_path / "py.csv")
     assert (tmp_path / "py.csv").read_bytes() == (tmp_path / "cli.csv").read_bytes()
     assert lumbo.check(*tables, **keywords).rows == lumbo.check(*ex0).rows
 
@@ -96,7 +96,7 @@ def test_commands_read_tables_as_the_command_line_does(tmp_path, ex0, tables):
 
 
 def test_ages_at_equals_the_command_lines_csv(tmp_path, ex0):
-    lumbo.posterior(*ex0, all=True, samples=50, output=tmp_path / "r.txt", intervals=tmp_path / "i.csv")
+    lumbo.posterior(*ex0, all=True, n_paths=50, output=tmp_path / "r.txt", intervals=tmp_path / "i.csv")
     depths = DATA / "noaa_style_607.txt"
     status, _, err = run_cli("ages", "r.txt", "--at", depths, "--column", "depth", "--intervals", "i.csv",
                              "-o", "ages.csv", cwd=tmp_path)

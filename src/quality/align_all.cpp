@@ -66,6 +66,15 @@ AlignAllReport AlignAllSubModels(WorkingState& state, View& view, const AlignAll
             break;
         }
         hooks.starting(k, report.subModels);
+        const std::string skipped = hooks.skip(k);
+        if (!skipped.empty()) {
+            SubModelOutcome outcome;
+            outcome.subModel = k;
+            outcome.message = skipped;
+            report.outcomes.push_back(outcome);
+            hooks.ended(report.outcomes.back(), state);
+            continue;
+        }
         report.outcomes.push_back(AlignSubModel(state, view, k));
         hooks.ended(report.outcomes.back(), state);
         if (report.outcomes.back().outcome == RunOutcome::Stopped) {

@@ -40,6 +40,9 @@ struct AlignAllReport {
 };
 
 struct AlignAllHooks {
+    // Why sub-model k is not to be run (empty: run it). A sub-model given a
+    // reason is reported refused with it, and left as it is.
+    std::function<std::string(int32_t k)> skip = [](int32_t) { return std::string(); };
     // Before sub-model k (of count) is made current.
     std::function<void(int32_t k, int32_t count)> starting = [](int32_t, int32_t) {};
     // After each sub-model, with the state as its run left it (its grids, its

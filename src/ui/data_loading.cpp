@@ -8,6 +8,7 @@
 
 #include "core/age_order.h"
 #include "core/series_readers.h"
+#include "core/tie_range.h"
 #include "core/time_model.h"
 #include "ui/drop_loader.h"
 #include "ui/file_chooser.h"
@@ -18,6 +19,7 @@
 #include "ui/plots_window.h"
 #include "ui/project_commands.h"
 #include "ui/qt_view.h"
+#include "ui/shown_model.h"
 #include "ui/status_line.h"
 #include "ui/time_model_panel.h"
 
@@ -78,27 +80,42 @@ QWidget* DataLoading::BuildLoadRows(QWidget* page) {
 bool DataLoading::LoadData(const QString& fileName, int exampleIndex, const SeriesRead& read) {
     if (!(read ? read() : ReadData(main_.State(), main_.EngineView(), fileName.toStdString()))) return false;
     sources_.DataFrom(fileName, exampleIndex);
+    // The result table holds the tie points' ages again: so do the charts.
+    ShowTiePointModel(main_.State(), main_.EngineView());
     main_.Project().MarkSaved();            // a loaded time model's result table starts again
     main_.Project().ForgetProjectFile();    // the windows no longer show the project
     main_.TimeModel().Chart()->ResetZoom();  // another data set
     main_.Status().Confirm(QString("Data loaded: %1 (%2 samples)")
                                .arg(QFileInfo(fileName).fileName())
                                .arg(main_.State().dataDepths.size()));
+    SayTiePointsOutside();
     return true;
 }
 
 bool DataLoading::LoadTarget(const QString& fileName, int solutionIndex, const SeriesRead& read) {
     if (!(read ? read() : ReadTarget(main_.State(), main_.EngineView(), fileName.toStdString()))) return false;
     sources_.TargetFrom(fileName, solutionIndex);
+    // Ages aligned to another target are not ages on this one: the result
+    // table starts again from the tie points, as after a data load.
+    WorkingState& state = main_.State();
+    if (state.AllLoaded() && state.result.Rows() > 0) {
+        main_.EngineView().ClearSeries(SeriesId::DataOnTargetAxis);
+        BuildInitialResult(state, main_.EngineView());
+        ShowTiePointModel(state, main_.EngineView());
+        main_.Project().MarkSaved();
+        main_.Project().ForgetProjectFile();
+    }
     main_.Status().Confirm(QString("Target loaded: %1 (%2 samples)")
                                .arg(QFileInfo(fileName).fileName())
                                .arg(main_.State().targetTimes.size()));
+    SayTiePointsOutside();
     return true;
 }
 
 bool DataLoading::LoadTimeModel(const QString& fileName, const SeriesRead& read) {
     if (!(read ? read() : ReadTimeModel(main_.State(), main_.EngineView(), fileName.toStdString()))) return false;
     sources_.TimeModelFrom(fileName);
+    main_.EngineView().ReleaseRange(ChartId::RateChart);  // the whole model's rates
     main_.Project().MarkSaved();
     main_.Project().ForgetProjectFile();
     main_.TimeModel().Chart()->ResetZoom();
@@ -112,19 +129,29 @@ bool DataLoading::LoadTimeModel(const QString& fileName, const SeriesRead& read)
         main_.Status().Confirm(QString("Time model loaded: %1 (%2 tie points)")
                                    .arg(QFileInfo(fileName).fileName())
                                    .arg(state.tieDepths.size()));
+        SayTiePointsOutside();
     }
     return true;
+}
+
+void DataLoading::SayTiePointsOutside() {
+    // Said at once, and it stays said until something else is (and beside
+    // the time model while it holds).
+    const std::string outside = TiePointsOutsideWarning(main_.State());
+    if (!outside.empty()) main_.Status().ShowState(QString::fromStdString(outside));
 }
 
 void DataLoading::LoadDropped(const QStringList& files) { LoadDroppedFiles(main_, files); }
 
 void DataLoading::DataClicked() {
+    if (!main_.Project().MayReplace("loading data")) return;
     const QString name = main_.Files().ToOpen(FileDialogs::kTextFilters);
     if (!name.isEmpty()) LoadData(name);
     main_.Plots().ShowPlots();
 }
 
 void DataLoading::TargetClicked() {
+    if (!main_.Project().MayReplace("loading a target")) return;
     const QString name = main_.Files().ToOpen(FileDialogs::kTextFilters);
     if (!name.isEmpty()) LoadTarget(name);
     main_.Plots().ShowPlots();
@@ -136,6 +163,7 @@ void DataLoading::TimeModelClicked() {
         main_.showMessage("Import Data and Target first!");
         return;
     }
+    if (!main_.Project().MayReplace("loading a time model")) return;
     const QString name = main_.Files().ToOpen(FileDialogs::kTextFilters);
     if (!name.isEmpty()) LoadTimeModel(name);
     main_.Plots().ShowPlots();
@@ -144,6 +172,7 @@ void DataLoading::TimeModelClicked() {
 void DataLoading::ExampleSetSelected(int index) {
     // The empty last entry names no file: nothing is loaded or cleared.
     if (index < 0 || index > 2) return;
+    if (!main_.Project().MayReplace("loading an example set")) return;
     QtView& view = main_.EngineView();
     for (ChartId chart : {ChartId::DataChart, ChartId::DataTargetChart, ChartId::RateChart, ChartId::TimeModelChart}) {
         view.ReleaseRange(chart);
@@ -163,6 +192,7 @@ void DataLoading::ExampleSetSelected(int index) {
 
 void DataLoading::SolutionSelected(int index) {
     if (index < 0 || index > 3) return;
+    if (!main_.Project().MayReplace("loading a target")) return;
     LoadTarget(QString::fromStdString(main_.State().resourcesFolder) + kSolutionFiles[index], index);
     main_.Plots().ShowPlots();
 }

@@ -56,6 +56,9 @@ public:
     const LoadedSources& Sources() const { return sources_; }
 
 private:
+    // Tie points outside the data or the target, in the status bar.
+    void SayTiePointsOutside();
+
     MainWindow& main_;
     LoadedSources sources_;
     QPushButton *data_ = nullptr, *target_ = nullptr, *timeModel_ = nullptr;

@@ -30,6 +30,7 @@ void LoadDroppedFiles(MainWindow& window, const QStringList& files) {
         return;
     }
     if (plan.roles.front() == FileRole::Project) {
+        if (!window.Project().MayReplace("opening a project")) return;
         window.Project().OpenProjectFile(files.front());
         window.Plots().ShowPlots();
         return;
@@ -45,6 +46,7 @@ void LoadDroppedFiles(MainWindow& window, const QStringList& files) {
         window.showMessage("Each dropped file needs a role of its own: data, target or time model");
         return;
     }
+    if (!window.Project().MayReplace("loading the dropped files")) return;
     for (const auto& [role, file] : *order) {
         bool loaded = false;
         if (role == FileRole::Data) loaded = window.Loading().LoadData(file);

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QPushButton>
+#include <limits>
 #include <vector>
 
 #include "core/controls.h"
@@ -17,11 +18,14 @@
 #include "io/imported_series_load.h"
 #include "io/provenance.h"
 #include "io/table_reader.h"
+#include "posterior/posterior_model.h"
 #include "quality/settings_spread.h"
 #include "ui/file_dialogs.h"
 #include "ui/data_loading.h"
 #include "ui/import_dialog.h"
 #include "ui/main_window.h"
+#include "ui/posterior_tools.h"
+#include "ui/project_commands.h"
 #include "ui/plots_window.h"
 #include "ui/qt_view.h"
 #include "ui/quality_tools.h"
@@ -96,6 +100,7 @@ void ImportTools::ImportClick() {
     ImportDialog dialog(&main_, name, state.DataLoaded() && state.TargetLoaded());
     if (runImportDialog(dialog) != QDialog::Accepted || !dialog.ChosenRole()) return;
     const SeriesRole role = *dialog.ChosenRole();
+    if (!main_.Project().MayReplace("importing")) return;
     auto imported = std::make_shared<ImportedSeries>(dialog.TakeSeries());
     const size_t rows = imported->series.Count(), read = imported->rowsRead;
     const auto load = [&] {
@@ -112,6 +117,37 @@ void ImportTools::ImportClick() {
     }
     main_.Plots().ShowPlots();
 }
+
+namespace {
+
+// The posterior's columns at its data samples, under the names its
+// intervals table gives them; a knot of NaN between two sub-models it
+// sampled with one it did not between them.
+DepthIndexedColumns PosteriorColumns(const posterior::PosteriorModel& model) {
+    DepthIndexedColumns c;
+    c.source = "posterior drawn";
+    c.names = {"age_median", "age_p2.5", "age_p16", "age_p84", "age_p97.5", "rate_median", "rate_p2.5", "rate_p97.5"};
+    c.columns.resize(c.names.size());
+    const auto add = [&c](double depth, std::initializer_list<double> values) {
+        c.depths.push_back(depth);
+        size_t k = 0;
+        for (double v : values) c.columns[k++].push_back(v);
+    };
+    const double gap = std::numeric_limits<double>::quiet_NaN();
+    int32_t previous = -1;
+    for (const posterior::SamplePosterior& s : model.samples) {
+        const int32_t subModel = model.intervals[static_cast<size_t>(s.interval)].subModel;
+        if (previous >= 0 && subModel > previous + 1 && !c.depths.empty() && s.depth > c.depths.back()) {
+            add((c.depths.back() + s.depth) / 2, {gap, gap, gap, gap, gap, gap, gap, gap});
+        }
+        if (!c.depths.empty() && !(s.depth > c.depths.back())) continue;
+        add(s.depth, {s.age.p50, s.age.p2_5, s.age.p16, s.age.p84, s.age.p97_5, s.rate.p50, s.rate.p2_5, s.rate.p97_5});
+        previous = subModel;
+    }
+    return c;
+}
+
+}  // namespace
 
 std::vector<std::string> ImportTools::AgesComments(const std::string& depthsFile,
                                                    const std::string& depthsColumn) const {
@@ -190,6 +226,12 @@ void ImportTools::ExportAgesClick() {
                              {spread.minAges, spread.medianAges, spread.maxAges}});
         comments.push_back("spread: the sensitivity to settings of the sweep shown (min, median and max age over " +
                            std::to_string(spread.settings) + " unflagged settings; not a confidence interval)");
+    }
+    if (const auto posterior = main_.Quality().Posterior().DrawnModel()) {
+        intervals.push_back(PosteriorColumns(*posterior));
+        comments.push_back("posterior: the age posterior drawn, its calibrated median and 2.5, 16, 84 and 97.5 % "
+                           "ages and its rate's median and 95 % range at the data samples, linear between them "
+                           "(NaN in sub-models it did not sample)");
     }
     const AgesAtDepths table = ComputeAgesAtDepths(modelDepths, modelAges, depths.depths, intervals);
     comments.push_back(kAgesMethod);

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -124,6 +125,17 @@ MainWindow::MainWindow(WorkingState& state, PlotsWindow& plots, QWidget* parent)
                                      "The results of the last run are in no saved project.\n"
                                      "Save the project before closing?",
                                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    };
+    askSaveBeforeReplacing = [this](const QString& question) {
+        return QMessageBox::question(this, "Lumbo", question,
+                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    };
+    askLargeRun = [this](const QString& question) {
+        QMessageBox box(QMessageBox::Question, "Lumbo", question, QMessageBox::Cancel, this);
+        QAbstractButton* start = box.addButton("Start the run", QMessageBox::AcceptRole);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.exec();
+        return box.clickedButton() == start;
     };
     askDropRoles = [this](const QStringList& files, const std::vector<FileRole>& proposed) {
         return AskDropRoles(this, files, proposed);

@@ -102,6 +102,12 @@ public:
     // Asked when the window closes with results no project holds: Save,
     // Discard or Cancel.
     std::function<QMessageBox::StandardButton()> askSaveBeforeClose;
+    // Asked before a command replaces what is loaded while work is unsaved:
+    // Save, Discard or Cancel; `question` says what and asks.
+    std::function<QMessageBox::StandardButton(const QString& question)> askSaveBeforeReplacing;
+    // Asked before a run that needs more memory than the machine has (the
+    // question names both figures): true to start it.
+    std::function<bool(const QString& question)> askLargeRun;
     // Asked what dropped files are; empty is a cancel.
     std::function<std::vector<FileRole>(const QStringList& files, const std::vector<FileRole>& proposed)>
         askDropRoles;

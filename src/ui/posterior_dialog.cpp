@@ -15,7 +15,6 @@
 #include "core/numbers.h"
 #include "posterior/posterior_files.h"
 #include "quality/posterior_request.h"
-#include "quality/posterior_summary.h"
 #include "quality/quality_report.h"
 #include "ui/file_dialogs.h"
 
@@ -58,12 +57,39 @@ uint64_t SeedOf(const QLineEdit* field) {
     return seed;
 }
 
+QString Figure(double value) { return QString::fromStdString(ReportFigure(value)); }
+
 }  // namespace
 
-QString PosteriorSummary(const posterior::PosteriorModel& m, const QString& unit, long double interval) {
+QString PosteriorSummary(const posterior::PosteriorModel& m, const QString& unit, long double interval,
+                         const QString& depthUnit) {
     QStringList lines;
-    for (const std::string& line : PosteriorSummaryLines(m, unit.toStdString(), interval)) {
-        lines << QString::fromStdString(line);
+    QString search = QString("Hyperparameters (maximum marginal likelihood over %1 tries): %2")
+                         .arg(m.search.points.size())
+                         .arg(QString::fromStdString(m.hyperparameters.Describe(m.hiatuses)));
+    if (m.searchCoarsening > 1) {
+        search += QString(" (searched on the data resampled every %1 x %2)")
+                      .arg(m.searchCoarsening)
+                      .arg(QString::fromStdString(FormatGeneral(interval)));
+    }
+    lines << search;
+    const posterior::Calibration& c = m.calibration;
+    if (c.usedFolds == 0) {
+        lines << "Calibration: none (no interior tie point could be left out): the intervals are the model's own, "
+                 "which are usually too narrow";
+    } else {
+        lines << QString("Calibration: intervals widened %1 times around the median (median |z| %2 over %3 "
+                         "leave-one-out fold(s)%4)")
+                     .arg(Figure(c.factor), Figure(c.medianAbsZ))
+                     .arg(c.usedFolds)
+                     .arg(c.usedFolds < 5 ? "; few folds, a rough figure" : "");
+    }
+    lines << QString("Mean 95 % width: %1 %2 over %3 data samples").arg(Figure(m.meanWidth95), unit).arg(m.samples.size());
+    if (m.suggestion.any) {
+        const QString depth = QString::fromStdString(FormatGeneral(m.suggestion.depth)) +
+                              (depthUnit.isEmpty() ? QString() : " " + depthUnit);
+        lines << QString("Suggested tie point: depth %1 (95 % interval %2 %3 wide)")
+                     .arg(depth, Figure(m.suggestion.width), unit);
     }
     return lines.join('\n');
 }
@@ -134,6 +160,11 @@ PosteriorDialog::PosteriorDialog(QWidget* parent, ModelSnapshot snapshot, int32_
     auto* buttons = new QDialogButtonBox(this);
     SaveIntervalsButton = buttons->addButton("Save intervals...", QDialogButtonBox::ActionRole);
     SaveEnsembleButton = buttons->addButton("Save ensemble...", QDialogButtonBox::ActionRole);
+    GoToSuggestionButton = buttons->addButton("Go to suggested tie point", QDialogButtonBox::ActionRole);
+    GoToSuggestionButton->setObjectName("goToSuggestionButton");
+    GoToSuggestionButton->setToolTip("The \"Tie points\" mode at the suggested depth, picked: click its age on the "
+                                     "\"Data and Target\" chart to add the tie point");
+    GoToSuggestionButton->setEnabled(false);
     CancelButton = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
     CloseButton = buttons->addButton("Close", QDialogButtonBox::AcceptRole);
     layout->addWidget(buttons);
@@ -144,6 +175,7 @@ PosteriorDialog::PosteriorDialog(QWidget* parent, ModelSnapshot snapshot, int32_
     connect(RunButton, &QPushButton::clicked, this, [this] { Start(); });
     connect(SaveIntervalsButton, &QPushButton::clicked, this, [this] { SaveIntervals(); });
     connect(SaveEnsembleButton, &QPushButton::clicked, this, [this] { SaveEnsemble(); });
+    connect(GoToSuggestionButton, &QPushButton::clicked, this, [this] { GoToSuggestion(); });
     connect(&job_, &BackgroundJob::Progressed, this, [this](int done, int total) {
         Progress->setMaximum(total);
         Progress->setValue(done);
@@ -163,6 +195,7 @@ PosteriorChoice PosteriorDialog::Choice() const {
 void PosteriorDialog::SetSavesEnabled(bool enabled) {
     SaveIntervalsButton->setEnabled(enabled);
     SaveEnsembleButton->setEnabled(enabled);
+    GoToSuggestionButton->setEnabled(enabled && finished_ && result_->suggestion.any && hooks_.goToSuggestion);
 }
 
 void PosteriorDialog::SetFieldsEnabled(bool enabled) {
@@ -195,7 +228,9 @@ void PosteriorDialog::Start() {
     Progress->setValue(0);
     SetFieldsEnabled(false);
     SetSavesEnabled(false);
+    lastRunDone_ = false;
     cancelClose_->Started();
+    emit Started();
     // A new run replaces the result only once it has finished.
     auto next = std::make_shared<posterior::PosteriorModel>();
     try {
@@ -212,10 +247,14 @@ void PosteriorDialog::ShowResult(const QString& error) {
     const bool close = cancelClose_->Ended();
     SetFieldsEnabled(true);
     std::shared_ptr<posterior::PosteriorModel> model = std::move(pending_);
-    const auto refused = [this](const QString& text) {
+    const auto refused = [this](QString text) {
         Summary->setStyleSheet("color: #a00000;");
+        // The earlier posterior stays drawn: its saves say they are its.
+        if (finished_) text += "\nThe previous posterior stays drawn; the saves below write it.";
         Summary->setText(text);
         SetSavesEnabled(finished_);
+        SaveIntervalsButton->setText(finished_ ? "Save previous intervals..." : "Save intervals...");
+        SaveEnsembleButton->setText(finished_ ? "Save previous ensemble..." : "Save ensemble...");
     };
     if (!error.isEmpty() || !model) {
         refused(error.isEmpty() ? QString("The posterior did not start") : error);
@@ -234,7 +273,10 @@ void PosteriorDialog::ShowResult(const QString& error) {
         result_ = model;
         drawn_ = pendingDrawn_;
         finished_ = true;
-        QString text = PosteriorSummary(*model, unit_, snapshot_->dataInterval);
+        lastRunDone_ = true;
+        SaveIntervalsButton->setText("Save intervals...");
+        SaveEnsembleButton->setText("Save ensemble...");
+        QString text = PosteriorSummary(*model, unit_, snapshot_->dataInterval, depthUnit_);
         for (const posterior::IntervalResult& r : model->intervals) {
             if (!r.sampled) {
                 text += QString("\nSub-model %1 not sampled: %2").arg(r.subModel).arg(QString::fromStdString(r.refusal));
@@ -249,11 +291,26 @@ void PosteriorDialog::ShowResult(const QString& error) {
     if (close) QDialog::reject();
 }
 
+QString PosteriorDialog::LastRunProblem() const { return lastRunDone_ ? QString() : Summary->text(); }
+
+void PosteriorDialog::GoToSuggestion() {
+    if (!finished_ || !result_->suggestion.any || !hooks_.goToSuggestion) return;
+    const posterior::SuggestedTie& s = result_->suggestion;
+    double age = 0;
+    for (const posterior::SamplePosterior& sample : result_->samples) {
+        if (sample.row == s.row) age = sample.age.p50;
+    }
+    hooks_.goToSuggestion(s.depth, age);
+}
+
+void PosteriorDialog::AddNote(const QString& line) { Summary->setText(Summary->text() + "\n" + line); }
+
 void PosteriorDialog::SaveIntervals() {
     if (!finished_) return;
     const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_posterior_intervals.csv"));
     if (name.isEmpty()) return;
-    if (hooks_.save(name, posterior::IntervalsTable(*result_))) hooks_.confirm("Posterior intervals saved to " + name);
+    const QString which = lastRunDone_ ? "Posterior intervals" : "The previous posterior's intervals";
+    if (hooks_.save(name, posterior::IntervalsTable(*result_))) hooks_.confirm(which + " saved to " + name);
 }
 
 void PosteriorDialog::SaveEnsemble() {
@@ -261,7 +318,8 @@ void PosteriorDialog::SaveEnsemble() {
     const QString name = hooks_.saveFileName(FileDialogs::StartPath("lumbo_posterior_ensemble.csv"));
     if (name.isEmpty()) return;
     if (hooks_.save(name, posterior::EnsembleTable(*result_, 0))) {
-        hooks_.confirm(QString("Posterior ensemble (%1 paths) saved to %2").arg(result_->paths).arg(name));
+        const QString which = lastRunDone_ ? "Posterior ensemble" : "The previous posterior's ensemble";
+        hooks_.confirm(QString("%1 (%2 paths) saved to %3").arg(which).arg(result_->paths).arg(name));
     }
 }
 

@@ -35,6 +35,8 @@ struct PosteriorDialogHooks {
     std::function<bool(const QString& file, const std::string& bytes)> save;
     // Confirms a saved file (the status bar).
     std::function<void(const QString&)> confirm;
+    // Goes to the suggested tie point (depth, median age there) in the "Tie points" mode.
+    std::function<void(double depth, double age)> goToSuggestion;
 };
 
 // The options as typed: a field that cannot be read throws InputError
@@ -66,18 +68,30 @@ public:
     std::shared_ptr<const posterior::PosteriorModel> Model() const { return finished_ ? result_ : nullptr; }
     // The paths to draw of that posterior (K as it was run).
     int32_t DrawnPaths() const { return drawn_; }
+    // The last run finished with a new result (not cancelled, not refused).
+    bool LastRunDone() const { return lastRunDone_; }
+    // Why the last run gave no new result ("Cancelled: ..."); empty when it did.
+    QString LastRunProblem() const;
 
     void SaveIntervals();
     void SaveEnsemble();
+    // The data axis's unit, for the depths the summary names.
+    void SetDepthUnit(const QString& unit) { depthUnit_ = unit; }
+    // "Go to suggested tie point".
+    void GoToSuggestion();
+    // A line under the summary of the result drawn (what the charts show of it).
+    void AddNote(const QString& line);
 
     QComboBox* Scope;
     QLineEdit *Samples, *Seed, *Paths;
     QProgressBar* Progress;
     QLabel* Summary;
     QPushButton *RunButton, *CancelButton, *CloseButton;
-    QPushButton *SaveIntervalsButton, *SaveEnsembleButton;
+    QPushButton *SaveIntervalsButton, *SaveEnsembleButton, *GoToSuggestionButton;
 
 signals:
+    // A run has started.
+    void Started();
     // A posterior has ended: finished (HasResult) or cancelled or refused.
     void Done();
 
@@ -93,11 +107,13 @@ private:
     std::shared_ptr<const ModelSnapshot> snapshot_;
     int32_t current_ = 1;
     QString unit_;
+    QString depthUnit_;
     PosteriorDialogHooks hooks_;
     std::shared_ptr<posterior::PosteriorModel> result_;   // the last finished one
     std::shared_ptr<posterior::PosteriorModel> pending_;  // the one under way
     int32_t drawn_ = 0, pendingDrawn_ = 0;
     bool finished_ = false;
+    bool lastRunDone_ = false;
     JobCancelClose* cancelClose_ = nullptr;  // a child of the dialog
     BackgroundJob job_;  // last: ends (and waits for its thread) before the rest goes
 };
@@ -105,6 +121,8 @@ private:
 // The summary of a finished posterior as the command line prints it, one
 // line each: hyperparameters, calibration, mean 95 % width, suggested tie
 // point.
-QString PosteriorSummary(const posterior::PosteriorModel& model, const QString& unit, long double interval);
+// `unit` the target axis's, `depthUnit` the data axis's (left out when empty).
+QString PosteriorSummary(const posterior::PosteriorModel& model, const QString& unit, long double interval,
+                         const QString& depthUnit = QString());
 
 }  // namespace lumbo

@@ -2,11 +2,13 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 
 #include "align/run_settings.h"
 #include "core/fingerprint.h"
 #include "io/atomic_file.h"
 #include "posterior/posterior_samples.h"
+#include "quality/whole_core_model.h"
 #include "ui/button_action.h"
 #include "ui/file_dialogs.h"
 #include "ui/job_snapshot.h"
@@ -20,6 +22,7 @@
 #include "ui/qt_view.h"
 #include "ui/run_controller.h"
 #include "ui/status_line.h"
+#include "ui/tie_point_editor.h"
 #include "ui/time_model_panel.h"
 
 namespace lumbo {
@@ -96,14 +99,37 @@ void PosteriorTools::PosteriorClick() {
             main_.Guarded([&] {
                 WriteFileAtomically(file.toStdString(), bytes);
                 written = true;
+                saved_ = true;
             });
             return written;
         };
         hooks.confirm = [this](const QString& text) { main_.Status().Confirm(text); };
+        hooks.goToSuggestion = [this](double depth, double age) {
+            if (dialog_) dialog_->hide();
+            const QString d = QString::number(depth, 'g', 6), a = QString::number(age, 'g', 6);
+            main_.TiePointMode().ProposeAt(
+                depth, age,
+                QString("Suggested tie point: depth %1 %2 (the posterior's median age there: %3 %4). Click its "
+                        "age on the \"Data and Target\" chart to add it; Esc cancels.")
+                    .arg(d, main_.Units().data, a, main_.Units().target));
+            main_.Plots().ShowPlots();
+        };
         dialog_ = std::make_unique<PosteriorDialog>(&main_, std::move(snapshot), current, main_.Units().target,
                                                     std::move(hooks));
+        dialog_->SetDepthUnit(main_.Units().data);
         dialogKey_ = keyed.Value();
-        connect(dialog_.get(), &PosteriorDialog::Done, this, [this] { Draw(); });
+        connect(dialog_.get(), &PosteriorDialog::Started, this,
+                [this] { main_.Status().ShowState("Posterior running..."); });
+        connect(dialog_.get(), &PosteriorDialog::Done, this, [this] {
+            if (dialog_->LastRunDone()) {
+                Draw();
+                return;
+            }
+            // Cancelled or refused: the status bar says so, not what an earlier one drew.
+            const QString why = dialog_->LastRunProblem().section('\n', 0, 0);
+            main_.Status().ShowState("Posterior not drawn: " + why +
+                                     (drawn_ ? " (the previous posterior stays drawn)" : QString()));
+        });
     }
     dialog_->show();
     dialog_->raise();
@@ -123,13 +149,51 @@ void PosteriorTools::Draw() {
     }
     if (shown) map_->Show(shown->paths, shown->subModel, state.tiePointCount - 1);
     drawn_ = true;
+    saved_ = false;
     drawnModel_ = fingerprint_();
     main_.WholeCore().Sync();  // its age-depth chart shows the band too
     QString text = QString("Posterior done: 95 % band, %1 sampled paths and the median drawn").arg(dialog_->DrawnPaths());
     if (model->suggestion.any) {
-        text += QString("; suggested tie point at depth %1").arg(model->suggestion.depth);
+        text += QString("; suggested tie point at depth %1 %2").arg(model->suggestion.depth).arg(main_.Units().data);
+    }
+    const QString leaves = BestPathOutsideBand(*model);
+    if (!leaves.isEmpty()) {
+        dialog_->AddNote(leaves);
+        text = leaves + " " + text;
     }
     main_.Status().ShowState(text);
+}
+
+QString PosteriorTools::BestPathOutsideBand(const posterior::PosteriorModel& model) const {
+    const WorkingState& state = main_.State();
+    if (state.result.Rows() != state.dataCount) return {};
+    const std::vector<int32_t> aligned = AlignedSubModels(state);
+    int outside = 0, counted = 0;
+    for (const posterior::SamplePosterior& sample : model.samples) {
+        if (sample.interval < 0 || sample.interval >= static_cast<int32_t>(model.intervals.size())) continue;
+        const int32_t subModel = model.intervals[static_cast<size_t>(sample.interval)].subModel;
+        if (!std::binary_search(aligned.begin(), aligned.end(), subModel) || sample.row >= state.dataCount) continue;
+        const double age = state.result[sample.row][1];
+        ++counted;
+        if (age < sample.age.p2_5 || age > sample.age.p97_5) ++outside;
+    }
+    if (outside == 0) return {};
+    return QString("The aligned ages (black) leave the 95 % band at %1 of %2 samples: the band is where most paths "
+                   "go, weighed by their probability; the run keeps the single cheapest path, which can go where few "
+                   "others do.")
+        .arg(outside)
+        .arg(counted);
+}
+
+std::shared_ptr<const posterior::PosteriorModel> PosteriorTools::DrawnModel() const {
+    return drawn_ && dialog_ ? dialog_->Model() : nullptr;
+}
+
+bool PosteriorTools::SaveIntervals() {
+    if (!drawn_ || !dialog_ || !dialog_->HasResult()) return false;
+    saved_ = false;
+    dialog_->SaveIntervals();
+    return saved_;
 }
 
 void PosteriorTools::ClearDrawings() {

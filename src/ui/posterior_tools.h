@@ -17,6 +17,9 @@ class QPushButton;
 class QWidget;
 
 namespace lumbo {
+namespace posterior {
+struct PosteriorModel;
+}
 
 class MainWindow;
 class PathProbabilityMap;
@@ -40,6 +43,13 @@ public:
 
     void PosteriorClick();
 
+    // The posterior drawn on the charts; null when none is.
+    std::shared_ptr<const posterior::PosteriorModel> DrawnModel() const;
+    // A posterior drawn whose intervals (or ensemble) no file holds.
+    bool Unsaved() const { return drawn_ && !saved_; }
+    // "Save intervals..." of the posterior drawn: true when they were saved.
+    bool SaveIntervals();
+
     PosteriorDialog* LastDialog() const { return dialog_.get(); }
     PosteriorAgeOverlay& AgeOverlay() const { return *ages_; }
     PosteriorRateOverlay& RateOverlay() const { return *rates_; }
@@ -50,6 +60,8 @@ private:
     uint64_t Key() const;
     void Draw();
     void ClearDrawings();
+    // One line when the aligned ages leave the drawn band, saying why; empty when not.
+    QString BestPathOutsideBand(const posterior::PosteriorModel& model) const;
 
     MainWindow& main_;
     std::function<uint64_t()> fingerprint_;
@@ -58,6 +70,7 @@ private:
     uint64_t dialogKey_ = 0;   // of the model the dialog was opened on
     uint64_t drawnModel_ = 0;  // fingerprint of the model drawn
     bool drawn_ = false;
+    bool saved_ = false;  // the drawn posterior's intervals or ensemble written
     std::unique_ptr<PosteriorAgeOverlay> ages_;
     std::unique_ptr<PosteriorRateOverlay> rates_;
     PathProbabilityMap* map_ = nullptr;

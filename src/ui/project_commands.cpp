@@ -19,6 +19,9 @@
 #include "ui/lumbo_chart.h"
 #include "ui/main_window.h"
 #include "ui/plots_window.h"
+#include "ui/posterior_tools.h"
+#include "ui/quality_tools.h"
+#include "ui/shown_model.h"
 #include "ui/qt_view.h"
 #include "ui/recent_projects.h"
 #include "ui/status_line.h"
@@ -39,21 +42,26 @@ void ProjectCommands::AddTo(QMenu* project) {
     recentMenu_->setObjectName("recentProjectsMenu");
     connect(recentMenu_, &QMenu::aboutToShow, this, [this] { RefreshRecentMenu(); });
     RefreshRecentMenu();
-    SaveAsAction = project->addAction("&Save as...");
+    SaveAction = project->addAction("&Save");
+    SaveAsAction = project->addAction("Save &as...");
     project->addSeparator();
     SaveChartsAction = project->addAction("Save all &charts...");
     OpenAction->setObjectName("openProjectAction");
+    SaveAction->setObjectName("saveAction");
     SaveAsAction->setObjectName("saveProjectAction");
     OpenAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    SaveAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(SaveAction, &QAction::triggered, this, [this] { main_.Guarded([this] { SaveClicked(); }); });
     connect(OpenAction, &QAction::triggered, this, [this] { main_.Guarded([this] { OpenProjectClicked(); }); });
     connect(SaveAsAction, &QAction::triggered, this, [this] { main_.Guarded([this] { SaveProjectClicked(); }); });
     connect(SaveChartsAction, &QAction::triggered, this, [this] { main_.Guarded([this] { SaveChartsClicked(); }); });
     SaveResultAction = ActionPressing(project, "Save &result...", saveResult_,
-                                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+                                      {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)});
 }
 
 void ProjectCommands::OpenProjectClicked() {
+    if (!MayReplace("opening a project")) return;
     const QString name = main_.Files().ToOpen(FileDialogs::kAllFilesFilter);
     if (!name.isEmpty()) OpenProjectFile(name);
     main_.Plots().ShowPlots();
@@ -68,6 +76,7 @@ void ProjectCommands::OpenProjectFile(const QString& fileName) {
     // run stores them back into its own record, and its two tie points.
     ShowSettingsRecord(state, view, state.subModelSettings[state.currentSubModel - 1]);
     ShowSubModelTiePoints(state, view);
+    ShowSubModelRate(state, view);
     main_.TimeModel().Chart()->ResetZoom();
     main_.Loading().ProjectOpened(fileName);
     unsaved_ = false;
@@ -104,6 +113,7 @@ void ProjectCommands::OpenRecent(const QString& fileName) {
         return;
     }
     main_.Guarded([this, fileName] {
+        if (!MayReplace("opening a project")) return;
         OpenProjectFile(fileName);
         main_.Plots().ShowPlots();
     });
@@ -111,10 +121,34 @@ void ProjectCommands::OpenRecent(const QString& fileName) {
 
 void ProjectCommands::SaveProjectClicked() { SaveProjectWithDialog(); }
 
+void ProjectCommands::SaveClicked() { SaveProjectPlain(); }
+
 bool ProjectCommands::SaveProjectWithDialog() {
     FileChooser& files = main_.Files();
     const QString name = files.ToSave(FileDialogs::kAllFilesFilter, files.LastSaved());
-    if (name.isEmpty() || main_.RefusedSave(name, "project")) return false;
+    return !name.isEmpty() && SaveProjectTo(name);
+}
+
+bool ProjectCommands::SaveProjectPlain() {
+    if (!projectFile_.isEmpty()) return SaveProjectTo(projectFile_);
+    const QString name = main_.Files().ToSave(kProjectFilters, ProjectProposal());
+    return !name.isEmpty() && SaveProjectTo(name);
+}
+
+QString ProjectCommands::ProjectProposal() const {
+    const LoadedSources& sources = main_.Loading().Sources();
+    QString base = sources.example >= 0 ? QString("Ex%1").arg(sources.example)
+                   : !sources.dataFile.isEmpty() ? QFileInfo(sources.dataFile).completeBaseName()
+                                                 : QString("lumbo_project");
+    const QString name = base + ".lumbo";
+    if (sources.example < 0 && !sources.dataFile.isEmpty()) {
+        return QDir(QFileInfo(sources.dataFile).absolutePath()).filePath(name);
+    }
+    return FileDialogs::StartPath(name);
+}
+
+bool ProjectCommands::SaveProjectTo(const QString& name) {
+    if (main_.RefusedSave(name, "project")) return false;
     if (!SaveProject(main_.State(), main_.EngineView(), name.toStdString())) return false;
     unsaved_ = false;
     projectFile_ = name;
@@ -176,6 +210,28 @@ bool ProjectCommands::MayClose() {
     bool saved = false;
     main_.Guarded([&] { saved = SaveProjectWithDialog(); });
     return saved;
+}
+
+QStringList ProjectCommands::UnsavedWork() const {
+    QStringList lines;
+    if (unsaved_) lines << "The aligned sub-models or the edited tie points are in no saved project.";
+    if (main_.Quality().Posterior().Unsaved()) {
+        lines << "The posterior drawn is not saved (its intervals: \"Save intervals...\").";
+    }
+    return lines;
+}
+
+bool ProjectCommands::MayReplace(const QString& doing) {
+    if (main_.State().externalRun) return true;
+    const QStringList work = UnsavedWork();
+    if (work.isEmpty()) return true;
+    const QMessageBox::StandardButton answer =
+        main_.askSaveBeforeReplacing(work.join("\n") + "\nSave before " + doing + "?");
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer != QMessageBox::Save) return true;
+    if (unsaved_ && !SaveProjectPlain()) return false;
+    if (main_.Quality().Posterior().Unsaved() && !main_.Quality().Posterior().SaveIntervals()) return false;
+    return true;
 }
 
 }  // namespace lumbo

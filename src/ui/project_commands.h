@@ -1,9 +1,10 @@
 #pragma once
-// The project's commands: "Open" (Ctrl+O) and "Save as..." (Ctrl+S) a
-// project file, "Save result..." (Ctrl+Shift+S, also the "DTW" page's
-// "SaveToFile"), "Save all charts..." (every chart of both windows as PNG,
-// PDF and SVG), "Open recent" (the projects opened or saved lately), and
-// the question before closing with results no saved project holds.
+// The project's commands: "Open" (Ctrl+O), "Save" (Ctrl+S: into the project
+// shown, or a new one) and "Save as..." (Ctrl+Shift+S) a project file, "Save
+// result..." (Ctrl+Alt+S, also the "DTW" page's "SaveToFile"), "Save all
+// charts..." (every chart of both windows as PNG, PDF and SVG), "Open
+// recent" (the projects opened or saved lately), and the question before
+// closing, or replacing what is loaded, with work no saved file holds.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,7 @@ public:
 
     // Commands.
     void OpenProjectClicked();  // "Open"
+    void SaveClicked();         // "Save"
     void SaveProjectClicked();  // "Save as..."
     void SaveResultClicked();   // "SaveToFile", "Save result..."
     void SaveChartsClicked();   // "Save all charts..."
@@ -62,11 +64,26 @@ public:
     // Asked when the main window closes: true when it may close (nothing
     // unsaved, the user discarded it, or saved it).
     bool MayClose();
+    // Asked before a command replaces what is loaded (`doing`: "loading
+    // data", "opening a project"): true when it may go on (nothing unsaved,
+    // the user discarded it, or saved it: the project with "Save", and a
+    // posterior drawn with its intervals).
+    bool MayReplace(const QString& doing);
+    // What no saved file holds, one line each; empty when nothing.
+    QStringList UnsavedWork() const;
 
-    QAction *OpenAction = nullptr, *SaveAsAction = nullptr, *SaveChartsAction = nullptr, *SaveResultAction = nullptr;
+    // The project name "Save" proposes when no project is shown: the data's
+    // (or the example set's) name with ".lumbo", beside the data file.
+    QString ProjectProposal() const;
+    static constexpr const char* kProjectFilters = "Lumbo projects (*.lumbo);;All files (*)";
+
+    QAction *OpenAction = nullptr, *SaveAction = nullptr, *SaveAsAction = nullptr, *SaveChartsAction = nullptr, *SaveResultAction = nullptr;
 
 private:
     bool SaveProjectWithDialog();
+    bool SaveProjectTo(const QString& name);
+    // "Save": true when the project was written.
+    bool SaveProjectPlain();
 
     MainWindow& main_;
     QPushButton* saveResult_ = nullptr;

@@ -204,6 +204,16 @@ void QualityTools::CheckClick() {
                  view.Checked(Control::AllowHiatuses) ? "on" : "off", Typed(Control::DataInterval));
     check_ = std::make_unique<CheckDialog>(&main_, SnapshotForJob(state, main_.EngineView()), settings, text,
                                            main_.Units().target);
+    // What the status bar said of an earlier sweep or check no longer holds.
+    const int32_t checked = state.currentSubModel;
+    main_.Status().ShowState(QString("Checking the settings of sub-model %1 (leave-one-out)...").arg(checked));
+    connect(check_.get(), &CheckDialog::Done, this, [this, checked] {
+        main_.Status().ShowState(
+            (check_->Result().cancelled ? QString("Check of the settings of sub-model %1 cancelled")
+                                        : QString("Settings of sub-model %1 checked (leave-one-out): see the check's "
+                                                  "window"))
+                .arg(checked));
+    });
     check_->show();
     check_->Start();
 }

@@ -8,13 +8,17 @@
 #include <QToolBar>
 #include <exception>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "core/controls.h"
 #include "core/errors.h"
+#include "core/numbers.h"
+#include "core/tie_range.h"
 #include "core/time_model.h"
 #include "io/driver_files.h"
 #include "quality/run_from_controls.h"
+#include "quality/run_memory_outlook.h"
 #include "ui/align_all_summary.h"
 #include "ui/button_action.h"
 #include "ui/data_loading.h"
@@ -112,6 +116,18 @@ void RunController::RunClicked() {
         main_.Plots().ShowPlots();
         return;
     }
+    // A sub-model reaching past the data or the target is left unaligned.
+    const std::string reason = SubModelOutsideReason(state, state.currentSubModel);
+    if (!reason.empty()) {
+        const QString outside = QString("Sub-model %1 not aligned: %2")
+                                    .arg(state.currentSubModel)
+                                    .arg(QString::fromStdString(reason));
+        main_.showMessage(outside);
+        AfterRun(false);
+        main_.Status().ShowState(outside);
+        main_.Plots().ShowPlots();
+        return;
+    }
     // Read once, before anything changes: a text that is no number, or an
     // interval that gives the sub-model no grid, ends the command here.
     RunSettings settings;
@@ -123,6 +139,7 @@ void RunController::RunClicked() {
         main_.Status().ShowState("The run ended with an error");
         throw;
     }
+    if (!MayRunThatLarge({OutlookRunMemory(state, settings, state.currentSubModel)})) return;
     Start(Kind::Run, [this, &state, settings] { report_ = RunAlignment(state, settings, *queued_); });
 }
 
@@ -133,9 +150,20 @@ void RunController::AlignAllClicked() {
         main_.showMessage("Import Data, Target and Time Model first!");
         return;
     }
+    // Each sub-model as its run will take it: its stored record, the interval
+    // typed (one that cannot be read is left to the runs to refuse).
+    const std::optional<long double> interval = ParseDecimal(main_.EngineView().Text(Control::DataInterval));
+    std::vector<RunMemoryOutlook> outlooks;
+    for (int32_t k = 1; interval && *interval > 0 && k < state.tiePointCount; ++k) {
+        if (!SubModelOutsideReason(state, k).empty()) continue;
+        outlooks.push_back(
+            OutlookRunMemory(state, SettingsFromRecord(state.subModelSettings[static_cast<size_t>(k - 1)], *interval), k));
+    }
+    if (!MayRunThatLarge(outlooks)) return;
     Start(Kind::AlignAll, [this, &state] {
         AlignAllHooks hooks;
         hooks.starting = [this](int32_t k, int32_t count) { queued_->SetProgressPart(k - 1, count); };
+        hooks.skip = [&state](int32_t k) { return SubModelOutsideReason(state, k); };
         hooks.ended = [this](const SubModelOutcome& outcome, const WorkingState& s) {
             if (outcome.outcome == RunOutcome::Completed) {
                 records_.push_back(RunDiagnosticsPanel::Describe(s, outcome.diagnostics));
@@ -143,6 +171,22 @@ void RunController::AlignAllClicked() {
         };
         allReport_ = AlignAllSubModels(state, *queued_, hooks);
     });
+}
+
+bool RunController::MayRunThatLarge(const std::vector<RunMemoryOutlook>& outlooks) {
+    const RunMemoryOutlook* largest = nullptr;
+    for (const RunMemoryOutlook& o : outlooks) {
+        if (o.ExceedsMachine() && (!largest || o.wholeBytes > largest->wholeBytes)) largest = &o;
+    }
+    if (!largest) return true;
+    int32_t more = 0;
+    for (const RunMemoryOutlook& o : outlooks) more += o.ExceedsMachine() && &o != largest ? 1 : 0;
+    QString question = QString::fromStdString(DescribeOutlook(*largest));
+    if (more > 0) question += QString("\n%1 more sub-model(s) need more than this machine has as well.").arg(more);
+    question += "\nStart anyway? (\"Stop\" ends it within a second.)";
+    if (main_.askLargeRun(question)) return true;
+    main_.Status().ShowState("Run not started: more memory than this machine has");
+    return false;
 }
 
 void RunController::StopClicked() {

@@ -22,6 +22,7 @@
 
 #include "align/run_alignment.h"
 #include "quality/align_all.h"
+#include "quality/run_memory_outlook.h"
 #include "ui/background_job.h"
 #include "ui/command_lock.h"
 #include "ui/run_diagnostics_panel.h"
@@ -88,6 +89,9 @@ private:
     // What the windows show after the run (or the last sub-model's run):
     // `completed` is false for a refused, stopped or failed one.
     void AfterRun(bool completed);
+    // Asks before runs that need more memory than the machine has (the
+    // largest named): true to start.
+    bool MayRunThatLarge(const std::vector<RunMemoryOutlook>& outlooks);
 
     MainWindow& main_;
     QPushButton *run_ = nullptr, *stop_ = nullptr;

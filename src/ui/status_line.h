@@ -1,6 +1,7 @@
 #pragma once
 // A window's status bar: on the left the run's stage, where a stopped run
-// stopped, and confirmations of saved files (for a while); on the right the
+// stopped, and confirmations of saved files (for a while), a message longer
+// than its room ending in "…" (its whole text in its tool tip); on the right the
 // read-out of the chart under the mouse. The read-out takes at most two
 // fifths of the bar, shortened with an ellipsis (its whole text in its tool
 // tip), so that it never covers the message.
@@ -9,6 +10,7 @@
 
 class QLabel;
 class QStatusBar;
+class QTimer;
 
 namespace lumbo {
 
@@ -34,6 +36,9 @@ public:
     void Follow(LumboChart* chart);
 
     QString Message() const;
+    // The message as the bar shows it (ending in "…" when it is longer than the room).
+    QString ShownMessage() const;
+    QLabel* MessageLabel() const { return message_; }
     QString Readout() const;
     QStatusBar* Bar() const { return bar_; }
     // The widest the read-out may be in the bar as it is now.
@@ -45,10 +50,14 @@ protected:
 
 private:
     void FitReadout();
+    void FitMessage();
+    void SetMessage(const QString& text);
 
     QStatusBar* bar_;
+    QLabel* message_;
     QLabel* readout_;
-    QString readoutText_;
+    QTimer* expiry_;  // ends a confirmation
+    QString readoutText_, messageText_;
 };
 
 }  // namespace lumbo

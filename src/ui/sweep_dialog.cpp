@@ -1,11 +1,13 @@
 #include "ui/sweep_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStyle>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -130,6 +132,7 @@ SweepDialog::SweepDialog(QWidget* parent, ModelSnapshot snapshot, const QString&
     for (int c = 9; c < headers.size(); ++c) {
         Table->horizontalHeaderItem(c)->setToolTip("Sub-models of the setting's whole-model run with this finding");
     }
+    FitHeaders();
     layout->addWidget(Table, 1);
 
     Verdict = new QLabel(this);
@@ -171,6 +174,22 @@ SweepDialog::SweepDialog(QWidget* parent, ModelSnapshot snapshot, const QString&
     });
     connect(&job_, &BackgroundJob::Finished, this, &SweepDialog::ShowResult);
     ShowPlan();
+}
+
+void SweepDialog::FitHeaders() {
+    // Each header whole beside its sort arrow: sized to its cells alone, a
+    // narrow column cut "LOO RMS" to "OO RM".
+    const QFontMetrics metrics(Table->horizontalHeader()->font());
+    const int room = Table->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Table) * 2 +
+                     Table->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, Table) + 8;
+    for (int c = 0; c < Table->columnCount(); ++c) {
+        int text = 0;
+        for (const QString& line : Table->horizontalHeaderItem(c)->text().split('\n')) {
+            text = std::max(text, metrics.horizontalAdvance(line));
+        }
+        if (c == 6) continue;  // the reasons: cut short, their tooltip has them all
+        Table->setColumnWidth(c, std::max(Table->columnWidth(c), text + room));
+    }
 }
 
 void SweepDialog::ShowPlan() {
@@ -327,6 +346,7 @@ void SweepDialog::FillTable() {
     Table->resizeColumnsToContents();
     // A long list of reasons is cut short; its tooltip has it all.
     Table->setColumnWidth(6, std::min(Table->columnWidth(6), 240));
+    FitHeaders();
     Table->setSortingEnabled(true);
     Table->resizeRowsToContents();
 }

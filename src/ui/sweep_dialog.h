@@ -101,6 +101,8 @@ protected:
     void reject() override;
 
 private:
+    // Every column at least as wide as its header beside the sort arrow.
+    void FitHeaders();
     void ShowPlan();
     void ShowResult(const QString& error);
     void FillTable();

@@ -275,8 +275,8 @@ void TiePointEditor::SaveTimeModelClick() {
         const QString name = main_.saveFileDialog("time_model.txt");
         if (name.isEmpty() || main_.RefusedSave(name, "time model")) return;
         SaveTimeModel(state, name.toStdString());
-        main_.statusBar()->showMessage(
-            QString("Time model saved: %1 tie points in %2").arg(state.tieDepths.size()).arg(name), 10000);
+        main_.Status().Confirm(
+            QString("Time model saved: %1 tie points in %2").arg(state.tieDepths.size()).arg(name));
     });
 }
 
@@ -284,6 +284,27 @@ void TiePointEditor::PickDepth(double depth) {
     if (Locked()) return;
     picked_ = depth;
     hint_.clear();
+    ShowState();
+}
+
+void TiePointEditor::ProposeAt(double depth, double age, const QString& why) {
+    if (Locked()) return;
+    if (!modeOn_) SetMode(true);
+    if (!modeOn_) return;
+    PickDepth(depth);
+    // The charts around the proposal, as wide as the sub-model it lies in.
+    const WorkingState& state = main_.State();
+    int32_t k = 1;
+    while (k + 1 < state.tiePointCount && state.tieDepths[static_cast<size_t>(k)] < depth) ++k;
+    if (state.TimeModelLoaded() && k < state.tiePointCount) {
+        const double depthSpan = std::abs(state.tieDepths[k] - state.tieDepths[k - 1]);
+        const double ageSpan = std::abs(state.tieTimes[k] - state.tieTimes[k - 1]);
+        plots_.DataChart()->xAxis->setRange(depth - depthSpan / 2, depth + depthSpan / 2);
+        plots_.DataTargetChart()->xAxis->setRange(age - ageSpan / 2, age + ageSpan / 2);
+        plots_.DataChart()->replot();
+        plots_.DataTargetChart()->replot();
+    }
+    hint_ = why;
     ShowState();
 }
 

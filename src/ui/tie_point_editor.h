@@ -61,6 +61,10 @@ public:
     void PickDepth(double depth);
     void CancelPick();
     std::optional<double> PickedDepth() const { return picked_; }
+    // A tie point proposed at `depth` (the age `age` a hint): the mode on,
+    // the depth picked and the charts around it; the tie point is added
+    // only when the user clicks its age on the "Data and Target" chart.
+    void ProposeAt(double depth, double age, const QString& why);
 
     // The selected tie point (from 0), -1 for none.
     int Selected() const { return selected_; }

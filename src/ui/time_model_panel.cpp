@@ -8,12 +8,14 @@
 
 #include "core/age_order.h"
 #include "core/navigation.h"
+#include "core/tie_range.h"
 #include "ui/button_action.h"
 #include "ui/form_widgets.h"
 #include "ui/lumbo_chart.h"
 #include "ui/main_window.h"
 #include "ui/qt_view.h"
 #include "ui/record_zoom.h"
+#include "ui/shown_model.h"
 
 namespace lumbo {
 
@@ -88,15 +90,24 @@ void TimeModelPanel::AddTo(QMenu* alignment) {
 void TimeModelPanel::Sync() {
     const WorkingState& state = main_.State();
     const QString warning = QString::fromStdString(DecreasingAgesWarning(state.tieDepths, state.tieTimes));
-    ageOrder_->setText(warning.isEmpty() ? QString() : warning + ": no sub-model between them can be aligned.");
-    ageOrder_->setVisible(!warning.isEmpty());
+    const QString outside = QString::fromStdString(TiePointsOutsideWarning(state));
+    QStringList lines;
+    if (!warning.isEmpty()) lines << warning + ": no sub-model between them can be aligned.";
+    if (!outside.isEmpty()) lines << outside + ".";
+    ageOrder_->setText(lines.join("\n"));
+    ageOrder_->setVisible(!lines.isEmpty());
 }
 
 QString TimeModelPanel::AgeOrderWarning() const { return ageOrder_->isHidden() ? QString() : ageOrder_->text(); }
 
-void TimeModelPanel::PreviousClicked() { PreviousSubModel(main_.State(), main_.EngineView()); }
+// The rate chart shows the sub-model moved to, as its ages stand.
+void TimeModelPanel::PreviousClicked() {
+    if (PreviousSubModel(main_.State(), main_.EngineView())) ShowSubModelRate(main_.State(), main_.EngineView());
+}
 
-void TimeModelPanel::NextClicked() { NextSubModel(main_.State(), main_.EngineView()); }
+void TimeModelPanel::NextClicked() {
+    if (NextSubModel(main_.State(), main_.EngineView())) ShowSubModelRate(main_.State(), main_.EngineView());
+}
 
 void TimeModelPanel::ZoomToRecordClicked() { ZoomToRecord(main_); }
 

@@ -69,9 +69,13 @@ WholeCoreCharts::WholeCoreCharts(QWidget* parent) : QWidget(parent) {
         // on a logarithmic scale the usual ones still read.
         rate->SetLogValues();
     }
-    for (LumboChart* chart : Charts()) chart->ShowLegend(QColor(255, 255, 255, 215), Qt::black);
-    // Ages grow with depth: the corner below the line is free.
-    ageDepth_->SetLegendCorner(Qt::AlignBottom | Qt::AlignRight, true);
+    for (LumboChart* chart : Charts()) {
+        chart->ShowLegend(QColor(255, 255, 255, 215), Qt::black);
+        // Above the plot, covering none of the data; a zoom of the user's
+        // stays while the window follows the commands.
+        chart->PutLegendAbovePlot();
+        chart->SetKeepsUserZoom(true);
+    }
 
     auto* zero = new QCPItemStraightLine(difference_);
     zero->point1->setCoords(0, 0);
@@ -89,8 +93,19 @@ void WholeCoreCharts::Show(const WholeCoreModel& model, const std::vector<AgeBan
     ageDepth_->ClearSeries(tiePoints_);
     for (QCPItemText* label : labels_) ageDepth_->removeItem(label);
     labels_.clear();
-    for (const WholeCoreTiePoint& tie : model.tiePoints) {
+    // Numbers closer than a fortieth of the record to the last one shown are
+    // left out (the first and last always shown): dozens of tie points would
+    // otherwise print over each other.
+    const double span = model.tiePoints.empty() ? 0 : model.tiePoints.back().depth - model.tiePoints.front().depth;
+    double lastLabelled = -std::numeric_limits<double>::infinity();
+    for (size_t k = 0; k < model.tiePoints.size(); ++k) {
+        const WholeCoreTiePoint& tie = model.tiePoints[k];
         ageDepth_->AddPoint(tiePoints_, tie.depth, tie.age);
+        const bool last = k + 1 == model.tiePoints.size();
+        const bool crowdsNext =
+            !last && model.tiePoints.back().depth - tie.depth < span / 40 && model.tiePoints.size() > 2;
+        if ((tie.depth - lastLabelled < span / 40 || crowdsNext) && !last && k > 0) continue;
+        lastLabelled = tie.depth;
         auto* label = new QCPItemText(ageDepth_);
         label->setText(QString::number(tie.number));
         label->position->setCoords(tie.depth, tie.age);
@@ -118,7 +133,53 @@ void WholeCoreCharts::Show(const WholeCoreModel& model, const std::vector<AgeBan
     DrawSteps(*rateByDepth_, rateByDepthCurve_, model.rateByDepth);
     DrawSteps(*rateByAge_, rateByAgeCurve_, model.rateByAge);
     ShowBands(bands);
+    ShowDifferenceBands(model);
     for (LumboChart* chart : Charts()) chart->Refresh();
+}
+
+void WholeCoreCharts::ShowDifferenceBands(const WholeCoreModel& model) {
+    if (!difference_->layer("band")) difference_->addLayer("band", difference_->layer("main"), QCustomPlot::limBelow);
+    std::vector<double> tieDepths, tieAges;
+    for (const WholeCoreTiePoint& tie : model.tiePoints) {
+        tieDepths.push_back(tie.depth);
+        tieAges.push_back(tie.age);
+    }
+    // The tie points' linear age at a depth (NaN outside them).
+    const auto linear = [&](double depth) {
+        if (tieDepths.size() < 2 || depth < tieDepths.front() || depth > tieDepths.back()) return kGap;
+        size_t k = 1;
+        while (k + 1 < tieDepths.size() && tieDepths[k] < depth) ++k;
+        const double f = (depth - tieDepths[k - 1]) / (tieDepths[k] - tieDepths[k - 1]);
+        return tieAges[k - 1] + f * (tieAges[k] - tieAges[k - 1]);
+    };
+    while (differenceBands_.size() < bands_.size()) {
+        auto* lower = new QCPGraph(difference_->xAxis, difference_->yAxis);
+        auto* upper = new QCPGraph(difference_->xAxis, difference_->yAxis);
+        for (QCPGraph* g : {lower, upper}) {
+            g->setLayer("band");
+            g->setPen(QPen(QColor(110, 110, 110, 160), 1));
+            g->setSelectable(QCP::stNone);
+            g->removeFromLegend();
+        }
+        upper->setBrush(QColor(128, 128, 128, 90));
+        upper->setChannelFillGraph(lower);
+        differenceBands_.emplace_back(lower, upper);
+    }
+    for (size_t k = 0; k < differenceBands_.size(); ++k) {
+        auto [lower, upper] = differenceBands_[k];
+        lower->data()->clear();
+        upper->data()->clear();
+        upper->removeFromLegend();
+        const auto [fromLower, fromUpper] = bands_[k];
+        if (fromUpper->dataCount() == 0) continue;
+        for (auto [from, to] : {std::pair{fromLower, lower}, std::pair{fromUpper, upper}}) {
+            for (auto it = from->data()->constBegin(); it != from->data()->constEnd(); ++it) {
+                to->addData(it->key, it->value - linear(it->key));
+            }
+        }
+        upper->setName(fromUpper->name());
+        upper->addToLegend();
+    }
 }
 
 void WholeCoreCharts::ShowBands(const std::vector<AgeBand>& bands) {

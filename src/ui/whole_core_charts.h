@@ -50,14 +50,20 @@ public:
     const std::vector<QCPItemText*>& TiePointLabels() const { return labels_; }
     // The grey bands shown (lower, upper edges), as many as were given.
     const std::vector<std::pair<QCPGraph*, QCPGraph*>>& Bands() const { return bands_; }
+    // The same bands on the "Aligned minus linear age" chart.
+    const std::vector<std::pair<QCPGraph*, QCPGraph*>>& DifferenceBands() const { return differenceBands_; }
 
 private:
     void ShowBands(const std::vector<AgeBand>& bands);
+    // The bands on the age-depth chart again on the difference chart, less
+    // the tie points' linear age: a band of tens of thousands of years that
+    // a whole record's age axis hides reads at once there.
+    void ShowDifferenceBands(const WholeCoreModel& model);
 
     LumboChart *ageDepth_, *rateByDepth_, *rateByAge_, *difference_;
     QCPCurve *aligned_, *tiePoints_, *rateByDepthCurve_, *rateByAgeCurve_, *differenceCurve_;
     std::vector<QCPItemText*> labels_;
-    std::vector<std::pair<QCPGraph*, QCPGraph*>> bands_;
+    std::vector<std::pair<QCPGraph*, QCPGraph*>> bands_, differenceBands_;
 };
 
 }  // namespace lumbo

@@ -25,6 +25,9 @@ public:
 
     // Shows it (placed on its first showing), up to date, in front.
     void ShowWindow();
+    // A place given back from the last session: kept at the next showing.
+    void KeepPlace() { placed_ = true; }
+    bool Placed() const { return placed_; }
     // After every command: redrawn while it is visible.
     void Sync();
     // Redrawn from the working state as it stands.

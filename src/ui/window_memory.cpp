@@ -9,6 +9,7 @@
 #include "ui/main_window.h"
 #include "ui/matrix_charts.h"
 #include "ui/plots_window.h"
+#include "ui/whole_core_window.h"
 
 namespace lumbo {
 
@@ -43,6 +44,13 @@ void RestoreWindows(MainWindow& main, PlotsWindow& plots) {
     const QByteArray plotsGeometry = settings.value("windows/plots").toByteArray();
     if (!mainGeometry.isEmpty() && main.restoreGeometry(mainGeometry)) KeepOnScreen(main);
     if (!plotsGeometry.isEmpty() && plots.restoreGeometry(plotsGeometry)) KeepOnScreen(plots);
+    // The whole-core window opens where it was when it is next shown.
+    const QByteArray wholeCoreGeometry = settings.value("windows/wholeCore").toByteArray();
+    WholeCoreWindow& wholeCore = main.WholeCore();
+    if (!wholeCoreGeometry.isEmpty() && wholeCore.restoreGeometry(wholeCoreGeometry)) {
+        KeepOnScreen(wholeCore);
+        wholeCore.KeepPlace();
+    }
     for (const Kept& kept : Splitters(main)) {
         const QByteArray state = settings.value(kept.key).toByteArray();
         if (kept.splitter && !state.isEmpty()) kept.splitter->restoreState(state);
@@ -53,6 +61,8 @@ void RememberWindows(MainWindow& main, const PlotsWindow& plots) {
     QSettings settings;
     settings.setValue("windows/main", main.saveGeometry());
     settings.setValue("windows/plots", plots.saveGeometry());
+    // Kept once it has been shown (its place is its own then).
+    if (main.WholeCore().Placed()) settings.setValue("windows/wholeCore", main.WholeCore().saveGeometry());
     for (const Kept& kept : Splitters(main)) {
         if (kept.splitter) settings.setValue(kept.key, kept.splitter->saveState());
     }

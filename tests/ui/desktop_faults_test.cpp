@@ -34,7 +34,7 @@ TEST_F(Windows, ATimeModelWhoseAgesDecreaseIsNamedAtLoadAndFirstInTheAdvice) {
     EXPECT_EQ(main->TimeModel().AgeOrderWarning(), "");
     testing::TempDir dir;
     const std::string tmodel = dir.File("backwards.txt");
-    WriteText(tmodel, "0.5 20\n20.1 498.8\n30.73 400\n40.57 999.8\n");
+    WriteText(tmodel, "0.79 20\n20.1 498.8\n30.73 400\n40.57 999.8\n");
     nextFile = QString::fromStdString(tmodel);
     main->Guarded([&] { main->Loading().TimeModelClicked(); });
     ASSERT_TRUE(messages.isEmpty()) << Messages();
@@ -56,7 +56,7 @@ TEST_F(Windows, ATimeModelWhoseAgesDecreaseIsNamedAtLoadAndFirstInTheAdvice) {
     EXPECT_TRUE(advice[0].startsWith(said + "; ")) << advice[0].toStdString();
 
     // Mended: the warning goes.
-    WriteText(tmodel, "0.5 20\n20.1 498.8\n30.73 750.1\n40.57 999.8\n");
+    WriteText(tmodel, "0.79 20\n20.1 498.8\n30.73 750.1\n40.57 999.8\n");
     main->Guarded([&] { main->Loading().TimeModelClicked(); });
     EXPECT_EQ(main->TimeModel().AgeOrderWarning(), "");
     EXPECT_TRUE(Status().startsWith("Time model loaded: backwards.txt (4 tie points)")) << Status().toStdString();

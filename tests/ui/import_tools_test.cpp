@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
+#include <QTest>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -13,6 +16,12 @@
 #include <sstream>
 
 #include "io/ages_table.h"
+#include "ui/quality_tools.h"
+#include "ui/posterior_tools.h"
+#include "ui/posterior_dialog.h"
+#include "posterior/posterior_files.h"
+#include "posterior/posterior_model.h"
+#include "core/numbers.h"
 #include "io/table_import.h"
 #include "support/temp_dir.h"
 #include "ui/data_loading.h"
@@ -107,6 +116,39 @@ TEST_F(ImportTools, TheDialogSaysWhatStopsAnImportAndLoadsNothingThen) {
 
     dialog.DelimiterBox->setCurrentIndex(2);  // comma: no table of numbers in it
     EXPECT_FALSE(dialog.DataButton->isEnabled());
+}
+
+// With a posterior drawn, the table carries its median and percentiles at
+// the same depths, under the names of its intervals table.
+TEST_F(ImportTools, ExportedAgesCarryThePosteriorDrawn) {
+    LoadExample(0);
+    Press("Posterior...");
+    PosteriorDialog* dialog = main->Quality().Posterior().LastDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->Samples->setText("200");
+    dialog->Seed->setText("7");
+    dialog->Paths->setText("5");
+    dialog->RunButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->Running(); }, 120000));
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog->HasResult());
+    dialog->close();
+    const posterior::SamplePosterior& sample = dialog->Model()->samples[5];
+    const std::string depths = dir.Write("depths.txt", posterior::ShortestText(sample.depth) + "\n500\n");
+    const std::string out = dir.File("ages.csv");
+    main->openFileDialog = [&](const QString&) { return QString::fromStdString(depths); };
+    main->saveFileDialog = [&](const QString&) { return QString::fromStdString(out); };
+    main->Import().ExportAgesAction->trigger();
+    ASSERT_TRUE(messages.isEmpty()) << Messages();
+    const std::string csv = ReadAll(out);
+    EXPECT_NE(csv.find("\ndepth,age,rate,age_median,age_p2.5,age_p16,age_p84,age_p97.5,rate_median,rate_p2.5,"
+                       "rate_p97.5\n"),
+              std::string::npos)
+        << csv;
+    // At a data sample: its own quantiles.
+    EXPECT_NE(csv.find("," + posterior::ShortestText(sample.age.p50) + "," + posterior::ShortestText(sample.age.p2_5) + ","),
+              std::string::npos)
+        << csv;
 }
 
 TEST_F(ImportTools, ExportsTheAgesOfTheResultTableAtTheDepthsOfAFile) {

@@ -83,7 +83,7 @@ TEST_F(Keyboard, ShortcutsRunStopNavigateAndSave) {
 
     testing::TempDir dir;
     nextFile = QString::fromStdString(dir.File("ages.txt"));
-    Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_TRUE(fs::exists(dir.File("ages.txt")));
     nextFile = QString::fromStdString(dir.File("work.lumbo"));
     Key(Qt::Key_S, Qt::ControlModifier);
@@ -135,7 +135,7 @@ TEST_F(Keyboard, HelpShowsTheShortcutsTheFileFormatsAndTheVersion) {
     auto* shortcuts = main->findChild<QTextBrowser*>("HelpText");
     ASSERT_NE(shortcuts, nullptr);
     const QString keys = shortcuts->toPlainText();
-    for (const char* expected : {"Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+R or F5", "Ctrl+Shift+R", "Esc", "PgUp",
+    for (const char* expected : {"Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Alt+S", "Ctrl+R or F5", "Ctrl+Shift+R", "Esc", "PgUp",
                                  "PgDown", "Ctrl+Q", "Run", "Align all sub-models", "Stop", "Next sub-model",
                                  // the tie-point mode's and its table's keys
                                  "Ctrl+Z", "Ctrl+Shift+Z", "Delete", "F2", "Ctrl+C", "Ctrl+V", "Ctrl+A"}) {

@@ -49,7 +49,7 @@ TEST_F(Windows, HiatusRatesLeaveTheWholeFiniteRateCurveInView) {
     ExpectFiniteValuesInView(rate, Series(SeriesId::SedimentationRate));
 }
 
-TEST_F(Windows, OpeningAProjectGivesTheEmptyRateChartTheProjectsTimeAxis) {
+TEST_F(Windows, OpeningAProjectShowsTheRateOfItsCurrentSubModel) {
     testing::TempDir dir;
     LoadExample(1);
     nextFile = QString::fromStdString(dir.File("ex1.lumbo"));
@@ -60,14 +60,15 @@ TEST_F(Windows, OpeningAProjectGivesTheEmptyRateChartTheProjectsTimeAxis) {
     Press("Run");  // the rate chart now spans Ex0's sub-model 2
     Trigger("Project", "Open");
     ASSERT_TRUE(messages.isEmpty()) << Messages();
-    EXPECT_EQ(Series(SeriesId::SedimentationRate)->dataCount(), 0);
-    // The chart above it spans the opened target; the empty rate chart follows.
-    const QCPRange rate = Chart(ChartId::RateChart)->xAxis->range(),
-                   target = Chart(ChartId::DataTargetChart)->xAxis->range();
-    EXPECT_DOUBLE_EQ(rate.lower, target.lower);
-    EXPECT_DOUBLE_EQ(rate.upper, target.upper);
-    EXPECT_LE(rate.lower, state.targetTimes.front());
-    EXPECT_GE(rate.upper, state.targetTimes.back());
+    // Ex1's sub-model 1, not run: the tie points' rate over its ages, in view.
+    QCPCurve* rate = Series(SeriesId::SedimentationRate);
+    ASSERT_GT(rate->dataCount(), 0);
+    const QCPRange range = Chart(ChartId::RateChart)->xAxis->range();
+    for (auto it = rate->data()->constBegin(); it != rate->data()->constEnd(); ++it) {
+        EXPECT_GE(it->key, state.tieTimes[0]);
+        EXPECT_LT(it->key, state.tieTimes[1]);
+        EXPECT_TRUE(range.contains(it->key)) << it->key;
+    }
 }
 
 TEST_F(Windows, ANarrowMainWindowScrollsRatherThanCutNumbersShort) {

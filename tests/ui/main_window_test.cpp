@@ -94,7 +94,7 @@ TEST_F(Windows, RunFillsBothMatrixChartsAndNavigationKeepsEachSubModelsSettings)
     Press("Next>>");  // sub-model 2
     EXPECT_EQ(Text(Control::SubModelNumber), "2");
     EXPECT_TRUE(Chart(ChartId::DataChart)->RangeFixed());
-    EXPECT_EQ(Series(SeriesId::SedimentationRate)->dataCount(), 0);
+    EXPECT_GT(Series(SeriesId::SedimentationRate)->dataCount(), 0);  // sub-model 2's rate
     Pick(Control::CostMethod, 1);
     EXPECT_EQ(state.costMethod, 1);
     Type(Control::WindowLength, "5");

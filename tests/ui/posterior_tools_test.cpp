@@ -166,6 +166,32 @@ TEST_F(PosteriorTools, CancelLeavesTheWindowsAsTheyWere) {
     EXPECT_FALSE(Drawn());
 }
 
+// A new posterior says it runs; cancelled, the status bar says so instead of
+// the earlier result, and the saves say they write the earlier posterior.
+TEST_F(PosteriorTools, ACancelledPosteriorSaysSoAndItsSavesNameThePreviousOne) {
+    LoadExample(0);
+    PosteriorDialog* dialog = RunPosterior("200", "7", "15");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(Drawn());
+    EXPECT_TRUE(Status().startsWith("Posterior done")) << Status().toStdString();
+
+    dialog->Scope->setCurrentIndex(1);  // all sub-models: work enough to cancel inside
+    int reports = 0;
+    QObject::connect(dialog->Progress, &QProgressBar::valueChanged, [&](int value) {
+        if (value > 0 && ++reports == 1) dialog->CancelButton->click();
+    });
+    dialog->RunButton->click();
+    EXPECT_EQ(Status(), "Posterior running...");
+    WaitFor(dialog);
+    EXPECT_EQ(Status(), "Posterior not drawn: Cancelled: nothing drawn or changed. (the previous posterior stays drawn)");
+    EXPECT_TRUE(Drawn());
+    EXPECT_EQ(dialog->SaveIntervalsButton->text(), "Save previous intervals...");
+    testing::TempDir dir;
+    main->saveFileDialog = [&](const QString&) { return QString::fromStdString(dir.File("previous.csv")); };
+    dialog->SaveIntervalsButton->click();
+    EXPECT_TRUE(Status().startsWith("The previous posterior's intervals saved to ")) << Status().toStdString();
+}
+
 TEST_F(PosteriorTools, RefusalsNameTheFieldAndDrawNothing) {
     LoadExample(0);
     // A field of the dialog that cannot be read: named, nothing runs.

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -381,6 +383,40 @@ TEST_F(QualityTools, SweepOfASmallGridDrawsTheBandAndSavesItsRecommendation) {
     EXPECT_NE(Tools().LastSweep(), dialog);
     EXPECT_FALSE(Tools().LastSweep()->HasResult());
     Tools().LastSweep()->CloseButton->click();
+}
+
+// "Check settings..." says what it does in the status bar, in place of what
+// an earlier sweep left there.
+TEST_F(QualityTools, CheckSettingsReplacesTheSweepsStatus) {
+    LoadExample(0);
+    main->Status().ShowState("Sweep cancelled: 3 settings finished, no recommendation");
+    Press("Check settings...");
+    CheckDialog* check = Tools().LastCheck();
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(Status(), "Checking the settings of sub-model 1 (leave-one-out)...");
+    check->CancelButton->click();
+    WaitFor(check);
+    EXPECT_EQ(Status(), "Check of the settings of sub-model 1 cancelled");
+    check->CloseButton->click();
+}
+
+// Every header of the sweep's table reads whole beside its sort arrow.
+TEST_F(QualityTools, TheSweepTableShowsEveryHeaderWhole) {
+    LoadExample(0);
+    Press("Sweep...");
+    SweepDialog* sweep = Tools().LastSweep();
+    ASSERT_NE(sweep, nullptr);
+    sweep->CancelButton->click();
+    WaitFor(sweep);
+    const QFontMetrics metrics(sweep->Table->horizontalHeader()->font());
+    for (int c = 0; c < sweep->Table->columnCount(); ++c) {
+        if (c == 6) continue;  // the reasons, cut short on purpose
+        const QString header = sweep->Table->horizontalHeaderItem(c)->text();
+        for (const QString& line : header.split('\n')) {
+            EXPECT_GE(sweep->Table->columnWidth(c), metrics.horizontalAdvance(line) + 16) << header.toStdString();
+        }
+    }
+    sweep->CloseButton->click();
 }
 
 TEST_F(QualityTools, CancelEndsTheCheckAndTheSweepEarly) {

@@ -49,6 +49,8 @@ protected:
         main->showMessage = [this](const QString& text) { messages << text; };
         main->saveFileDialog = [this](const QString&) { return nextFile; };
         main->openFileDialog = main->saveFileDialog;
+        // Loads after an edit go on without the question a user gets.
+        main->askSaveBeforeReplacing = [](const QString&) { return QMessageBox::Discard; };
         LoadExample(0);
         main->show();
         plots->show();

@@ -67,9 +67,10 @@ TEST_F(Windows, WholeCoreWindowFollowsTheRunsOverTheWholeRecord) {
     ASSERT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Lumbo: Whole core");
     WholeCoreCharts& charts = window.Charts();
-    // Before any run: the tie points alone, each labelled with its number.
+    // Before any run: the tie points alone, labelled with their numbers (22,
+    // 1.76 m above the last, would print over 23 and is left out).
     EXPECT_EQ(charts.TiePointCurve()->dataCount(), state.tiePointCount);
-    ASSERT_EQ(static_cast<int>(charts.TiePointLabels().size()), state.tiePointCount);
+    ASSERT_EQ(static_cast<int>(charts.TiePointLabels().size()), state.tiePointCount - 1);
     EXPECT_EQ(charts.TiePointLabels().front()->text(), "1");
     EXPECT_EQ(charts.TiePointLabels().back()->text(), QString::number(state.tiePointCount));
     EXPECT_EQ(charts.AlignedCurve()->dataCount(), 0);
@@ -159,10 +160,36 @@ TEST(WholeCoreCharts, DrawsABandGivenInGrey) {
     EXPECT_EQ(charts.Bands()[0].second->data()->at(1)->value, 12);
     EXPECT_EQ(charts.Bands()[0].second->brush().color().saturation(), 0);  // grey
     EXPECT_EQ(charts.Bands()[1].second->dataCount(), 0);
+    // Again on "Aligned minus linear age", less the tie points' linear age
+    // (10.5 at depth 1).
+    ASSERT_EQ(charts.DifferenceBands().size(), 2u);
+    ASSERT_EQ(charts.DifferenceBands()[0].second->dataCount(), 3);
+    EXPECT_DOUBLE_EQ(charts.DifferenceBands()[0].second->data()->at(1)->value, 1.5);
+    EXPECT_DOUBLE_EQ(charts.DifferenceBands()[0].first->data()->at(1)->value, -1.5);
+    EXPECT_EQ(charts.DifferenceBands()[1].second->dataCount(), 0);
     EXPECT_TRUE(charts.AgeDepthChart()->yAxis->range().contains(21));
     // Gone once the band is.
     charts.Show(model, {});
     EXPECT_EQ(charts.Bands()[0].second->dataCount(), 0);
+    EXPECT_EQ(charts.DifferenceBands()[0].second->dataCount(), 0);
+}
+
+// Dozens of close tie points: numbers that would print over each other are
+// thinned, the first and the last always shown.
+TEST(WholeCoreCharts, TiePointNumbersThatWouldOverlapAreThinned) {
+    WholeCoreCharts charts;
+    WholeCoreModel model;
+    for (int k = 1; k <= 41; ++k) model.tiePoints.push_back({k, 154 + 0.48 * (k - 1), 5000.0 + 22 * k});
+    charts.Show(model, {});
+    const auto& labels = charts.TiePointLabels();
+    ASSERT_GT(labels.size(), 10u);
+    ASSERT_LT(labels.size(), 41u);
+    EXPECT_EQ(labels.front()->text(), "1");
+    EXPECT_EQ(labels.back()->text(), "41");
+    const double span = 0.48 * 40;
+    for (size_t k = 1; k < labels.size(); ++k) {
+        EXPECT_GE(labels[k]->position->key() - labels[k - 1]->position->key(), span / 40 - 1e-9) << k;
+    }
 }
 
 TEST_F(Windows, WholeCoreShowsThePosteriorBandWhileTheTimeModelChartDoes) {
@@ -187,6 +214,12 @@ TEST_F(Windows, WholeCoreShowsThePosteriorBandWhileTheTimeModelChartDoes) {
     ASSERT_EQ(bands[1].second->dataCount(), posterior.Upper->dataCount());
     EXPECT_EQ(bands[1].first->data()->at(3)->value, posterior.Lower->data()->at(3)->value);
     EXPECT_EQ(bands[1].second->brush().color().saturation(), 0);  // grey
+    // On "Aligned minus linear age" as well, where its width reads at a glance.
+    const auto& differences = main->WholeCore().Charts().DifferenceBands();
+    ASSERT_EQ(differences.size(), 2u);
+    ASSERT_EQ(differences[1].second->dataCount(), posterior.Upper->dataCount());
+    EXPECT_NEAR(differences[1].second->data()->at(3)->value - differences[1].first->data()->at(3)->value,
+                posterior.Upper->data()->at(3)->value - posterior.Lower->data()->at(3)->value, 1e-6);
     dialog->close();
 
     // Other data values: the posterior goes from both charts.
@@ -194,6 +227,7 @@ TEST_F(Windows, WholeCoreShowsThePosteriorBandWhileTheTimeModelChartDoes) {
     Press("Invert");
     EXPECT_FALSE(posterior.Shown());
     EXPECT_EQ(bands[1].second->dataCount(), 0);
+    EXPECT_EQ(differences[1].second->dataCount(), 0);
 }
 
 TEST_F(Windows, ZoomToRecordShowsTheRecordNotTheWholeTarget) {

@@ -14,6 +14,7 @@
 #include "ui/matrix_charts.h"
 #include "ui/project_commands.h"
 #include "ui/recent_projects.h"
+#include "ui/whole_core_window.h"
 #include "ui/window_memory.h"
 #include "ui/windows_fixture.h"
 
@@ -94,6 +95,8 @@ TEST_F(WindowMemory, PlacesAndHandlesComeBackAtTheNextStart) {
     plots->show();
     main->setGeometry(40, 50, 820, 640);
     plots->setGeometry(900, 60, 600, 500);
+    main->WholeCore().ShowWindow();
+    main->WholeCore().setGeometry(300, 200, 700, 540);
     QApplication::processEvents();
     QList<int> sizes = main->DtwSplitter()->sizes();
     ASSERT_EQ(sizes.size(), 2);
@@ -109,6 +112,9 @@ TEST_F(WindowMemory, PlacesAndHandlesComeBackAtTheNextStart) {
     EXPECT_EQ(next.geometry().size(), main->geometry().size());
     EXPECT_EQ(nextPlots.geometry().size(), plots->geometry().size());
     EXPECT_EQ(next.DtwSplitter()->saveState(), dtw);
+    // The whole-core window opens where it was, not where it is first placed.
+    next.WholeCore().ShowWindow();
+    EXPECT_EQ(next.WholeCore().geometry().size(), main->WholeCore().geometry().size());
 
     // Nothing kept: the windows stay where they were placed.
     QSettings().clear();

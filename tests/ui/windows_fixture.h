@@ -180,6 +180,14 @@ protected:
             ++closeQuestions;
             return closeAnswer;
         };
+        main->askSaveBeforeReplacing = [this](const QString& question) {
+            replaceQuestions << question;
+            return replaceAnswer;
+        };
+        main->askLargeRun = [this](const QString& question) {
+            largeRunQuestions << question;
+            return largeRunAnswer;
+        };
         main->askDropRoles = [this](const QStringList& files, const std::vector<FileRole>& proposed) {
             askedFiles = files;
             proposedRoles = proposed;
@@ -205,6 +213,12 @@ protected:
     int dialogs = 0;
     int closeQuestions = 0;
     QMessageBox::StandardButton closeAnswer = QMessageBox::Cancel;
+    // Asked before a load replaces unsaved work; Discard goes on as before.
+    QStringList replaceQuestions;
+    QMessageBox::StandardButton replaceAnswer = QMessageBox::Discard;
+    // Asked before a run larger than the machine.
+    QStringList largeRunQuestions;
+    bool largeRunAnswer = false;
     QStringList askedFiles;
     std::vector<FileRole> proposedRoles, dropAnswer;
 };

@@ -5,7 +5,7 @@ EXAMPLE ?= 0
 # WERROR=ON makes every warning an error (CI builds that way).
 WERROR ?= OFF
 
-.PHONY: all deps configure build run run-cli test test-asan wheel bench bench-python bench-huge bench-posterior evidence posterior-evidence fuzz clean
+.PHONY: all deps configure build run run-cli test test-asan test-tsan wheel bench bench-python bench-huge bench-posterior evidence posterior-evidence fuzz clean
 
 all: build
 
@@ -39,6 +39,15 @@ test-asan: deps
 	@cmake --preset asan -DLUMBO_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+
+# The tests of the multi-threaded parts (the posterior, the leave-one-out
+# check, the sweep, the window's run controller) under ThreadSanitizer (the
+# preset "tsan", in build-tsan), building those tests and what they need
+# only.
+test-tsan: deps
+	@cmake --preset tsan -DLUMBO_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	@ctest --preset tsan -j $(JOBS)
 
 bench: build
 	@$(BUILD_DIR)/bin/lumbo_bench

@@ -4,7 +4,9 @@
 # The Python module is built for and tested with Debian's /usr/bin/python3;
 # pip, setuptools, build, wheel and venv build and install it as a package;
 # pandas, matplotlib, xarray and netCDF4 are its optional extras, installed
-# so that their tests run.
+# so that their tests run. The R package is built with Debian's R and Rcpp
+# and checked with tinytest, and knitr with markdown for its vignette (no
+# pandoc).
 # With the argument "fuzz", also what the fuzzing harnesses need (clang 14
 # and its libFuzzer and sanitizer runtimes).
 set -euo pipefail
@@ -13,7 +15,8 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev libalgl
           qt6-base-dev qt6-svg-dev libqcustomplot-dev xvfb xauth
           python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest python3-distributed
           python3-pip python3-setuptools python3-build python3-wheel python3-venv
-          python3-pandas python3-matplotlib python3-xarray python3-netcdf4)
+          python3-pandas python3-matplotlib python3-xarray python3-netcdf4
+          r-base-dev r-cran-rcpp r-cran-tinytest r-cran-knitr r-cran-markdown)
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-14 libclang-rt-14-dev llvm-14)
 fi

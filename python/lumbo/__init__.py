@@ -8,10 +8,16 @@
 
 Every series (``data``, ``target``, ``tmodel``) is a file name, read by
 Lumbo's own reader, or numbers: an N x 2 array (or list of rows) of
-position and value, a ``(positions, values)`` tuple, or a pandas DataFrame
-(its first two columns). Arrays go through the same checks as files and
-are named "data array", "target array" or "time-model array" in messages,
-their rows counted from 1 like a file's lines.
+position and value, a ``(positions, values)`` tuple, a pandas DataFrame of
+two columns (or the two ``data_columns=("depth", "d18O")`` names), or a
+pandas Series indexed by position. Arrays go through the same checks as
+files and are named "data array", "target array" or "time-model array" in
+messages, their rows counted from 1 like a file's lines.
+
+A command works on the whole model unless ``submodel=`` names one
+sub-model; a result that covers part of the model (one sub-model, or some
+refused) says so with a :class:`ModelWarning`, as do tie points beyond the
+target or the data.
 
 The settings are keyword arguments named like the command line's options
 (``min_rate`` for ``--min-rate``); numbers are taken as the text a user
@@ -31,7 +37,7 @@ import warnings
 import numpy as np
 
 from . import _lumbo
-from .errors import Error, FileError, InputError, MissingFileError, Refused, UsageError, _file_error
+from .errors import Error, FileError, InputError, MissingFileError, ModelWarning, Refused, UsageError, _file_error
 
 __version__ = _lumbo.__version__
 
@@ -48,7 +54,8 @@ Project = _lumbo.Project
 
 __all__ = [
     "align", "check", "sweep", "read_series", "read_result", "write_result", "read_params",
-    "open_project", "Error", "FileError", "MissingFileError", "InputError", "Refused", "UsageError", "AlignResult",
+    "open_project", "Error", "FileError", "MissingFileError", "InputError", "Refused", "UsageError", "ModelWarning",
+    "AlignResult",
     "CheckResult", "SweepResult", "SweepSetting", "Recommendation", "Diagnostics", "Fold",
     "Refusal", "Params", "Project", "DEFAULT_GRID",
 ]
@@ -65,26 +72,149 @@ def _path(value):
     return os.fsdecode(os.fspath(value))
 
 
-def _series(value, role):
-    """("file", path) or ("columns", positions, values) for the engine."""
+def _is_frame(value):
+    return hasattr(value, "iloc") and hasattr(value, "columns")
+
+
+def _is_pandas_series(value):
+    return hasattr(value, "iloc") and hasattr(value, "index") and not hasattr(value, "columns")
+
+
+def _frame_column(frame, role, name):
+    """A DataFrame's column (or a Series) as floats; a cell that is missing
+    (NaN, None, pd.NA) or not a number refused naming the column and row."""
+    try:
+        values = frame.to_numpy(dtype=float, na_value=np.nan)
+        if not np.isnan(values).any():
+            return values
+    except (TypeError, ValueError):
+        pass
+    cells = frame.to_numpy(dtype=object)
+    values = np.empty(len(cells))
+    for row, cell in enumerate(cells):
+        try:
+            number = float(cell)
+        except (TypeError, ValueError):
+            number = None
+        if number is None or number != number:
+            label = frame.index[row]
+            what = "has no value" if number is not None or _is_missing_cell(cell) else f"holds {cell!r}, not a number"
+            raise InputError(f"{role}: {name}, row {row + 1} (index {label!r}) {what}: give every row a number "
+                             "(drop the rows without one, e.g. with dropna())")
+        values[row] = number
+    return values
+
+
+def _is_missing_cell(cell):
+    if cell is None:
+        return True
+    try:
+        return bool(cell != cell) or type(cell).__name__ in ("NAType", "NaTType")
+    except TypeError:  # pd.NA != pd.NA is pd.NA, whose truth is ambiguous
+        return True
+
+
+def _frame_columns(frame, role, columns):
+    """The two columns of a DataFrame to take: those named (or numbered from
+    1) by ``columns``, else its only two."""
+    names = list(frame.columns)
+    if columns is None:
+        if len(names) != 2:
+            raise UsageError(f"{role}: a DataFrame of {len(names)} columns ({', '.join(map(repr, names))}): name "
+                             f"the position and value columns to take, {role}_columns=(\"depth\", \"value\")")
+        return names
+    parts = columns.split(",") if isinstance(columns, str) else list(columns)
+    if len(parts) != 2:
+        raise UsageError(f"{role}_columns takes two columns (names, or numbers from 1), not {columns!r}")
+    taken = []
+    for part in parts:
+        if isinstance(part, str) and part.strip() in names:
+            taken.append(part.strip())
+        elif part in names and not isinstance(part, bool):
+            taken.append(part)
+        else:
+            try:
+                number = int(part) if not isinstance(part, bool) else None
+            except (TypeError, ValueError):
+                number = None
+            if number is None or not 1 <= number <= len(names):
+                raise UsageError(f"{role}_columns: {part!r} is not a column of the DataFrame "
+                                 f"({', '.join(map(repr, names))})")
+            taken.append(names[number - 1])
+    return taken
+
+
+def _series(value, role, columns=None, notes=None):
+    """("file", path) or ("columns", positions, values) for the engine; what
+    was taken from a DataFrame or Series is added to ``notes``."""
     if value is None:
         return None
     if isinstance(value, (str, bytes, os.PathLike)):
         return ("file", _path(value))
-    if hasattr(value, "iloc") and hasattr(value, "columns"):  # a pandas DataFrame
-        value = value.iloc[:, :2].to_numpy(dtype=float)
-    if isinstance(value, tuple) and len(value) == 2:
-        positions = np.asarray(value[0], dtype=float)
-        values = np.asarray(value[1], dtype=float)
-    else:
-        rows = np.asarray(value, dtype=float)
-        if rows.ndim != 2 or rows.shape[1] < 2:
-            raise UsageError(f"{role}: an N x 2 array of positions and values, a (positions, values) "
-                             f"tuple or a file name is needed, not an array of shape {rows.shape}")
-        positions, values = rows[:, 0], rows[:, 1]
+    if columns is not None and not _is_frame(value):
+        raise UsageError(f"{role}_columns reads a table file or a DataFrame, not an array given as {role}")
+    if _is_frame(value):
+        x, y = _frame_columns(value, role, columns)
+        positions = _frame_column(value[x], role, f"column {x!r}")
+        values = _frame_column(value[y], role, f"column {y!r}")
+        if notes is not None:
+            notes.append(f"{role}: DataFrame columns {x!r} (positions) and {y!r} (values) taken")
+        return ("columns", positions, values)
+    if _is_pandas_series(value):
+        if type(value.index).__name__ == "RangeIndex":
+            raise UsageError(f"{role}: a Series indexed 0, 1, 2 ... has no positions: index it by depth (or "
+                             "time), or give (positions, values)")
+        try:
+            positions = np.asarray(value.index, dtype=float)
+        except (TypeError, ValueError):
+            raise UsageError(f"{role}: a Series whose index is not numbers ({value.index.dtype}) has no "
+                             "positions: index it by depth (or time)") from None
+        values = _frame_column(value, role, f"Series {value.name!r}" if value.name is not None else "the Series")
+        if notes is not None:
+            notes.append(f"{role}: Series {value.name!r} taken as the values at its index "
+                         f"{value.index.name!r} (positions)")
+        return ("columns", positions, values)
+    try:
+        if isinstance(value, tuple) and len(value) == 2:
+            positions = np.asarray(value[0], dtype=float)
+            values = np.asarray(value[1], dtype=float)
+        else:
+            rows = np.asarray(value, dtype=float)
+            if rows.ndim != 2 or rows.shape[1] < 2:
+                raise UsageError(f"{role}: an N x 2 array of positions and values, a (positions, values) "
+                                 f"tuple or a file name is needed, not an array of shape {rows.shape}")
+            if rows.shape[0] < rows.shape[1] and rows.shape[1] > 2:
+                raise UsageError(f"{role}: an array of shape {rows.shape} holds its samples along its second "
+                                 f"axis: give the N x 2 array (array.T) or (positions, values)")
+            positions, values = rows[:, 0], rows[:, 1]
+    except (TypeError, ValueError) as e:
+        if isinstance(e, UsageError):
+            raise
+        raise UsageError(f"{role}: not an array of numbers ({e})") from None
     if positions.ndim != 1 or values.ndim != 1:
         raise UsageError(f"{role}: positions and values must be one-dimensional")
+    if len(positions) != len(values):
+        raise UsageError(f"{role}: positions and values differ in length ({len(positions)} and {len(values)})")
     return ("columns", positions, values)
+
+
+_TRUE_WORDS = ("true", "yes", "on", "1")
+_FALSE_WORDS = ("false", "no", "off", "0")
+
+
+def _flag(name, value):
+    """A yes-or-no keyword: True/False (numpy's too), 1/0, or the words
+    "true"/"false", "yes"/"no", "on"/"off" (any case), as a settings table
+    read from text holds them; anything else (NaN, "maybe", a list) is
+    refused rather than read as bool(value)."""
+    if isinstance(value, (bool, np.bool_)):
+        return bool(value)
+    if isinstance(value, numbers.Real) and (value == 0 or value == 1):
+        return bool(value)
+    if isinstance(value, str) and value.strip().lower() in _TRUE_WORDS + _FALSE_WORDS:
+        return value.strip().lower() in _TRUE_WORDS
+    raise UsageError(f"{name} takes True or False (or \"yes\"/\"no\", \"on\"/\"off\", \"true\"/\"false\", "
+                     f"1/0), not {value!r}")
 
 
 def _number_text(name, value):
@@ -154,13 +284,13 @@ def _options(interval=None, min_rate=None, max_rate=None, rate_band=None, window
     if window is not None:
         options["window"] = _whole_text("window", window)
     if rate_band is not None:
-        if isinstance(rate_band, str) or len(rate_band) != 2:
+        if isinstance(rate_band, str) or not hasattr(rate_band, "__len__") or len(rate_band) != 2:
             raise UsageError(f"rate_band takes two numbers (lo, hi), not {rate_band!r}")
         options["rate_band"] = tuple(_number_text("rate_band", v) for v in rate_band)
     if method is not None:
         options["method"] = str(method)
     if hiatuses is not None:
-        options["hiatuses"] = bool(hiatuses)
+        options["hiatuses"] = _flag("hiatuses", hiatuses)
     if matrices is not None:
         options["matrices"] = str(matrices)
     options["invert"] = _series_list("invert", invert)
@@ -198,17 +328,56 @@ def _inputs(data, target, tmodel, project=None, params=None, data_columns=None, 
         if missing:
             raise UsageError("data, target and tmodel are needed (or project): " + ", ".join(missing)
                              + " missing")
-        inputs = {"data": _series(data, "data"), "target": _series(target, "target"),
-                  "tmodel": _series(tmodel, "tmodel")}
+        notes = []
+        inputs = {role: _series(value, role, None if _is_file(value) else columns[role], notes)
+                  for role, value in (("data", data), ("target", target), ("tmodel", tmodel))}
         for role, value in columns.items():
-            if value is None:
-                continue
-            if inputs[role][0] != "file":
-                raise UsageError(f"{role}_columns reads a table file, not an array given as {role}")
-            inputs[role] = ("file", inputs[role][1], _column_pair(f"{role}_columns", value))
+            if value is not None and inputs[role][0] == "file":
+                inputs[role] = ("file", inputs[role][1], _column_pair(f"{role}_columns", value))
+        if notes:
+            inputs["notes"] = notes
     if params is not None:
         inputs["params"] = _path(params)
     return inputs
+
+
+def _is_file(value):
+    return isinstance(value, (str, bytes, os.PathLike))
+
+
+def _refuse_over_inputs(inputs, outputs):
+    """Refuses (lumbo.UsageError) an output that is one of the files read,
+    by lumbo-cli's own check, before any work; outputs: (file or None, role)."""
+    named = [(_path(f), role) for f, role in outputs if f is not None]
+    if named:
+        _lumbo.refuse_output_over_input(_lumbo.model_input_files(inputs), named)
+
+
+def _whole_or_one(all, submodel):
+    """(all, submodel) as the engine takes them: the whole model unless
+    submodel names one sub-model (or all=False asks for the current one)."""
+    if submodel is not None:
+        if isinstance(submodel, bool) or not isinstance(submodel, numbers.Integral):
+            raise UsageError(f"submodel takes a whole number, not {submodel!r}")
+        if submodel < 1:
+            raise UsageError(f"submodel counts from 1, not {submodel}")
+        if all is not None and _flag("all", all):
+            raise UsageError("all and submodel cannot be combined")
+        return False, int(submodel)
+    return (True if all is None else _flag("all", all)), None
+
+
+def _warn_partial(what, covered, total, refused, elsewhere=""):
+    """A ModelWarning when a result covers part of the model only."""
+    if not covered or len(covered) >= total:
+        return
+    names = ", ".join(map(str, covered))
+    text = (f"The {what} covers sub-model{'s' if len(covered) > 1 else ''} {names} of {total} only{elsewhere}")
+    if refused:
+        text += "; the others were refused (result.refusals)"
+    else:
+        text += "; leave submodel out (or all=True) for the whole model"
+    warnings.warn(text, ModelWarning, stacklevel=3)
 
 
 def _samples(count, name="n_paths"):
@@ -242,7 +411,7 @@ def _workers(workers):
 
 # --- commands -----------------------------------------------------------------
 
-def align(data=None, target=None, tmodel=None, *, project=None, params=None, all=False, submodel=None,
+def align(data=None, target=None, tmodel=None, *, project=None, params=None, all=None, submodel=None,
           data_columns=None, target_columns=None, tmodel_columns=None, interval=None, min_rate=None, max_rate=None, rate_band=None, window=None, method=None,
           elasticity=None, hiatuses=None, matrices=None, invert=None, detrend=None, taner=None,
           paths=False, output=None, save_params=None, save_project=None, report=None):
@@ -254,17 +423,19 @@ def align(data=None, target=None, tmodel=None, *, project=None, params=None, all
         The data series (depth, value), the target (age, value) and the time
         model's tie points (depth, age): each a file name, read by Lumbo's
         own reader, or numbers (an N x 2 array or list of rows, a
-        ``(positions, values)`` tuple, a DataFrame).
+        ``(positions, values)`` tuple, a DataFrame of two columns or named
+        by ``data_columns``, a Series indexed by position).
     project : str or os.PathLike, optional
-        A project file in place of the three series (its current sub-model
-        runs with its own stored settings).
+        A project file in place of the three series.
     params : str or os.PathLike, optional
         A parameter file whose settings apply.
     all : bool, optional
-        Every sub-model in turn, each with its own stored settings.
+        Every sub-model in turn, each with its own stored settings: the
+        default (``lumbo-cli align --all``); False aligns the current one
+        (1, the parameter file's or the project's).
     submodel : int, optional
-        The one sub-model to align, counted from 1 (else the current one:
-        1, the parameter file's or the project's).
+        The one sub-model to align, counted from 1. A result that covers
+        part of the model warns (:class:`ModelWarning`).
     data_columns, target_columns, tmodel_columns : tuple or str, optional
         Two columns of a table file by number from 1 or by name, read
         through the import (``--data-columns`` and its kin).
@@ -311,6 +482,11 @@ def align(data=None, target=None, tmodel=None, *, project=None, params=None, all
     shortest exact form), so the same settings give the same bits as
     ``lumbo-cli``.
 
+    On the whole model the refused sub-models are listed in
+    ``result.refusals`` and the others still run (Refused only when none
+    was aligned). An output naming one of the files read is refused
+    (:class:`UsageError`) before any work, as on the command line.
+
     Examples
     --------
     >>> r = lumbo.align("data.txt", "target.txt", "tmodel.txt", all=True, rate_band=(0.5, 2))
@@ -319,15 +495,13 @@ def align(data=None, target=None, tmodel=None, *, project=None, params=None, all
     inputs = _inputs(data, target, tmodel, project, params, data_columns, target_columns, tmodel_columns)
     options = _options(interval, min_rate, max_rate, rate_band, window, method, elasticity, hiatuses,
                        matrices, invert, detrend, taner)
-    if all and submodel is not None:
-        raise UsageError("all and submodel cannot be combined")
-    if submodel is not None:
-        if isinstance(submodel, bool) or not isinstance(submodel, numbers.Integral):
-            raise UsageError(f"submodel takes a whole number, not {submodel!r}")
-        if submodel < 1:
-            raise UsageError(f"submodel counts from 1, not {submodel}")
-        submodel = int(submodel)
-    result = _lumbo.align(inputs, options, bool(all), submodel, bool(paths))
+    all, submodel = _whole_or_one(all, submodel)
+    paths = _flag("paths", paths)
+    _refuse_over_inputs(inputs, [(output, "result file"), (save_params, "parameter file"),
+                                 (save_project, "project"), (report, "diagnostics report")])
+    result = _lumbo.align(inputs, options, all, submodel, paths)
+    _warn_partial("result", list(result.aligned), result.sub_models, bool(result.refusals),
+                  " (the other samples keep the tie points' linear ages)")
     if output is not None:
         result.write_result(_path(output))
     if save_params is not None:
@@ -383,7 +557,7 @@ def check(data, target, tmodel, *, data_columns=None, target_columns=None, tmode
                      tmodel_columns=tmodel_columns)
     options = _options(interval, min_rate, max_rate, rate_band, window, method, elasticity, hiatuses,
                        matrices, invert, detrend, taner)
-    if posterior:
+    if posterior is not None and _flag("posterior", posterior):
         n_paths = _samples(_deprecated_alias("n_paths", n_paths, "samples", samples, 1000))
         return _lumbo.check_posterior(inputs, options, n_paths, _seed(seed), _workers(workers),
                                       str(unit), progress)
@@ -423,6 +597,7 @@ def sweep(data, target, tmodel, *, data_columns=None, target_columns=None, tmode
     inputs = _inputs(data, target, tmodel, data_columns=data_columns, target_columns=target_columns,
                      tmodel_columns=tmodel_columns)
     options = _options(interval=interval, matrices=matrices, invert=invert, detrend=detrend, taner=taner)
+    _refuse_over_inputs(inputs, [(output, "result file"), (table, "sweep table"), (spread, "spread file")])
     result = _lumbo.sweep(inputs, options, None if grid is None else str(grid), _workers(workers),
                           str(unit), progress)
     if table is not None:

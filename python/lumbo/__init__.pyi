@@ -7,7 +7,8 @@ import numpy as np
 import numpy.typing as npt
 
 from .errors import Error as Error, FileError as FileError, InputError as InputError
-from .errors import MissingFileError as MissingFileError, Refused as Refused, UsageError as UsageError
+from .errors import MissingFileError as MissingFileError, ModelWarning as ModelWarning, Refused as Refused
+from .errors import UsageError as UsageError
 
 __version__: str
 DEFAULT_GRID: str
@@ -491,7 +492,7 @@ class Project:
     def write(self, file: PathLike) -> None: ...
 
 def align(data: Optional[SeriesLike] = ..., target: Optional[SeriesLike] = ..., tmodel: Optional[SeriesLike] = ...,
-          *, project: Optional[PathLike] = ..., params: Optional[PathLike] = ..., all: bool = ...,
+          *, project: Optional[PathLike] = ..., params: Optional[PathLike] = ..., all: Optional[bool] = ...,
           submodel: Optional[int] = ..., data_columns: Optional[Columns] = ..., target_columns: Optional[Columns] = ...,
           tmodel_columns: Optional[Columns] = ..., interval: Optional[Number] = ..., min_rate: Optional[Number] = ...,
           max_rate: Optional[Number] = ..., rate_band: Optional[Tuple[Number, Number]] = ...,
@@ -514,7 +515,7 @@ def sweep(data: SeriesLike, target: SeriesLike, tmodel: SeriesLike, *, grid: Opt
 
 def posterior(data: Optional[SeriesLike] = ..., target: Optional[SeriesLike] = ...,
               tmodel: Optional[SeriesLike] = ..., *, project: Optional[PathLike] = ...,
-              params: Optional[PathLike] = ..., all: bool = ..., submodel: Optional[int] = ...,
+              params: Optional[PathLike] = ..., all: Optional[bool] = ..., submodel: Optional[int] = ...,
               n_paths: Optional[int] = ..., seed: int = ..., keep_paths: Optional[int] = ..., unit: str = ...,
               workers: int = ..., progress: Progress = ..., output: Optional[PathLike] = ...,
               intervals: Optional[PathLike] = ..., ensemble: Optional[PathLike] = ...,

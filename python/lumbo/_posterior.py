@@ -3,12 +3,13 @@
 import numbers
 
 from . import _lumbo
-from . import _deprecated_alias, _inputs, _options, _path, _samples, _seed, _workers
+from . import (_deprecated_alias, _inputs, _options, _path, _refuse_over_inputs, _samples, _seed, _warn_partial,
+               _whole_or_one, _workers)
 from ._results import record_provenance
 from .errors import UsageError
 
 
-def posterior(data=None, target=None, tmodel=None, *, project=None, params=None, all=False, submodel=None,
+def posterior(data=None, target=None, tmodel=None, *, project=None, params=None, all=None, submodel=None,
               data_columns=None, target_columns=None, tmodel_columns=None, n_paths=None, seed=1, keep_paths=None,
               interval=None, min_rate=None, max_rate=None, rate_band=None, window=None, method=None,
               elasticity=None, hiatuses=None, matrices=None, invert=None, detrend=None, taner=None,
@@ -20,6 +21,11 @@ def posterior(data=None, target=None, tmodel=None, *, project=None, params=None,
     path of the dynamic time warping weighed by its probability, and gives,
     for every data sample ("sample"), the median and quantiles of its age
     and rate over the paths, calibrated on the tie points left out.
+
+    Every sub-model is sampled (``--all``) unless ``submodel=k`` names one
+    (or ``all=False`` asks for the current one: 1, the parameter file's or
+    the project's); a result that covers part of the model warns
+    (:class:`ModelWarning`).
 
     Parameters
     ----------
@@ -60,6 +66,12 @@ def posterior(data=None, target=None, tmodel=None, *, project=None, params=None,
         Deprecated names of ``n_paths`` and ``keep_paths`` (a "sample" is a
         data sample everywhere else).
 
+    ``progress(done, total)`` is told the work done (parts per thousand);
+    returning False cancels (``result.cancelled``); any answer but True,
+    False or None raises TypeError. ``result.model_warning`` is the whole
+    model's advice, as on :func:`align`'s result. An output naming one of
+    the files read is refused (:class:`UsageError`) before any work.
+
     Returns
     -------
     PosteriorResult
@@ -79,12 +91,7 @@ def posterior(data=None, target=None, tmodel=None, *, project=None, params=None,
     inputs = _inputs(data, target, tmodel, project, params, data_columns, target_columns, tmodel_columns)
     options = _options(interval, min_rate, max_rate, rate_band, window, method, elasticity, hiatuses,
                        matrices, invert, detrend, taner)
-    if all and submodel is not None:
-        raise UsageError("all and submodel cannot be combined")
-    if submodel is not None:
-        if isinstance(submodel, bool) or not isinstance(submodel, numbers.Integral) or submodel < 1:
-            raise UsageError(f"submodel takes a whole number from 1, not {submodel!r}")
-        submodel = int(submodel)
+    all, submodel = _whole_or_one(all, submodel)
     n_paths = _deprecated_alias("n_paths", n_paths, "samples", samples, 1000)
     keep_paths = _deprecated_alias("keep_paths", keep_paths, "paths", paths, None)
     n_paths = _samples(n_paths, "n_paths")
@@ -95,7 +102,9 @@ def posterior(data=None, target=None, tmodel=None, *, project=None, params=None,
         if keep_paths > n_paths:
             raise UsageError(f"keep_paths {keep_paths} asks for more paths than n_paths {n_paths} draws")
         keep_paths = int(keep_paths)
-    result = _lumbo.posterior(inputs, options, bool(all), submodel, n_paths, _seed(seed), keep_paths,
+    _refuse_over_inputs(inputs, [(output, "result file"), (intervals, "intervals table"),
+                                 (ensemble, "ensemble table")])
+    result = _lumbo.posterior(inputs, options, all, submodel, n_paths, _seed(seed), keep_paths,
                               _workers(workers), str(unit), progress)
     settings = {k: v for k, v in options.items() if v not in (None, [], {})}
     settings.update(all=bool(all), submodel=submodel, n_paths=n_paths, keep_paths=keep_paths, seed=int(seed),
@@ -103,6 +112,7 @@ def posterior(data=None, target=None, tmodel=None, *, project=None, params=None,
     record_provenance(result, {"data": data, "target": target, "tmodel": tmodel, "project": project,
                                "params": params}, settings)
     if not result.cancelled:
+        _warn_partial("posterior", list(result.sampled), result.sub_models, bool(result.refusals))
         # Every file only once the posterior is done, as the command line.
         if output is not None:
             result.write_result(_path(output))

@@ -68,6 +68,9 @@ def _result_input(result):
     if rows.ndim != 2 or rows.shape[1] < 2:
         raise UsageError("result takes a result file, an AlignResult, a PosteriorResult, a (depths, ages) tuple "
                          f"or an N x 2 (or N x 4) array of depth and age, not an array of shape {rows.shape}")
+    if rows.shape[0] < rows.shape[1] and rows.shape[1] > 4:
+        raise UsageError(f"result: an array of shape {rows.shape} holds its rows along its second axis: give the "
+                         "N x 2 (or N x 4) array (array.T) or (depths, ages)")
     return ("rows", rows[:, 0], rows[:, 1])
 
 
@@ -137,6 +140,13 @@ def ages_at(result, depths, *, column=None, intervals=None, spread=None, params=
             words += ["-o", _path(output)]
     if in_hand is not None:
         words = None  # no command line gives these bytes
+    if output is not None:
+        read = [(f, role) for f, role in ((result_input[1], "result file"), (depths_input[1], "depths file"))
+                if isinstance(f, str)]
+        read += [(optional[k], role) for k, role in (("intervals", "intervals table"), ("spread", "spread file"),
+                                                     ("params", "parameter file"), ("project", "project"))
+                 if isinstance(optional[k], str)]
+        _lumbo.refuse_output_over_input(read, [(_path(output), "ages table")])
     table = _lumbo.ages_at(result_input, depths_input, in_hand or optional["intervals"], optional["spread"],
                            optional["params"], optional["project"], words)
     if output is not None:

@@ -22,8 +22,14 @@ the keywords given to :func:`run`); ``command`` to run another command for
 this record; ``output`` (and ``table``, ``spread``, ``save_params``,
 ``save_project``, ``report``) files written by the worker.
 
+A keyword given to :func:`run` for every record that no command takes
+(a misspelling) is refused at once; an empty cell of a table (NaN, None,
+pd.NA) is a keyword not given, so a row without its data fails as that
+record's error.
+
 Every record gets one result, in the order of the records, and a record
-that fails never loses another's result: a failure is
+that fails never loses another's result, nor does a worker that dies (the
+scheduler computes its results again, and they are waited for): a failure is
 ``{"record": id, "ok": False, "error": "...", "error_type": "Refused"}``
 (Lumbo's message and advice, or the worker's failure), a success
 ``{"record": id, "ok": True, "command": ..., ...}`` with plain numbers,
@@ -34,6 +40,7 @@ Each worker imports lumbo: the package's folder must be on every worker's
 must be readable there.
 """
 
+import difflib
 import inspect
 import numbers
 
@@ -62,17 +69,19 @@ def _record_id(record, index):
 
 
 def _is_missing(value):
-    # A DataFrame's empty cell: NaN or None.
-    return value is None or (isinstance(value, numbers.Real) and value != value)
+    # A DataFrame's empty cell: NaN, None, pd.NA or NaT.
+    return (value is None or (isinstance(value, numbers.Real) and value != value)
+            or type(value).__name__ in ("NAType", "NaTType"))
+
+
+def _given(record):
+    return {k: v for k, v in dict(record).items() if not _is_missing(v)}
 
 
 def _records(records):
     if hasattr(records, "to_dict") and hasattr(records, "columns"):  # a pandas DataFrame
         records = records.to_dict("records")
-    taken = []
-    for record in records:
-        taken.append({k: v for k, v in dict(record).items() if not _is_missing(v)})
-    return taken
+    return [_given(record) for record in records]
 
 
 def _align_summary(result):
@@ -162,7 +171,7 @@ def run_record(record, command="align", defaults=None, index=0):
     when the record or the call gives ``ensemble_paths=K`` (0 for every
     path); ``intervals`` and ``ensemble`` files as ``lumbo.posterior``'s.
     """
-    record = dict(record)
+    record = _given(record)
     rid = _record_id(record, index)
     record.pop("record", None)
     record.pop("id", None)
@@ -203,7 +212,9 @@ def run_record(record, command="align", defaults=None, index=0):
 
 def submit(client, records, command="align", **defaults):
     """One future per record (in order), each resolving to the record's
-    result dict; for callers that want ``as_completed``."""
+    result dict; for callers that want ``as_completed``. A keyword in
+    ``defaults`` that no command takes is refused (:class:`lumbo.UsageError`)."""
+    _refuse_unknown(command, defaults)
     return [
         client.submit(run_record, record, command, defaults, index, pure=False,
                       key=f"lumbo-{command}-{index}-{_token()}")
@@ -215,24 +226,35 @@ def gather(futures, records=None):
     """The result dicts of :func:`submit`'s futures, waiting for all; a task
     that failed on its worker (a worker lost, an import error) is reported
     for its record, and the others keep their results."""
-    from dask.distributed import wait
-
-    wait(futures)
     rows = _records(records) if records is not None else [{}] * len(futures)
     results = []
     for index, (future, record) in enumerate(zip(futures, rows)):
-        if future.status == "finished":
-            results.append(future.result())
-            continue
+        # result() waits for the task's end: when the worker holding a
+        # finished result dies, the future is "lost" for a while and the
+        # scheduler computes it again, so a status seen in passing is no
+        # verdict. Only what the task itself raised (or KilledWorker, when
+        # it took down worker after worker) fails the record.
         try:
-            error = future.exception()
-            text = f"{type(error).__name__}: {error}"
-            kind = type(error).__name__
-        except Exception as e:  # the future was cancelled or lost
-            text, kind = f"{type(e).__name__}: {e}", type(e).__name__
-        results.append({"record": _record_id(record, index), "ok": False, "error": text,
-                        "error_type": kind})
+            results.append(future.result())
+        except (KeyboardInterrupt, SystemExit):
+            raise
+        except BaseException as e:  # noqa: B036 (asyncio's CancelledError is no Exception)
+            results.append({"record": _record_id(record, index), "ok": False, "error": f"{type(e).__name__}: {e}",
+                            "error_type": type(e).__name__})
     return results
+
+
+def _refuse_unknown(command, defaults):
+    """A keyword for every record that no command takes is a misspelling:
+    refused before anything is submitted."""
+    if command not in _RUNNERS:
+        raise lumbo.UsageError(f"command is one of {', '.join(COMMANDS)}, not {command!r}")
+    known = set().union(*(keywords for _, _, keywords in _RUNNERS.values()))
+    for key in defaults:
+        if key not in known:
+            close = difflib.get_close_matches(key, sorted(known), n=1)
+            hint = f" (did you mean {close[0]!r}?)" if close else ""
+            raise lumbo.UsageError(f"{key!r} is a keyword of none of {', '.join(COMMANDS)}{hint}")
 
 
 def run(client, records, command="align", **defaults):

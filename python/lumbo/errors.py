@@ -83,3 +83,10 @@ class Refused(Error):
 class UsageError(Error, ValueError):
     """Arguments that contradict each other or name nothing Lumbo knows: what
     ``lumbo-cli`` refuses as a bad command line (exit status 2)."""
+
+
+class ModelWarning(UserWarning):
+    """A result or a model that may not be what was meant, though nothing
+    refused it: a result that covers part of the model (one sub-model, or
+    some refused), tie points whose times reach beyond the target, a
+    sub-model without data between its tie depths."""

@@ -12,6 +12,7 @@
 #include "io/project_file.h"
 #include "io/result_file.h"
 #include "numpy_arrays.h"
+#include "output_guard.h"
 
 namespace lumbo::python {
 
@@ -40,6 +41,8 @@ AlignOutcome Align(const py::dict& inputs, const py::dict& options, bool all, st
         outcome = AlignModel(request);
     }
     outcome.session->view.Interrupts().Rethrow();
+    outcome.inputFiles = ModelInputFiles(inputs);
+    EmitModelWarnings(outcome.session->warnings);
     return outcome;
 }
 
@@ -111,6 +114,7 @@ void BindAlign(py::module_& m) {
         .def(
             "write_result",
             [](const AlignOutcome& o, const std::filesystem::path& path) {
+                RefuseOutputOverInput(o.inputFiles, {{path.string(), "result file"}});
                 SaveResult(o.session->state, path.string());
             },
             "Writes the result file (depth, time, data value, target value), the bytes of lumbo-cli align -o.",
@@ -118,6 +122,7 @@ void BindAlign(py::module_& m) {
         .def(
             "write_params",
             [](const AlignOutcome& o, const std::filesystem::path& path) {
+                RefuseOutputOverInput(o.inputFiles, {{path.string(), "parameter file"}});
                 SaveParams(o.session->state, path.string());
             },
             "Writes the parameter file, the bytes of lumbo-cli align --save-params.",
@@ -126,6 +131,7 @@ void BindAlign(py::module_& m) {
             "write_project",
             [](const AlignOutcome& o, const std::filesystem::path& path) {
                 const std::string file = path.string();
+                RefuseOutputOverInput(o.inputFiles, {{file, "project"}});
                 SaveProject(o.session->state, o.session->view, file);
             },
             "Writes the project file, the bytes of lumbo-cli align --save-project.",
@@ -134,6 +140,7 @@ void BindAlign(py::module_& m) {
             "write_report",
             [](const AlignOutcome& o, const std::filesystem::path& path) {
                 const std::string file = path.string();
+                RefuseOutputOverInput(o.inputFiles, {{file, "diagnostics report"}});
                 WriteFileAtomically(file, DiagnosticsCsv(o.diagnostics));
             },
             "Writes the diagnostics report (CSV), the bytes of lumbo-cli align --report.",

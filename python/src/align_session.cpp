@@ -105,6 +105,7 @@ AlignOutcome AlignModel(const AlignRequest& request) {
         if (out.aligned.empty() && !run.Stopped()) throw AllPartsRefused("No sub-model was aligned", out.refusals);
     }
     out.notes.insert(out.notes.begin(), s.importNotes.begin(), s.importNotes.end());
+    out.notes.insert(out.notes.end(), s.warnings.begin(), s.warnings.end());
     for (const ShownMessage& m : s.view.TakeMessages()) out.notes.push_back(m.text);
     // The matrices of the last run are no result: give their memory back.
     s.state.cost.Clear();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "binding_errors.h"
+#include "io/output_over_input.h"
 #include "model_loading.h"
 #include "quality/run_diagnostics.h"
 
@@ -38,6 +39,7 @@ struct AlignOutcome {
     std::vector<SubModelPath> paths;         // when asked
     std::vector<std::string> notes;          // messages shown that refused nothing
     std::string modelWarning;                // the whole model's advice, empty for none
+    std::vector<FileUse> inputFiles;         // the files read, which no output may replace
 };
 
 // Runs without the interpreter's lock (release it before). A single run

@@ -34,19 +34,25 @@ private:
 
 // A refusal of the whole command after each part was refused ("No sub-model
 // was aligned", "No fold could be aligned"): lumbo.Refused with the parts'
-// refusals as (sub-model or tie point, message, advice).
+// refusals as (sub-model or tie point, message, advice), and their reasons
+// in the message itself ("No sub-model was sampled. Sub-models 1-3: ..."),
+// so that whoever sees only the text (a batch's record) knows why.
 struct PartRefusal {
     int32_t part = 0;
     std::string message, advice;
 };
 class AllPartsRefused : public LumboError {
 public:
-    AllPartsRefused(const std::string& message, std::vector<PartRefusal> parts)
-        : LumboError(message), parts_(std::move(parts)) {}
+    // `part` names one part in the reasons: "sub-model", "tie point".
+    AllPartsRefused(const std::string& message, std::vector<PartRefusal> parts, std::string part = "sub-model")
+        : LumboError(message), parts_(std::move(parts)), part_(std::move(part)) {}
     const std::vector<PartRefusal>& Parts() const { return parts_; }
+    // The message, then each reason after the parts it refused.
+    std::string WithReasons() const;
 
 private:
     std::vector<PartRefusal> parts_;
+    std::string part_;
 };
 
 // Arguments that contradict each other or name nothing Lumbo knows: what

@@ -11,5 +11,6 @@ void BindFiles(pybind11::module_& m);
 void BindPosterior(pybind11::module_& m);
 void BindImport(pybind11::module_& m);
 void BindDiagnostics(pybind11::module_& m);
+void BindOutputGuard(pybind11::module_& m);
 
 }  // namespace lumbo::python

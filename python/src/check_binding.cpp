@@ -33,6 +33,7 @@ CheckOutcome Check(const py::dict& inputs, const py::dict& options, int32_t work
                    py::object progress) {
     const ModelRequest request = TakeModelRequest(inputs, options);
     ProgressRelay relay(std::move(progress));
+    std::vector<std::string> warnings;
     CheckOutcome out;
     out.unit = unit;
     out.settings = request.settings.overrides.Describe();
@@ -40,16 +41,18 @@ CheckOutcome Check(const py::dict& inputs, const py::dict& options, int32_t work
         py::gil_scoped_release unlocked;
         Session session;
         const ModelSnapshot snapshot = LoadForQuality(session, request);
+        warnings = session.warnings;
         out.modelWarning = FormatModelWarning(DiagnoseModel(snapshot.state));
         out.check = RunLeaveOneOut(snapshot, request.settings.overrides, workers,
                                    [&relay](int32_t done, int32_t total) { return relay(done, total); });
     }
     relay.Rethrow();
     if (!out.check.cancelled) relay.Finish();
+    EmitModelWarnings(warnings);
     if (!out.check.cancelled && out.check.usedFolds == 0) {
         std::vector<PartRefusal> refusals;
         for (const Fold& f : out.check.folds) refusals.push_back({f.tiePoint + 1, f.refusal, {}});
-        throw AllPartsRefused("No fold could be aligned with these settings.", refusals);
+        throw AllPartsRefused("No fold could be aligned with these settings.", refusals, "tie point");
     }
     return out;
 }
@@ -65,6 +68,7 @@ PosteriorCheckOutcome CheckPosterior(const py::dict& inputs, const py::dict& opt
                                      uint64_t seed, int32_t workers, const std::string& unit, py::object progress) {
     const ModelRequest request = TakeModelRequest(inputs, options);
     ProgressRelay relay(std::move(progress));
+    std::vector<std::string> warnings;
     PosteriorCheckOutcome out;
     out.unit = unit;
     out.settings = request.settings.overrides.Describe();
@@ -72,18 +76,20 @@ PosteriorCheckOutcome CheckPosterior(const py::dict& inputs, const py::dict& opt
         py::gil_scoped_release unlocked;
         Session session;
         const ModelSnapshot snapshot = LoadForQuality(session, request);
+        warnings = session.warnings;
         out.check = RunPosteriorCheck(snapshot, request.settings.overrides, samples, seed, workers,
                                       [&relay](int32_t done, int32_t total) { return relay(done, total); });
     }
     relay.Rethrow();
     if (out.check.status == posterior::PosteriorStatus::Done) relay.Finish();
+    EmitModelWarnings(warnings);
     if (out.check.status == posterior::PosteriorStatus::Underflow) {
         throw LumboError("The posterior cannot be computed: " + out.check.problem);
     }
     if (out.check.status != posterior::PosteriorStatus::Cancelled && out.check.usedFolds == 0) {
         std::vector<PartRefusal> refusals;
         for (const PosteriorFold& f : out.check.folds) refusals.push_back({f.fold.tiePoint + 1, f.fold.refusal, {}});
-        throw AllPartsRefused("No fold could be sampled with these settings.", refusals);
+        throw AllPartsRefused("No fold could be sampled with these settings.", refusals, "tie point");
     }
     return out;
 }

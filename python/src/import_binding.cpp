@@ -20,6 +20,7 @@
 #include "io/stored_settings_lines.h"
 #include "io/table_import.h"
 #include "numpy_arrays.h"
+#include "output_guard.h"
 
 namespace lumbo::python {
 
@@ -94,6 +95,7 @@ struct AgesOutcome {
     AgesAtDepths table;
     std::vector<std::string> notes;
     std::string csv;
+    std::vector<FileUse> inputFiles;  // the files read, which the table may not replace
 };
 
 // A posterior's intervals handed over as arrays: its depths and, by name,
@@ -147,6 +149,12 @@ AgesOutcome AgesAt(const py::tuple& result, const py::tuple& depthsInput, const 
     }
 
     AgesOutcome out;
+    out.inputFiles = {{resultName, "result file"},
+                      {depthsName, "depths file"},
+                      {intervalsFile.value_or(""), "intervals table"},
+                      {spreadFile.value_or(""), "spread file"},
+                      {paramsFile.value_or(""), "parameter file"},
+                      {projectFile.value_or(""), "project"}};
     py::gil_scoped_release unlocked;
     std::vector<std::string> comments = {VersionLine("ages and sedimentation rates at depths"),
                                          words ? "command: lumbo-cli ages " + ShellQuoted(*words)
@@ -238,7 +246,10 @@ void BindImport(py::module_& m) {
         .def_property_readonly("outside_model", [](const AgesOutcome& o) { return o.table.outsideModel; })
         .def(
             "write",
-            [](const AgesOutcome& o, const std::filesystem::path& path) { WriteFileAtomically(path.string(), o.csv); },
+            [](const AgesOutcome& o, const std::filesystem::path& path) {
+                RefuseOutputOverInput(o.inputFiles, {{path.string(), "ages table"}});
+                WriteFileAtomically(path.string(), o.csv);
+            },
             "Writes the CSV (csv), the bytes of lumbo-cli ages -o.",
             py::arg("file"), py::call_guard<py::gil_scoped_release>())
         .def("__repr__", [](const AgesOutcome& o) {

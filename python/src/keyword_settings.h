@@ -10,7 +10,6 @@
 
 #include <pybind11/pybind11.h>
 
-#include "quality/model_loading.h"
 #include "quality/settings_overrides.h"
 
 namespace lumbo::python {
@@ -23,8 +22,12 @@ struct KeywordSettings {
 };
 
 // "Remove Linear Trend", "Taner Filter" and its "LF", "HF" and "Roll" texts
-// for one series, as the engine's model loading applies them.
-using SeriesSteps = ::lumbo::SeriesSteps;
+// for one series.
+struct SeriesSteps {
+    bool detrend = false;
+    bool taner = false;
+    std::string lf, hf, roll;
+};
 
 struct PrepKeywords {
     bool invert[2] = {false, false};  // data, target

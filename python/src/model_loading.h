@@ -25,8 +25,12 @@ struct Session {
     WorkingState state;
     PythonView view;
     // What the table import did to the files read through it, as
-    // `Import "file": ...` lines.
+    // `Import "file": ...` lines, and what the Python side noted on the
+    // inputs it handed over (the DataFrame columns taken).
     std::vector<std::string> importNotes;
+    // Doubts about the model loaded that refuse nothing (tie points beyond
+    // the target or the data): raised as lumbo.ModelWarning.
+    std::vector<std::string> warnings;
 };
 
 struct ModelRequest {
@@ -34,11 +38,23 @@ struct ModelRequest {
     std::optional<std::string> project, params;  // align only
     KeywordSettings settings;
     PrepKeywords prep;
+    std::vector<std::string> notes;  // inputs["notes"]: what the Python side took from DataFrames
 };
 
 // From the Python side's inputs {"data", "target", "tmodel", "project",
 // "params"} and keyword options; with the interpreter's lock held.
 ModelRequest TakeModelRequest(const pybind11::dict& inputs, const pybind11::dict& options);
+
+// The spans of the model loaded: tie times that lie outside the target's
+// times but would fit inside them divided (or multiplied) by 1000 are a
+// mix-up of ka and Ma, refused (lumbo.InputError); tie times beyond the
+// target otherwise, and sub-models without a data sample between their tie
+// depths, are warnings (Session::warnings).
+void CheckModelSpans(Session& session);
+
+// Raises each of the session's warnings as lumbo.ModelWarning, pointing at
+// the caller of the lumbo function; with the interpreter's lock held.
+void EmitModelWarnings(const std::vector<std::string>& warnings);
 
 // As "lumbo-cli align" loads: the series or the project (whose current
 // sub-model's stored settings fill the controls), the parameter file, the

@@ -17,4 +17,5 @@ PYBIND11_MODULE(_lumbo, m) {
     lumbo::python::BindFiles(m);
     lumbo::python::BindPosterior(m);
     lumbo::python::BindImport(m);
+    lumbo::python::BindOutputGuard(m);
 }

@@ -11,9 +11,11 @@
 #include "io/result_file.h"
 #include "model_loading.h"
 #include "numpy_arrays.h"
+#include "output_guard.h"
 #include "posterior/posterior_files.h"
 #include "posterior/posterior_samples.h"
 #include "progress_relay.h"
+#include "quality/model_diagnostics.h"
 #include "quality/posterior_request.h"
 
 namespace lumbo::python {
@@ -30,6 +32,8 @@ struct PosteriorOutcome {
     std::vector<std::string> notes;     // what lumbo-cli prints that refused nothing
     std::string unit;
     bool cancelled = false;
+    std::vector<FileUse> inputFiles;  // the files read, which no output may replace
+    std::string modelWarning;         // the whole model's advice, empty for none
 };
 
 // The same words as lumbo-cli posterior's notes on standard error.
@@ -51,13 +55,17 @@ std::unique_ptr<PosteriorOutcome> Posterior(const py::dict& inputs, const py::di
     const ModelRequest request = TakeModelRequest(inputs, options);
     ProgressRelay relay(std::move(progress));
     auto out = std::make_unique<PosteriorOutcome>();
+    std::vector<std::string> warnings;
     out->unit = unit;
+    out->inputFiles = ModelInputFiles(inputs);
     out->members = members.value_or(samples);
     {
         py::gil_scoped_release unlocked;
         Session session;
         ModelSnapshot snapshot = LoadForPosterior(session, request);
         out->notes = session.importNotes;
+        out->notes.insert(out->notes.end(), session.warnings.begin(), session.warnings.end());
+        warnings = session.warnings;
         const WorkingState& state = snapshot.state;
         std::optional<int32_t> chosen;
         if (!all) {
@@ -76,10 +84,12 @@ std::unique_ptr<PosteriorOutcome> Posterior(const py::dict& inputs, const py::di
         out->model = posterior::RunPosterior(state, run, [&relay](int32_t done, int32_t total) {
             return relay(done, total);
         });
+        out->modelWarning = FormatModelWarning(DiagnoseModel(snapshot.state));
         out->state = std::move(snapshot.state);
     }
     relay.Rethrow();
     if (out->model.status == posterior::PosteriorStatus::Done) relay.Finish();
+    EmitModelWarnings(warnings);
     const posterior::PosteriorModel& model = out->model;
     for (const posterior::IntervalResult& r : model.intervals) {
         if (!r.sampled && !r.refusal.empty()) out->refusals.push_back({r.subModel, r.refusal, {}});
@@ -209,6 +219,13 @@ void BindPosterior(py::module_& m) {
             }
             return subModels;
         })
+        .def_property_readonly("model_warning",
+                               [](const PosteriorOutcome& o) -> py::object {
+                                   return o.modelWarning.empty() ? py::object(py::none()) : py::object(py::str(o.modelWarning));
+                               },
+                               "The whole model's advice (lumbo-cli prints it as \"Warning: the whole model: ...\"), or None.")
+        .def_property_readonly("sub_models", [](const PosteriorOutcome& o) { return o.state.tiePointCount - 1; },
+                               "The number of sub-models of the model (sampled or not).")
         .def_property_readonly("tie_points", [](const PosteriorOutcome& o) {
             const size_t n = std::min(o.state.tieDepths.size(), o.state.tieTimes.size());
             std::vector<double> cells(2 * n);
@@ -227,6 +244,7 @@ void BindPosterior(py::module_& m) {
         .def(
             "write_intervals",
             [](const PosteriorOutcome& o, const std::filesystem::path& path) {
+                RefuseOutputOverInput(o.inputFiles, {{path.string(), "intervals table"}});
                 WriteFileAtomically(path.string(), posterior::IntervalsTable(o.model));
             },
             "Writes the intervals file (CSV, one row per data sample), the bytes of lumbo-cli posterior --intervals.",
@@ -234,6 +252,7 @@ void BindPosterior(py::module_& m) {
         .def(
             "write_ensemble",
             [](const PosteriorOutcome& o, const std::filesystem::path& path, std::optional<int32_t> members) {
+                RefuseOutputOverInput(o.inputFiles, {{path.string(), "ensemble table"}});
                 WriteFileAtomically(path.string(), posterior::EnsembleTable(o.model, members.value_or(o.members)));
             },
             "Writes the ensemble file (depth, then each kept path's age), the bytes of --ensemble; paths: the first K.",
@@ -241,6 +260,7 @@ void BindPosterior(py::module_& m) {
         .def(
             "write_result",
             [](const PosteriorOutcome& o, const std::filesystem::path& path) {
+                RefuseOutputOverInput(o.inputFiles, {{path.string(), "result file"}});
                 WorkingState withMedians = o.state;
                 posterior::PutMedianAges(withMedians, o.model);
                 SaveResult(withMedians, path.string());

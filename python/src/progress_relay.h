@@ -3,7 +3,8 @@
 // the jobs: Ctrl+C cancels the jobs not yet started, and a Python callback
 // progress(done, total), if given, is told the counts and cancels them by
 // returning False. An exception the callback raises cancels too, and is
-// raised again once the command has returned.
+// raised again once the command has returned; so does an answer that is
+// not True, False or None (a TypeError), and never reaches the engine.
 #include <cstdint>
 #include <memory>
 

@@ -23,6 +23,14 @@ const char* ColumnsKeyword(SeriesRole role) {
     }
 }
 
+::lumbo::SeriesRole EngineRole(SeriesRole role) {
+    switch (role) {
+        case SeriesRole::Data: return ::lumbo::SeriesRole::Data;
+        case SeriesRole::Target: return ::lumbo::SeriesRole::Target;
+        default: return ::lumbo::SeriesRole::TimeModel;
+    }
+}
+
 const char* ArrayName(SeriesRole role) {
     switch (role) {
         case SeriesRole::Data: return "data array";
@@ -78,6 +86,29 @@ SeriesInput TakeSeriesInput(const py::tuple& input, SeriesRole role) {
         if (!problem.empty()) throw InputError(Quote(series.source) + ": " + problem);
     }
     return series;
+}
+
+void LoadSeries(WorkingState& state, PythonView& view, SeriesRole role, const SeriesInput& input,
+                std::vector<std::string>& notes) {
+    bool loaded = false;
+    if (input.file && input.importColumns) {
+        std::vector<std::string> imported;
+        loaded = ImportAndLoadSeries(state, view, EngineRole(role), *input.file, *input.importColumns, imported);
+        for (const std::string& note : imported) notes.push_back("Import \"" + *input.file + "\": " + note);
+    } else if (input.file) {
+        switch (role) {
+            case SeriesRole::Data: loaded = ReadData(state, view, *input.file); break;
+            case SeriesRole::Target: loaded = ReadTarget(state, view, *input.file); break;
+            default: loaded = ReadTimeModel(state, view, *input.file); break;
+        }
+    } else {
+        switch (role) {
+            case SeriesRole::Data: loaded = LoadDataSeries(state, view, input.columns, input.source); break;
+            case SeriesRole::Target: loaded = LoadTargetSeries(state, view, input.columns, input.source); break;
+            default: loaded = LoadTimeModelSeries(state, view, input.columns, input.source); break;
+        }
+    }
+    if (!loaded) view.ThrowShown(false);
 }
 
 }  // namespace lumbo::python

@@ -8,6 +8,7 @@
 #include "io/atomic_file.h"
 #include "model_loading.h"
 #include "numpy_arrays.h"
+#include "output_guard.h"
 #include "progress_relay.h"
 #include "quality/quality_report.h"
 #include "quality/recommendation.h"
@@ -29,6 +30,7 @@ struct SweepOutcome {
     Recommendation recommendation;
     std::string unit;
     int32_t leftOut = 0;  // correlation with window 1, left out of the grid
+    std::vector<FileUse> inputFiles;  // the files read, which no output may replace
 };
 
 std::shared_ptr<SweepOutcome> Sweep(const py::dict& inputs, const py::dict& options, std::optional<std::string> grid,
@@ -47,14 +49,17 @@ std::shared_ptr<SweepOutcome> Sweep(const py::dict& inputs, const py::dict& opti
         throw UsageError(e.what());
     }
     ProgressRelay relay(std::move(progress));
+    std::vector<std::string> warnings;
     auto out = std::make_shared<SweepOutcome>();
     out->unit = unit;
+    out->inputFiles = ModelInputFiles(inputs);
     {
         py::gil_scoped_release unlocked;
         std::vector<SettingsOverrides> settings = ExpandGrid(parsed, &out->leftOut);
         for (SettingsOverrides& s : settings) s.matrices = given.matrices;
         Session session;
         out->snapshot = LoadForQuality(session, request);
+        warnings = session.warnings;
         if (out->snapshot.state.tiePointCount < 3) {
             throw LumboError("A sweep needs at least three tie points for its leave-one-out check");
         }
@@ -64,6 +69,7 @@ std::shared_ptr<SweepOutcome> Sweep(const py::dict& inputs, const py::dict& opti
     }
     relay.Rethrow();
     if (!out->sweep.cancelled) relay.Finish();
+    EmitModelWarnings(warnings);
     // The matrices are no result; the snapshot keeps the loaded series.
     out->snapshot.state.cost.Clear();
     out->snapshot.state.accumulated.Clear();
@@ -157,6 +163,7 @@ void BindSweep(py::module_& m) {
             "write_table",
             [](const SweepOutcome& o, const std::filesystem::path& path) {
                 const std::string file = path.string();
+                RefuseOutputOverInput(o.inputFiles, {{file, "sweep table"}});
                 WriteFileAtomically(file, SweepTableCsv(o.sweep, o.recommendation));
             },
             "Writes the settings table (CSV), the bytes of lumbo-cli sweep --table.",
@@ -178,6 +185,7 @@ void BindSweep(py::module_& m) {
             "write_spread",
             [](const SweepOutcome& o, const std::filesystem::path& path) {
                 const std::string file = path.string();
+                RefuseOutputOverInput(o.inputFiles, {{file, "spread file"}});
                 const SettingsSpread spread = ComputeSpread(o.sweep);
                 if (spread.settings == 0) {
                     throw LumboError("Every setting was flagged: no spread to write to " + file);
@@ -190,6 +198,7 @@ void BindSweep(py::module_& m) {
             "write_result",
             [](const SweepOutcome& o, const std::filesystem::path& path) {
                 const std::string file = path.string();
+                RefuseOutputOverInput(o.inputFiles, {{file, "result file"}});
                 SaveRecommendedResult(o.snapshot, o.recommendation, file);
             },
             "Writes the recommended ages as a result file, the bytes of lumbo-cli sweep -o.",

@@ -89,7 +89,7 @@ def test_paths_run_corner_to_corner_on_each_sub_models_grid(record):
 def test_a_single_refused_run_raises_with_the_command_lines_message_and_advice(record):
     status, _, err = run_cli("align", *record, "--min-rate", "0.5", "--max-rate", "0.4", "-o", "/dev/null")
     with pytest.raises(lumbo.Refused) as caught:
-        lumbo.align(*record, min_rate=0.5, max_rate=0.4)
+        lumbo.align(*record, all=False, min_rate=0.5, max_rate=0.4)
     e = caught.value
     assert status == 1 and e.sub_model == 1
     assert e.message + "\n" + e.advice in err
@@ -99,7 +99,8 @@ def test_a_single_refused_run_raises_with_the_command_lines_message_and_advice(r
 def test_no_sub_model_aligned_raises_with_every_refusal(record):
     with pytest.raises(lumbo.Refused) as caught:
         lumbo.align(*record, all=True, window=1, method="correlation")
-    assert caught.value.message == "No sub-model was aligned"
+    assert caught.value.message.startswith("No sub-model was aligned. Sub-models 1-4: For correlation, Window "
+                                           "length must be > 1 (Correlation needs a Window length of 2 or more")
     assert [r[0] for r in caught.value.refusals] == [1, 2, 3, 4]
     assert all(r[1] == "For correlation, Window length must be > 1" for r in caught.value.refusals)
 
@@ -190,7 +191,8 @@ def test_projects_and_parameter_files_round_trip_and_align_as_the_command_line(t
 
     run_cli("align", "--project", tmp_path / "model.lmb", "--params", tmp_path / "edited.params", "-o",
             tmp_path / "cli.txt")
-    lumbo.align(project=tmp_path / "model.lmb", params=tmp_path / "edited.params", output=tmp_path / "py.txt")
+    lumbo.align(project=tmp_path / "model.lmb", params=tmp_path / "edited.params", all=False,
+                output=tmp_path / "py.txt")
     assert (tmp_path / "py.txt").read_bytes() == (tmp_path / "cli.txt").read_bytes()
 
 

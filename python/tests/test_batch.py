@@ -106,3 +106,79 @@ def test_the_workers_run_without_dasks_malloc_trim_threshold(client):
     import os
 
     assert set(client.run(lambda: os.environ.get("MALLOC_TRIM_THRESHOLD_")).values()) == {None}
+
+
+def test_misspelt_keywords_for_every_record_are_refused_before_anything_runs(client, records):
+    _, good = records
+    with pytest.raises(lumbo.UsageError, match=r"'widnow' is a keyword of none of align, check, sweep, posterior "
+                                               r"\(did you mean 'window'\?\)"):
+        lumbo.batch.run(client, good, widnow=5)
+    with pytest.raises(lumbo.UsageError, match="command is one of"):
+        lumbo.batch.run(client, good, command="algin")
+    # A keyword of another command than the default one is no misspelling.
+    assert [r["ok"] for r in lumbo.batch.run(client, good[:1], n_paths=30)] == [True]
+
+
+def test_empty_cells_are_keywords_not_given_and_a_row_without_data_fails_alone(records):
+    pandas = pytest.importorskip("pandas")
+    _, good = records
+    frame = pandas.DataFrame(good)
+    frame["window"] = [np.nan, 5, pandas.NA]
+    frame.loc[1, "data"] = np.nan
+    rows = [lumbo.batch.run_record(row, "align", {"all": True}, i) for i, (_, row) in enumerate(frame.iterrows())]
+    assert [r["ok"] for r in rows] == [True, False, True]
+    assert rows[1]["error_type"] == "UsageError" and "data missing" in rows[1]["error"]
+
+
+class _LostThenFinished:
+    """A future as a dying worker leaves it: "lost" until the scheduler has
+    computed it again, its result then the task's own."""
+
+    status = "lost"
+
+    def __init__(self, value):
+        self.value = value
+
+    def exception(self, timeout=None):
+        return None
+
+    def result(self, timeout=None):
+        self.status = "finished"
+        return self.value
+
+
+def test_a_result_lost_with_its_worker_is_waited_for_not_failed():
+    done = {"record": "core0", "ok": True, "command": "align"}
+    assert lumbo.batch.gather([_LostThenFinished(done)], [{"record": "core0"}]) == [done]
+
+
+def test_a_worker_killed_mid_run_loses_no_good_result(tmp_path):
+    import os
+    import signal
+    import time
+
+    rows = []
+    for i in range(8):
+        data, target, tmodel = write_synthetic_record(tmp_path / f"core{i}", 0.02 + 0.005 * i)
+        rows.append({"record": f"core{i}", "data": data, "target": target, "tmodel": tmodel, "interval": 0.01})
+    rows[5] = dict(rows[5], window=1, method="correlation")  # refused: its own error, whatever happens
+    cluster = distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1, dashboard_address=None)
+    with distributed.Client(cluster) as c:
+        futures = lumbo.batch.submit(c, rows, all=True)
+        finished = []
+        for future in distributed.as_completed(futures):
+            finished.append(future)
+            if len(finished) == 2:
+                break
+        # Kill the worker that holds a finished result while the others run.
+        holder = next(iter(c.who_has([finished[0]])[finished[0].key]))
+        pid = c.run(os.getpid, workers=[holder])[holder]
+        os.kill(pid, signal.SIGKILL)
+        time.sleep(0.2)
+        results = lumbo.batch.gather(futures, rows)
+    cluster.close()
+    assert [r["record"] for r in results] == [r["record"] for r in rows]
+    assert [r["ok"] for r in results] == [i != 5 for i in range(8)], [r.get("error") for r in results]
+    assert results[5]["error_type"] == "Refused"
+    here = lumbo.align(rows[0]["data"], rows[0]["target"], rows[0]["tmodel"], interval=0.01)
+    assert np.array_equal(results[0]["table"], here.table)

@@ -33,7 +33,10 @@ def test_check_refused_on_every_fold_raises_with_each_folds_refusal(record):
     status, _, err = run_cli("check", *record, "--window", "1", "--method", "correlation")
     with pytest.raises(lumbo.Refused) as caught:
         lumbo.check(*record, window=1, method="correlation")
-    assert status == 1 and caught.value.message in err
+    # The command line's message, then each fold's reason.
+    assert status == 1 and "No fold could be aligned with these settings.\n" in err
+    assert caught.value.message == ("No fold could be aligned with these settings. Tie points 2-4: For "
+                                    "correlation, Window length must be > 1")
     assert [r[0] for r in caught.value.refusals] == [2, 3, 4]
 
 
@@ -84,3 +87,17 @@ def test_a_progress_callback_sees_the_jobs_and_can_cancel(record):
 
     with pytest.raises(RuntimeError, match="from the callback"):
         lumbo.sweep(*record, grid=GRID, workers=1, progress=broken)
+
+
+@pytest.mark.parametrize("command", [
+    lambda rec, progress: lumbo.check(*rec, workers=1, progress=progress),
+    lambda rec, progress: lumbo.check(*rec, posterior=True, n_paths=20, workers=1, progress=progress),
+    lambda rec, progress: lumbo.sweep(*rec, grid=GRID, workers=1, progress=progress),
+    lambda rec, progress: lumbo.posterior(*rec, n_paths=20, workers=1, progress=progress),
+], ids=["check", "check_posterior", "sweep", "posterior"])
+@pytest.mark.parametrize("answer", ["stop", [False], 0.5])
+def test_a_callback_answering_neither_true_nor_false_raises_instead_of_ending_python(record, command, answer):
+    with pytest.raises(TypeError, match=r"progress\(done, total\) returns True, False or None, not a "):
+        command(record, lambda done, total: answer)
+    # The module goes on working, and a numpy boolean is an answer.
+    assert lumbo.check(*record, workers=1, progress=lambda done, total: np.bool_(True)).used_folds == 3

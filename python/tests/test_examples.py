@@ -60,6 +60,46 @@ def test_the_slurm_array_script_aligns_each_record_on_its_own(tmp_path):
     assert (results / "core1.txt").read_bytes() == (tmp_path / "py.txt").read_bytes()
 
 
+def slurm(tmp_path, *words, task=None, **env):
+    environ = dict(os.environ, LUMBO_CLI=CLI, **env)
+    if task is not None:
+        environ["SLURM_ARRAY_TASK_ID"] = str(task)
+    return subprocess.run(["bash", str(EXAMPLES / "slurm_align_array.sh"), *words], cwd=tmp_path,
+                          capture_output=True, text=True, env=environ)
+
+
+def test_the_slurm_script_reads_windows_tables_and_a_last_line_without_newline(tmp_path):
+    good = write_synthetic_record(tmp_path / "core", 0.05)
+    rows = ["record\tdata\ttarget\ttmodel\toptions", "\t".join(["a", *good, "--window 3"]),
+            "\t".join(["b", *good, ""]), "\t".join(["c", *good, "--window 5"])]
+    (tmp_path / "records.tsv").write_bytes("\r\n".join(rows).encode())
+    assert slurm(tmp_path, "--count", "records.tsv").stdout == "3\n"
+    for task in (1, 2, 3):
+        done = slurm(tmp_path, "records.tsv", "results", task=task)
+        assert done.returncode == 0, done.stderr
+    for name, window in (("a", 3), ("b", None), ("c", 5)):
+        keywords = {"window": window} if window else {}
+        lumbo.align(*good, **keywords, output=tmp_path / f"{name}.txt")
+        assert (tmp_path / "results" / f"{name}.txt").read_bytes() == (tmp_path / f"{name}.txt").read_bytes()
+
+
+def test_the_slurm_script_samples_the_posterior_and_sums_up_the_failures(tmp_path):
+    good = write_synthetic_record(tmp_path / "core", 0.05)
+    rows = ["record\tdata\ttarget\ttmodel\toptions", "\t".join(["good", *good, "--samples 30"]),
+            "\t".join(["bad", *good, "--samples 30 --window 1 --method correlation"]),
+            "\t".join(["never", *good, ""])]
+    (tmp_path / "records.tsv").write_text("\n".join(rows) + "\n")
+    statuses = [slurm(tmp_path, "records.tsv", "results", task=k, LUMBO_COMMAND="posterior",
+                      SLURM_CPUS_PER_TASK="1").returncode for k in (1, 2)]
+    assert statuses == [0, 1]
+    lumbo.posterior(*good, n_paths=30, output=tmp_path / "py.txt", intervals=tmp_path / "py.csv")
+    assert (tmp_path / "results" / "good.txt").read_bytes() == (tmp_path / "py.txt").read_bytes()
+    assert (tmp_path / "results" / "good.csv").read_bytes() == (tmp_path / "py.csv").read_bytes()
+    done = slurm(tmp_path, "--summary", "records.tsv", "results")
+    assert done.returncode == 1 and done.stderr == "2 of 3 records failed\n"
+    lines = done.stdout.splitlines()
+    assert lines[0].startswith("bad\tstatus 1\t") and "No sub-model was sampled" in lines[0]
+    assert lines[1] == "never\tstatus none\tno status: the task did not run, or was ended before it finished"
 def test_the_notebook_example_goes_from_an_archive_table_to_a_figure_and_netcdf(tmp_path):
     done = subprocess.run([sys.executable, str(EXAMPLES / "posterior_notebook.py"), str(tmp_path / "work")],
                           cwd=tmp_path, capture_output=True, text=True, env=dict(os.environ, MPLBACKEND="Agg"))

@@ -91,7 +91,7 @@ def test_errors_and_refusals_as_the_command_line_gives_them(tmp_path, record):
                              "correlation")
     assert status == 1 and "Sub-model 1 not sampled: For correlation, Window length must be > 1" in err
     # Settings the posterior ignores are noted as the command line notes them.
-    notes = lumbo.posterior(*record, n_paths=20, elasticity=3).notes
+    notes = lumbo.posterior(*record, all=False, n_paths=20, elasticity=3).notes
     assert notes == [line for line in run_cli("posterior", *record, "--samples", "20", "--elasticity", "3")[2]
                      .splitlines() if line.startswith("Note:")]
 
@@ -114,7 +114,7 @@ def test_cancel_and_ctrl_c_stop_the_posterior(tmp_path, record):
             lumbo.posterior(*record, all=True, n_paths=2000, interval=0.005, workers=1)
     finally:
         timer.join()
-    assert lumbo.posterior(*record, n_paths=20).sampled == [1]
+    assert lumbo.posterior(*record, n_paths=20).sampled == [1, 2, 3, 4]
 
 
 def test_check_posterior_equals_the_command_lines_table(record):

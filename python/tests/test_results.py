@@ -149,7 +149,7 @@ def test_the_old_keyword_names_still_work_with_a_warning(record_files):
     with pytest.warns(DeprecationWarning, match="samples= is deprecated: use n_paths="):
         old = lumbo.posterior(*record_files, submodel=2, samples=30, paths=4, seed=2)
     with warnings.catch_warnings():
-        warnings.simplefilter("error")
+        warnings.simplefilter("error", DeprecationWarning)
         new = lumbo.posterior(*record_files, submodel=2, n_paths=30, keep_paths=4, seed=2)
     assert old.intervals_csv == new.intervals_csv and old.ensemble().shape == new.ensemble().shape == (
         len(new.depths), 4)

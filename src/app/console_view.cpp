@@ -68,7 +68,7 @@ void ConsoleView::ShowMessageWithAdvice(const std::string& text, const std::stri
 
 void ConsoleView::WriteConsoleLine(const std::string& text) {
     FinishProgress();
-    std::cout << text << std::endl;
+    std::cerr << text << '\n';
     messages_.push_back(text);
 }
 

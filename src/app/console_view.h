@@ -21,6 +21,8 @@ public:
     void ShowMessage(const std::string& text) override;
     // The text, then the advice on the next line.
     void ShowMessageWithAdvice(const std::string& text, const std::string& advice) override;
+    // The readers' file-handling line, on standard error: the command line's
+    // standard output holds results only.
     void WriteConsoleLine(const std::string& text) override;
 
     // Messages shown since the last call, for reporting a refused run.

@@ -119,57 +119,167 @@ std::string SaveTargetOf(const std::string& path) {
     return current;  // a loop of links: the write reports it
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes) {
-    const auto fail = [&path](int error) {
-        return FileError("Cannot write \"" + path + "\": " + std::strerror(error));
-    };
-    if (path.empty()) throw FileError("Cannot write \"\": no file name given");
-
-    RemovePartialFilesOnSignals();
+std::string CannotWrite(const std::string& path) {
+    const auto cannot = [&path](const std::string& reason) { return "Cannot write \"" + path + "\": " + reason; };
+    if (path.empty()) return cannot("no file name given");
     const std::string target = SaveTargetOf(path);
-
-    // Only a regular file is ever replaced.
-    struct stat existing;
-    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-        if (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode)) {
-            const int error = WriteInPlace(target, bytes);
-            if (error != 0) throw fail(error);
-            return;
-        }
-        const char* what = S_ISDIR(existing.st_mode) ? "it is a folder" : "it is not a regular file, a pipe or a character device";
-        throw FileError("Cannot write \"" + path + "\": " + what);
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return cannot(std::strerror(ELOOP));
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return cannot(std::strerror(errno));
+    if (exists && !S_ISREG(st.st_mode)) {
+        // Written in place, or refused by the save with its own reason.
+        if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) return {};
+        return cannot(S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file, a pipe or a character device");
     }
-    std::string temporary;
-    std::unique_ptr<PartialFileEntry> entry;
-    const int fd = CreatePartial(target, temporary, entry);
-    if (fd < 0) throw fail(errno);
+    // A file whose owner took away the right to write it stays as it is,
+    // whoever runs the command (the superuser too), as editors keep it
+    // unless told to force.
+    if (exists && ((st.st_mode & 0222) == 0 || (::geteuid() != 0 && ::access(target.c_str(), W_OK) != 0))) {
+        return cannot("it is read-only; make it writable or name another file");
+    }
+    // The partial file is made in the target's folder.
+    const std::string folder = FolderOf(target);
+    struct stat folderStat;
+    if (::stat(folder.c_str(), &folderStat) != 0) return cannot(std::strerror(errno));
+    if (!S_ISDIR(folderStat.st_mode)) return cannot(std::strerror(ENOTDIR));
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return cannot(std::strerror(errno));
+    return {};
+}
 
+namespace {
+
+// One file of a set on its way: where it goes and how far it got.
+struct Pending {
+    std::string path, target;
+    bool inPlace = false;
+    std::string partial;
+    std::unique_ptr<PartialFileEntry> entry;
+};
+
+FileError CannotWriteError(const std::string& path, int error) {
+    return FileError("Cannot write \"" + path + "\": " + std::strerror(error));
+}
+
+// Writes the partial file of `p` whole and flushes it to disk; errno on
+// failure (the partial file removed), 0 when done.
+int WritePartial(Pending& p, const std::string& bytes) {
+    const int fd = CreatePartial(p.target, p.partial, p.entry);
+    if (fd < 0) {
+        const int error = errno;
+        p.partial.clear();
+        return error;
+    }
     // A replaced file keeps its permissions; a new one gets 0666 less the umask.
     struct stat previous;
-    if (::stat(target.c_str(), &previous) == 0 && S_ISREG(previous.st_mode)) {
+    if (::stat(p.target.c_str(), &previous) == 0 && S_ISREG(previous.st_mode)) {
         (void)::fchmod(fd, previous.st_mode & 07777);
     }
-
     bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     int error = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
+    if (::close(fd) != 0 && ok) error = errno;
+    return error;
+}
+
+void RemovePartials(std::vector<Pending>& pending) {
+    for (Pending& p : pending) {
+        if (!p.partial.empty()) ::unlink(p.partial.c_str());
+        p.partial.clear();
+        p.entry.reset();
     }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
+}
+
+// The signals whose handler removes partial files and ends the process.
+sigset_t EndingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
+    return set;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+    WriteFilesAtomically({{path, bytes}});
+}
+
+void WriteFilesAtomically(const std::vector<FileBytes>& files) {
+    RemovePartialFilesOnSignals();
+    std::vector<Pending> pending(files.size());
+    for (size_t k = 0; k < files.size(); ++k) {
+        const std::string problem = CannotWrite(files[k].path);
+        if (!problem.empty()) throw FileError(problem);
+        Pending& p = pending[k];
+        p.path = files[k].path;
+        p.target = SaveTargetOf(p.path);
+        struct stat st;
+        p.inPlace = ::stat(p.target.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
     }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        throw fail(error);
+    // Every file complete beside its target first ...
+    for (size_t k = 0; k < files.size(); ++k) {
+        if (pending[k].inPlace) continue;
+        const int error = WritePartial(pending[k], files[k].bytes);
+        if (error != 0) {
+            RemovePartials(pending);
+            throw CannotWriteError(files[k].path, error);
+        }
+    }
+    // ... then the pipes and devices, which cannot wait for a rename ...
+    for (size_t k = 0; k < files.size(); ++k) {
+        if (!pending[k].inPlace) continue;
+        const int error = WriteInPlace(pending[k].target, files[k].bytes);
+        if (error != 0) {
+            RemovePartials(pending);
+            throw CannotWriteError(files[k].path, error);
+        }
+    }
+    // ... then every rename, with no signal ending the process between two.
+    const sigset_t ending = EndingSignals();
+    sigset_t previous;
+    ::pthread_sigmask(SIG_BLOCK, &ending, &previous);
+    size_t failed = files.size();
+    int error = 0;
+    for (size_t k = 0; k < files.size(); ++k) {
+        Pending& p = pending[k];
+        if (p.inPlace) continue;
+        if (::rename(p.partial.c_str(), p.target.c_str()) != 0) {
+            error = errno;
+            failed = k;
+            break;
+        }
+        p.partial.clear();
+        p.entry.reset();
+    }
+    std::string removed;
+    if (failed < files.size()) {
+        RemovePartials(pending);
+        // Files of the set already new: the old ones left beside them go.
+        bool anyNew = false;
+        for (size_t k = 0; k < failed; ++k) anyNew = anyNew || !pending[k].inPlace;
+        for (size_t k = failed; anyNew && k < files.size(); ++k) {
+            if (!pending[k].inPlace && ::unlink(pending[k].target.c_str()) == 0) {
+                removed += (removed.empty() ? "" : ", ") + ("\"" + files[k].path + "\"");
+            }
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (failed < files.size()) {
+        std::string text = "Cannot write \"" + files[failed].path + "\": " + std::strerror(error);
+        if (!removed.empty()) {
+            text += " (the other files were written; the earlier " + removed +
+                    " removed, so that no earlier run's file stands beside them)";
+        }
+        throw FileError(text);
     }
 
-    // Make the rename itself durable; the new file is in place either way.
-    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
+    // Make the renames themselves durable; the new files are in place either way.
+    for (const Pending& p : pending) {
+        if (p.inPlace) continue;
+        const int folder = ::open(FolderOf(p.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            (void)::fsync(folder);
+            ::close(folder);
+        }
     }
 }
 

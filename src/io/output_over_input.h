@@ -23,4 +23,12 @@ struct FileUse {
 std::string OutputOverInput(const std::vector<FileUse>& inputs, const std::vector<FileUse>& outputs,
                             const std::string& readBy = "this command reads");
 
+// The refusal of the first output that would write the same file as an
+// earlier one (by any names, through symbolic links, whether or not the file
+// exists yet): "The intervals table \"f.csv\" is the result file \"f.csv\"
+// too: only the last of them would stay; give each output a file of its
+// own". Pipes and character devices (/dev/null) may take several outputs.
+// Empty when there is none; outputs with an empty path are not asked for.
+std::string SharedOutput(const std::vector<FileUse>& outputs);
+
 }  // namespace lumbo

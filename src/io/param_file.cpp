@@ -1,5 +1,6 @@
 #include "io/param_file.h"
 
+#include <fstream>
 #include <utility>
 
 #include "core/controls.h"
@@ -101,17 +102,41 @@ void ApplyParams(WorkingState& state, View& view, ParamFileContent content) {
     ShowSettingsRecord(state, view, state.subModelSettings.front());
 }
 
-void SaveParams(const WorkingState& state, const std::string& fileName) {
+std::string ParamsBytes(const WorkingState& state) {
     ByteWriter out;
     EncodeParams(state, out);
-    WriteFileAtomically(fileName, out.Bytes());
+    return out.Bytes();
 }
+
+void SaveParams(const WorkingState& state, const std::string& fileName) { WriteFileAtomically(fileName, ParamsBytes(state)); }
+
+namespace {
+
+// A text file given where a parameter file belongs: its first bytes are all
+// printable text, where a parameter file's numbers (their exponents, the
+// small whole numbers of its header) always hold other bytes.
+void RefuseText(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    char head[64];
+    in.read(head, sizeof head);
+    const std::streamsize n = in.gcount();
+    if (n == 0) return;
+    for (std::streamsize k = 0; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(head[k]);
+        if (!(c >= 0x20 && c < 0x7f) && c != '\t' && c != '\n' && c != '\r') return;
+    }
+    throw InputError(Quoted(fileName) + " is not a parameter file: it holds text, where a parameter file (as Lumbo "
+                     "saves it) holds binary numbers");
+}
+
+}  // namespace
 
 void ReadParams(WorkingState& state, View& view, const std::string& fileName) {
     if (!state.TimeModelLoaded()) {
         throw InputError("Cannot read the parameter file " + Quoted(fileName) +
                          ": it belongs to a time model, and none is loaded");
     }
+    RefuseText(fileName);
     InputFile file(fileName);
     ByteReader in(file);
     ApplyParams(state, view, DecodeParams(in, state.tiePointCount));

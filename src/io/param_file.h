@@ -41,6 +41,9 @@ ParamFileContent DecodeParams(ByteReader& in, std::optional<int32_t> requiredTie
 // record in the alignment controls whatever the current sub-model is.
 void ApplyParams(WorkingState& state, View& view, ParamFileContent content);
 
+// The parameter file's bytes.
+std::string ParamsBytes(const WorkingState& state);
+
 // Writes the parameter file (an existing file is replaced whole).
 void SaveParams(const WorkingState& state, const std::string& fileName);
 

@@ -34,7 +34,7 @@ std::string FormatResultNumber(double value) {
     return out;
 }
 
-void SaveResult(const WorkingState& state, const std::string& fileName) {
+std::string ResultText(const WorkingState& state) {
     const int32_t rows = state.result.Cols() >= 4 ? std::min(state.dataCount, state.result.Rows()) : 0;
     std::string text = kResultHeader;
     text += '\n';
@@ -47,7 +47,9 @@ void SaveResult(const WorkingState& state, const std::string& fileName) {
         }
         text += '\n';
     }
-    WriteFileAtomically(fileName, text);
+    return text;
 }
+
+void SaveResult(const WorkingState& state, const std::string& fileName) { WriteFileAtomically(fileName, ResultText(state)); }
 
 }  // namespace lumbo

@@ -16,8 +16,11 @@ inline constexpr const char* kResultHeader = "Depth   Time   Data_Value   Target
 // and "+Inf" or "-Inf"; negative zero is written as zero.
 std::string FormatResultNumber(double value);
 
-// Writes the result file (an existing file is replaced whole): the header,
-// then one line per row of Result, for the first dataCount rows it has.
+// The result file's text: the header, then one line per row of Result, for
+// the first dataCount rows it has.
+std::string ResultText(const WorkingState& state);
+
+// Writes the result file (an existing file is replaced whole).
 void SaveResult(const WorkingState& state, const std::string& fileName);
 
 }  // namespace lumbo

@@ -231,6 +231,15 @@ private:
         layout_.delimiter = requested != TableDelimiter::Detect ? requested : ChooseDelimiter(head, start, runEnd);
         layout_.decimalComma = layout_.delimiter != TableDelimiter::Comma;
         while (start + 1 < runEnd && IsHeaderAbove(head, start, runEnd)) ++start;
+        // A line above the numbers that looks like a row of them (as many
+        // cells, the first a number) is data with a cell that is not a
+        // number ("0.5,n.d.", "\"1,5\",2"), not the column names: read as
+        // data, it is reported where it stands.
+        const size_t runCells = SplitCells(head[start].text, layout_.delimiter).size();
+        while (start > 0 && StartsWithNumber(head[start - 1].text) &&
+               SplitCells(head[start - 1].text, layout_.delimiter).size() == runCells) {
+            --start;
+        }
 
         layout_.firstDataLine = head[start].number;
         layout_.columnCount = SplitCells(head[start].text, layout_.delimiter).size();
@@ -290,10 +299,22 @@ private:
         return best;
     }
 
+    // The first cell reads as a number, with a decimal point or a decimal
+    // comma: column names start with a word ("depth 2000 2001" are names),
+    // a row of data with a position.
+    bool StartsWithNumber(const std::string& text) const {
+        const std::vector<std::string> cells = SplitCells(text, layout_.delimiter);
+        if (cells.empty()) return false;
+        return ReadCell(cells[0], false, layout_.fileMarkers).kind == CellReading::Number ||
+               ReadCell(cells[0], true, layout_.fileMarkers).kind == CellReading::Number;
+    }
+
     // A line with a word in a column where every line under it (to the end
-    // of the run) holds a number: a header line, not data.
+    // of the run) holds a number, and no number in its first cell: a header
+    // line, not data.
     bool IsHeaderAbove(const std::vector<HeadLine>& head, size_t start, size_t end) const {
         const bool comma = layout_.decimalComma;
+        if (StartsWithNumber(head[start].text)) return false;
         const std::vector<std::string> top = SplitCells(head[start].text, layout_.delimiter);
         for (size_t c = 0; c < top.size(); ++c) {
             if (ReadCell(top[c], comma, layout_.fileMarkers).kind != CellReading::Text) continue;

@@ -15,16 +15,12 @@ typedef double Four __attribute__((vector_size(32)));
 // pass them by another convention than the one with it.
 inline void Load(Four& v, const double* p) { std::memcpy(&v, p, sizeof v); }
 
-}  // namespace
-
-// Compiled twice, with and without AVX, and chosen when the program starts:
-// element-wise products and sums without contraction give the same bits on
-// both.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx", "default")))
-#endif
-double KernelRows(const double* prev, const double* eps, const double* a, int32_t nLocal, int32_t j0, int32_t count,
-                double* out, double* entry, double entryScale) {
+// The kernel's body, compiled into two functions below, one with and one
+// without AVX: element-wise products and sums without contraction give the
+// same bits in both.
+__attribute__((always_inline)) inline double KernelBody(const double* prev, const double* eps, const double* a,
+                                                        int32_t nLocal, int32_t j0, int32_t count, double* out,
+                                                        double* entry, double entryScale) {
     static_assert(kKernelRows == 8, "two vectors of four rows");
     Four e0 = {1, 1, 1, 1}, e1 = {1, 1, 1, 1};
     Four s0 = {0, 0, 0, 0}, s1 = {0, 0, 0, 0};
@@ -72,6 +68,43 @@ double KernelRows(const double* prev, const double* eps, const double* a, int32_
         for (int32_t r = 0; r < count; ++r) entry[j0 + r] = sums[r];
     }
     return best;
+}
+
+double KernelDefault(const double* prev, const double* eps, const double* a, int32_t nLocal, int32_t j0,
+                     int32_t count, double* out, double* entry, double entryScale) {
+    return KernelBody(prev, eps, a, nLocal, j0, count, out, entry, entryScale);
+}
+
+using KernelFunction = double (*)(const double*, const double*, const double*, int32_t, int32_t, int32_t, double*,
+                                  double*, double);
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) double KernelAvx(const double* prev, const double* eps, const double* a,
+                                                int32_t nLocal, int32_t j0, int32_t count, double* out,
+                                                double* entry, double entryScale) {
+    return KernelBody(prev, eps, a, nLocal, j0, count, out, entry, entryScale);
+}
+
+KernelFunction ChooseKernel() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") ? KernelAvx : KernelDefault;
+}
+#else
+KernelFunction ChooseKernel() { return KernelDefault; }
+#endif
+
+// Chosen once when the program starts, through a plain pointer rather than
+// an indirect function the loader resolves (which runs before sanitizers
+// such as ThreadSanitizer are ready); zero, and so chosen on first use, in
+// anything that runs before.
+KernelFunction chosenKernel = ChooseKernel();
+
+}  // namespace
+
+double KernelRows(const double* prev, const double* eps, const double* a, int32_t nLocal, int32_t j0, int32_t count,
+                double* out, double* entry, double entryScale) {
+    const KernelFunction kernel = chosenKernel ? chosenKernel : ChooseKernel();
+    return kernel(prev, eps, a, nLocal, j0, count, out, entry, entryScale);
 }
 
 }  // namespace lumbo::posterior

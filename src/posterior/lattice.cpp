@@ -1,5 +1,6 @@
 #include "posterior/lattice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -10,18 +11,53 @@
 
 namespace lumbo::posterior {
 
+namespace {
+
+// The data grid's points: trunc(quotient) + 1; InputError where there is
+// none or it would not fit.
+int32_t DataGridCount(double z0, double z1, long double step) {
+    if (!(step > 0)) throw InputError("Data resampling interval: " + FormatGeneral(step) + " must be greater than 0");
+    const long double quotient = static_cast<long double>(z1 - z0) / step;
+    if (!(quotient > -1)) {
+        throw InputError("The interval from " + FormatGeneral(z0) + " to " + FormatGeneral(z1) +
+                         " gives no data grid at the interval " + FormatGeneral(step));
+    }
+    if (!(quotient < static_cast<long double>(INT32_MAX) - 1)) {
+        // As the resampling of a sub-model says it.
+        throw InputError("Data resampling interval: \"" + FormatGeneral(step) + "\" is too small for the interval from " +
+                         FormatGeneral(z0) + " to " + FormatGeneral(z1) + ": the grid would exceed 2147483647 points");
+    }
+    return static_cast<int32_t>(TruncToInt64(quotient) + 1);
+}
+
+}  // namespace
+
+LatticePlan PlanLattice(const WorkingState& state, int32_t firstTie, int32_t lastTie, const RunSettings& settings) {
+    LatticePlan plan;
+    const double z0 = state.tieDepths[firstTie], z1 = state.tieDepths[lastTie];
+    const double t0 = state.tieTimes[firstTie], t1 = state.tieTimes[lastTie];
+    const int32_t nD = DataGridCount(z0, z1, settings.dataInterval);
+    plan.cols = nD;
+    const int64_t nT = std::max<int64_t>(TargetGridCount(t1 - t0, settings.dataInterval / settings.maxRate), 0);
+    if (nT > INT32_MAX || nT <= nD || !std::isfinite(settings.maxRate / settings.minRate)) return plan;
+    plan.rows = nT;
+    plan.nLocal = TruncToInt32(settings.maxRate / settings.minRate);
+    const int64_t stride = std::max<int64_t>(1, nT / 1000000);
+    double cells = 0;
+    for (int64_t j = 0; j < nT; j += stride) {
+        const OpenColumns open = BandOpenColumns(j, nT, nD, plan.nLocal);
+        if (open.last >= open.first) cells += static_cast<double>(open.last - open.first + 1);
+    }
+    plan.openCells = cells * static_cast<double>(nT) / static_cast<double>((nT + stride - 1) / stride);
+    return plan;
+}
+
 Lattice::Lattice(const WorkingState& state, int32_t firstTie, int32_t lastTie, const RunSettings& settings) {
     const double z0 = state.tieDepths[firstTie], z1 = state.tieDepths[lastTie];
     const double t0 = state.tieTimes[firstTie], t1 = state.tieTimes[lastTie];
     const long double step = settings.dataInterval;
-    if (!(step > 0)) throw InputError("Data resampling interval: " + FormatGeneral(step) + " must be greater than 0");
-    const long double quotient = static_cast<long double>(z1 - z0) / step;
-    if (!(quotient > -1) || !(quotient < static_cast<long double>(INT32_MAX) - 1)) {
-        throw InputError("The interval from " + FormatGeneral(z0) + " to " + FormatGeneral(z1) +
-                         " gives no data grid at the interval " + FormatGeneral(step));
-    }
     // The data grid, as the sub-model's resampling builds it.
-    const int32_t nD = static_cast<int32_t>(TruncToInt64(quotient) + 1);
+    const int32_t nD = DataGridCount(z0, z1, step);
     depths_.resize(nD);
     for (int32_t k = 0; k < nD; ++k) {
         depths_[k] = static_cast<double>(static_cast<long double>(z0) + static_cast<long double>(k) * step);

@@ -30,6 +30,25 @@ struct ColumnRows {
     int32_t Count() const { return hi >= lo ? hi - lo + 1 : 0; }
 };
 
+// The size a lattice would have, found without building it: its grids from
+// the settings, its open cells summed row by row over the band (from every
+// 1 in `stride` rows of a tall band, which errs by far less than a cell in a
+// million).
+struct LatticePlan {
+    int64_t rows = 0, cols = 0;
+    int32_t nLocal = 0;
+    double openCells = 0;
+    double PassWork() const { return openCells * nLocal; }
+    // Its grids, resampled series, band and the cost stage's tables.
+    double Bytes() const { return 40.0 * static_cast<double>(cols) + 32.0 * static_cast<double>(rows); }
+};
+
+// The plan of the lattice Lattice(state, firstTie, lastTie, settings) would
+// build; the same InputError for an interval that gives no grid (or one too
+// large), and rows 0 where the run would refuse for other reasons (the
+// constructor says which).
+LatticePlan PlanLattice(const WorkingState& state, int32_t firstTie, int32_t lastTie, const RunSettings& settings);
+
 class Lattice {
 public:
     // The interval from tie point firstTie to lastTie (indices from 0; the two

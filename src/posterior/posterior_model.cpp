@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "align/row_relay.h"
 #include "core/errors.h"
 #include "core/memory_guard.h"
+#include "core/numbers.h"
 #include "posterior/job_pool.h"
 #include "posterior/posterior_samples.h"
 #include "posterior/sample_stream.h"
@@ -27,6 +29,46 @@ double PassWork(const Lattice& l) { return static_cast<double>(l.OpenCells()) * 
 // left running for hours: about four minutes of one core.
 constexpr double kMostPassWork = 1e12;
 
+std::string TooMuchWork(double rows, double cols, int32_t nLocal, double work) {
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "its lattice of %.0f target by %.0f data samples with N_Local %d takes %.2g cell steps a pass, more "
+                  "than the %.0g a posterior takes on: raise Min Sed. Rate or the data resampling interval",
+                  rows, cols, nLocal, work, kMostPassWork);
+    return text;
+}
+
+// Why the interval cannot be sampled before its lattice is built: its ages
+// going backwards, or a lattice too large to take on (found from its plan,
+// so that a grid of many millions of samples is refused at once).
+std::string RefusalBeforeBuilding(const WorkingState& state, const IntervalRequest& r, const RunSettings& s) {
+    const double z0 = state.tieDepths[r.firstTie], z1 = state.tieDepths[r.lastTie];
+    const double t0 = state.tieTimes[r.firstTie], t1 = state.tieTimes[r.lastTie];
+    if (t1 < t0) {
+        return "the ages decrease from tie point " + std::to_string(r.firstTie + 1) + " to " +
+               std::to_string(r.lastTie + 1) + " (age " + FormatGeneral(t0) + " at depth " + FormatGeneral(z0) +
+               ", age " + FormatGeneral(t1) + " at depth " + FormatGeneral(z1) +
+               "): a posterior needs ages that increase down-core";
+    }
+    const double dataFirst = state.dataDepths.empty() ? 0 : state.dataDepths.front();
+    const double dataLast = state.dataDepths.empty() ? 0 : state.dataDepths.back();
+    if (!state.dataDepths.empty() && (std::min(z0, z1) >= dataLast || std::max(z0, z1) <= dataFirst)) {
+        return "there is no data between depths " + FormatGeneral(z0) + " and " + FormatGeneral(z1) +
+               " (the data run from " + FormatGeneral(dataFirst) + " to " + FormatGeneral(dataLast) +
+               "): move the tie points onto the data";
+    }
+    try {
+        const LatticePlan plan = PlanLattice(state, r.firstTie, r.lastTie, s);
+        if (plan.PassWork() > kMostPassWork) {
+            return TooMuchWork(static_cast<double>(plan.rows), static_cast<double>(plan.cols), plan.nLocal,
+                               plan.PassWork());
+        }
+    } catch (const LumboError& e) {
+        return e.what();
+    }
+    return {};
+}
+
 Built Build(const WorkingState& state, const IntervalRequest& r, long double intervalFactor = 1) {
     Built b;
     if (!r.refusal.empty()) {
@@ -35,6 +77,8 @@ Built Build(const WorkingState& state, const IntervalRequest& r, long double int
     }
     RunSettings s = r.settings;
     s.dataInterval *= intervalFactor;
+    b.refusal = RefusalBeforeBuilding(state, r, s);
+    if (!b.refusal.empty()) return b;
     try {
         b.lattice = std::make_unique<Lattice>(state, r.firstTie, r.lastTie, s);
     } catch (const LumboError& e) {
@@ -43,13 +87,8 @@ Built Build(const WorkingState& state, const IntervalRequest& r, long double int
     }
     const Lattice& l = *b.lattice;
     if (PassWork(l) > kMostPassWork) {
-        char text[320];
-        std::snprintf(text, sizeof text,
-                      "its lattice of %d target by %d data samples with N_Local %d takes %.2g cell steps a pass, more "
-                      "than the %.0g a posterior takes on: raise Min Sed. Rate or the data resampling interval",
-                      l.Rows(), l.Cols(), l.NLocal(), PassWork(l), kMostPassWork);
+        b.refusal = TooMuchWork(l.Rows(), l.Cols(), l.NLocal(), PassWork(l));
         b.lattice.reset();
-        b.refusal = text;
     }
     return b;
 }
@@ -118,8 +157,18 @@ void SampleAll(const std::vector<const Lattice*>& lattices, const std::vector<ui
         [&] { meter.Report(); });
 }
 
-std::string UnderflowText(const PathDraw& d) {
-    return "the probabilities of every path underflow (from data sample " + std::to_string(d.underflowColumn + 1) +
+// Where the interval reaches past the data, that comes first: the data
+// resampled there are the last sample's value over and over, which no path
+// can follow.
+std::string UnderflowText(const PathDraw& d, const WorkingState& state, const IntervalRequest& r) {
+    const double z0 = state.tieDepths[r.firstTie], z1 = state.tieDepths[r.lastTie];
+    std::string text;
+    if (!state.dataDepths.empty() && (z1 > state.dataDepths.back() || z0 < state.dataDepths.front())) {
+        text = "there is no data over part of the interval from " + FormatGeneral(z0) + " to " + FormatGeneral(z1) +
+               " (the data run from " + FormatGeneral(state.dataDepths.front()) + " to " +
+               FormatGeneral(state.dataDepths.back()) + "): move the tie points onto the data; ";
+    }
+    return text + "the probabilities of every path underflow (from data sample " + std::to_string(d.underflowColumn + 1) +
            " on, no path keeps a weight a double can hold)";
 }
 
@@ -137,7 +186,7 @@ FoldOutcome ScoreFold(const WorkingState& state, const IntervalRequest& r, bool 
     if (!built) {
         f.refusal = refusal;
     } else if (outcome != SampleOutcome::Done) {
-        f.refusal = UnderflowText(p.draw);
+        f.refusal = UnderflowText(p.draw, state, r);
     } else {
         const GridPosition at = PositionOnGrid(p.depths, f.depth);
         std::vector<double> ages(p.Paths());
@@ -152,11 +201,70 @@ FoldOutcome ScoreFold(const WorkingState& state, const IntervalRequest& r, bool 
 
 }  // namespace
 
+std::string FormatBytes(double bytes) {
+    char text[32];
+    if (bytes >= 1e9) {
+        std::snprintf(text, sizeof text, "%.1f GB", bytes / 1e9);
+    } else {
+        std::snprintf(text, sizeof text, "%.0f MB", std::ceil(bytes / 1e6));
+    }
+    return text;
+}
+
+std::string PosteriorEstimate::Describe(int32_t paths) const {
+    char cellText[32];
+    std::snprintf(cellText, sizeof cellText, "%.2g", cells);
+    std::string text = "about " + FormatBytes(Bytes()) + " (lattices " + FormatBytes(latticeBytes) + " over " +
+                       cellText + " cells; paths " + FormatBytes(pathBytes) + ": " + std::to_string(paths) +
+                       " paths over " + std::to_string(dataSamples) + " data samples; sampling " +
+                       FormatBytes(samplerBytes);
+    if (outputBytes > 0) text += "; tables " + FormatBytes(outputBytes);
+    return text + ")";
+}
+
+PosteriorEstimate EstimatePosterior(const WorkingState& state, const PosteriorRequest& request) {
+    PosteriorEstimate e;
+    e.outputBytes = request.outputBytes;
+    const int32_t workers = request.workers > 0 ? request.workers : WorkerCount();
+    std::vector<double> working;
+    const auto add = [&](const IntervalRequest& r, bool sampled) {
+        if (!r.refusal.empty() || !RefusalBeforeBuilding(state, r, r.settings).empty()) return;
+        const LatticePlan plan = PlanLattice(state, r.firstTie, r.lastTie, r.settings);
+        if (plan.rows == 0) return;
+        e.latticeBytes += plan.Bytes();
+        if (!sampled) return;
+        e.cells += plan.openCells;
+        e.dataSamples += plan.cols;
+        e.pathBytes += 4.0 * request.paths * static_cast<double>(plan.cols);
+        // The forward columns, kept whole or as checkpoints and a block
+        // within the interval's budget (as ColumnBudget gives it).
+        const double whole = 8.0 * 3.0 * plan.openCells;
+        const double budget = std::min(4.0e9, std::max(16.0e6, 16.0 * static_cast<double>(plan.rows) * plan.cols / 16));
+        working.push_back(std::min(whole, budget));
+    };
+    for (const IntervalRequest& r : request.intervals) add(r, request.sampleIntervals);
+    for (const IntervalRequest& r : request.folds) add(r, true);
+    // The largest run side by side, one a thread.
+    std::sort(working.begin(), working.end(), std::greater<double>());
+    for (size_t k = 0; k < working.size() && k < static_cast<size_t>(workers); ++k) e.samplerBytes += working[k];
+    return e;
+}
+
 PosteriorModel RunPosterior(const WorkingState& state, const PosteriorRequest& request,
                             const PosteriorProgress& progress) {
     PosteriorModel model;
     model.paths = request.paths;
     const int32_t workers = request.workers > 0 ? request.workers : WorkerCount();
+
+    // Refused at once when it would not fit, with the figures.
+    const PosteriorEstimate estimate = EstimatePosterior(state, request);
+    const uint64_t budget = MemoryBudgetBytes();
+    if (budget > 0 && estimate.Bytes() > static_cast<double>(budget)) {
+        throw LumboError("The posterior would need " + estimate.Describe(request.paths) + ", more than the " +
+                         FormatBytes(static_cast<double>(budget)) +
+                         " this process may take: draw fewer paths (or keep fewer of them in the ensemble table), "
+                         "or raise the data resampling interval");
+    }
 
     // The lattices, and the refusals of those the run would refuse.
     std::vector<Built> built;
@@ -260,7 +368,7 @@ PosteriorModel RunPosterior(const WorkingState& state, const PosteriorRequest& r
             r.paths = std::move(paths[k]);
             r.logLikelihood = LogLikelihood(*built[k].lattice, model.hyperparameters.scale, r.paths.draw.logWeight);
         } else {
-            r.refusal = UnderflowText(paths[k].draw);
+            r.refusal = UnderflowText(paths[k].draw, state, request.intervals[k]);
         }
     }
 

@@ -50,6 +50,9 @@ struct PosteriorRequest {
     // the lattices themselves; beyond it, it works on the data resampled at
     // a multiple of the interval (about 1 s of one core per 4e9).
     double searchWork = 4e9;
+    // The bytes of the tables the caller will write from the model (built in
+    // memory before they are written), counted in the memory estimate.
+    double outputBytes = 0;
 };
 
 struct IntervalResult {
@@ -99,6 +102,29 @@ struct PosteriorModel {
     int32_t paths = 0;
 };
 
+// The memory a posterior takes at its peak, found from the plans of its
+// lattices before any is built or sampled.
+struct PosteriorEstimate {
+    double cells = 0;          // open cells of the lattices sampled (intervals and folds)
+    int64_t dataSamples = 0;   // their data grid samples, over which every path runs
+    double latticeBytes = 0;   // the lattices, kept while the model is sampled
+    double pathBytes = 0;      // the paths drawn, kept for the ages
+    double samplerBytes = 0;   // the forward columns of the lattices sampled side by side
+    double outputBytes = 0;    // the tables to be written
+    double Bytes() const { return latticeBytes + pathBytes + samplerBytes + outputBytes; }
+    // "about 4.6 GB (lattices 0.1 GB over 3.2e+08 cells; paths 1.9 GB:
+    // 1000000 paths over 480 data samples; sampling 0.5 GB; tables 2.1 GB)"
+    std::string Describe(int32_t paths) const;
+};
+PosteriorEstimate EstimatePosterior(const WorkingState& state, const PosteriorRequest& request);
+
+// "12 MB", "4.6 GB".
+std::string FormatBytes(double bytes);
+
+// Throws LumboError, with the estimate and what to change, before anything
+// is built when the estimate exceeds the memory this process may take
+// (core/memory_guard.h); lattices too large to take on are refused one by
+// one without being built. Cancelled through `progress`.
 PosteriorModel RunPosterior(const WorkingState& state, const PosteriorRequest& request,
                             const PosteriorProgress& progress = {});
 

@@ -1,11 +1,12 @@
 #include "quality/recommended_result.h"
 
 #include "core/linear_interpolant.h"
+#include "io/atomic_file.h"
 #include "io/result_file.h"
 
 namespace lumbo {
 
-void SaveRecommendedResult(const ModelSnapshot& snapshot, const Recommendation& rec, const std::string& file) {
+std::string RecommendedResultText(const ModelSnapshot& snapshot, const Recommendation& rec) {
     WorkingState state = snapshot.state;
     if (!rec.linear) {
         LinearInterpolant target;
@@ -15,7 +16,11 @@ void SaveRecommendedResult(const ModelSnapshot& snapshot, const Recommendation& 
             state.result[k][3] = target.Calc(rec.ages[k]);
         }
     }
-    SaveResult(state, file);
+    return ResultText(state);
+}
+
+void SaveRecommendedResult(const ModelSnapshot& snapshot, const Recommendation& rec, const std::string& file) {
+    WriteFileAtomically(file, RecommendedResultText(snapshot, rec));
 }
 
 }  // namespace lumbo

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/errors.h"
+#include "core/memory_guard.h"
 #include "core/numbers.h"
 #include "posterior/posterior_files.h"
 #include "quality/posterior_request.h"
@@ -218,12 +219,27 @@ void PosteriorDialog::Start() {
     request.paths = choice.samples;
     request.seed = choice.seed;
     request.workers = 0;
+    // The memory it will take, said before it starts; refused at once when
+    // it would not fit.
+    const posterior::PosteriorEstimate estimate = posterior::EstimatePosterior(snapshot_->state, request);
+    const uint64_t budget = MemoryBudgetBytes();
+    if (budget > 0 && estimate.Bytes() > static_cast<double>(budget)) {
+        Summary->setStyleSheet("color: #a00000;");
+        Summary->setText(QString::fromStdString("The posterior would need " + estimate.Describe(choice.samples) +
+                                                ", more than the " +
+                                                posterior::FormatBytes(static_cast<double>(budget)) +
+                                                " this program may take: draw fewer paths (M) or raise the data "
+                                                "resampling interval; nothing run."));
+        return;
+    }
     pendingDrawn_ = choice.drawn;
     Summary->setStyleSheet("");
-    Summary->setText(QString("Running: %1 paths per sub-model (seed %2), calibrated on %3 leave-one-out fold(s)...")
+    Summary->setText(QString("Running: %1 paths per sub-model (seed %2), calibrated on %3 leave-one-out fold(s); "
+                             "about %4 of memory...")
                          .arg(choice.samples)
                          .arg(static_cast<qulonglong>(choice.seed))
-                         .arg(request.folds.size()));
+                         .arg(request.folds.size())
+                         .arg(QString::fromStdString(posterior::FormatBytes(estimate.Bytes()))));
     Progress->setRange(0, 1000);
     Progress->setValue(0);
     SetFieldsEnabled(false);

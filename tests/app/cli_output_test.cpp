@@ -2,6 +2,8 @@
 // replaced, and every output that cannot be written fails the command.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -130,6 +132,96 @@ TEST_F(CliOutput, AnOutputThatIsAnInputIsRefusedBeforeAnyWork) {
     for (const std::string& writeBack :
          {align + "-o out.txt --params p.par --save-params p.par", std::string("align --project p.lmb -o out.txt --save-project p.lmb")}) {
         EXPECT_EQ(RunCli(dir, writeBack).status, 0) << writeBack;
+    }
+}
+
+// Two outputs of one command naming one file (by any names) are refused
+// before any work, and nothing is written; a device may take several.
+TEST_F(CliOutput, OutputsNamingOneFileAreRefusedBeforeAnyWork) {
+    std::filesystem::create_symlink("f", dir.File("f-link"));
+    const std::string posterior = "posterior data.txt target.txt tmodel3.txt --all --rate-band 0.5 2 --samples 20 ";
+    const struct {
+        std::string arguments;
+        const char* says;
+    } refused[] = {
+        {posterior + "-o f --intervals f --ensemble f", "The intervals table \"f\" is the result file \"f\" too"},
+        {posterior + "--intervals f --ensemble ./f", "The ensemble table \"./f\" is the intervals table \"f\" too"},
+        {align + "-o f --save-params f --report f", "The parameter file \"f\" is the result file \"f\" too"},
+        {align + "-o f --save-project f-link", "The project \"f-link\" is the result file \"f\" too"},
+        {"sweep data.txt target.txt tmodel3.txt --grid band=0.5-2 --table f -o f",
+         "The sweep table \"f\" is the result file \"f\" too"},
+    };
+    for (const auto& c : refused) {
+        const CliResult r = RunCli(dir, c.arguments);
+        EXPECT_EQ(r.status, 2) << c.arguments;
+        EXPECT_NE(r.err.find(std::string(c.says) + ": only the last of them would stay; give each output a file of "
+                                                   "its own"),
+                  std::string::npos)
+            << c.arguments << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("f"))) << c.arguments;
+    }
+    // One existing file under two names is one file too.
+    dir.Write("f", "old\n");
+    EXPECT_EQ(RunCli(dir, align + "-o f --report f-link").status, 2);
+    EXPECT_EQ(ReadWholeFile(dir.File("f")), "old\n");
+}
+
+// An output that cannot be written is found before any work, with the
+// reason its save would give: a read-only file stays as it is, a loop of
+// links is reported (not replaced by a file), a missing folder is said.
+TEST_F(CliOutput, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyWork) {
+    dir.Write("ro.txt", "old\n");
+    ::chmod(dir.File("ro.txt").c_str(), 0444);
+    std::filesystem::create_symlink("loop-b", dir.File("loop-a"));
+    std::filesystem::create_symlink("loop-a", dir.File("loop-b"));
+    const std::string posterior = "posterior data.txt target.txt tmodel3.txt --all --rate-band 0.5 2 --samples 20 ";
+    const struct {
+        std::string output;
+        const char* reason;
+    } outputs[] = {
+        {"ro.txt", "it is read-only; make it writable or name another file"},
+        {"loop-a", "Too many levels of symbolic links"},
+        {"missing/out.txt", "No such file or directory"},
+        {"data.txt/out.txt", "Not a directory"},
+    };
+    for (const auto& o : outputs) {
+        for (const std::string& command :
+             {align + "-o ", posterior + "--intervals i.csv --ensemble ", std::string("prep data.txt -o "),
+              std::string("import data.txt -o "),
+              std::string("sweep data.txt target.txt tmodel3.txt --grid band=0.5-2 --spread ")}) {
+            const CliResult r = RunCli(dir, command + o.output);
+            EXPECT_EQ(r.status, 1) << command << o.output;
+            EXPECT_EQ(r.err, "Error: Cannot write \"" + o.output + "\": " + o.reason + "\n") << command << o.output;
+            EXPECT_FALSE(std::filesystem::exists(dir.File("i.csv"))) << command << o.output;
+        }
+    }
+    EXPECT_EQ(ReadWholeFile(dir.File("ro.txt")), "old\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("loop-a")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("loop-b")));
+}
+
+// Errors and warnings on standard error, whatever the command; standard
+// output holds results only.
+TEST_F(CliOutput, ErrorsGoToStandardErrorOnly) {
+    const struct {
+        std::string arguments;
+        const char* says;
+    } cases[] = {
+        {"align none.txt target.txt tmodel3.txt", "File handling error occurred. Details: "},
+        {"align data.txt target.txt none.txt", "File handling error occurred. Details: "},
+        {"check none.txt target.txt tmodel3.txt", "File handling error occurred. Details: "},
+        {"posterior none.txt target.txt tmodel3.txt", "File handling error occurred. Details: "},
+        {"sweep none.txt target.txt tmodel3.txt", "File handling error occurred. Details: "},
+        {"prep none.txt", "File handling error occurred. Details: "},
+        {"import none.txt", "cannot open \"none.txt\""},
+        {"ages none.txt --at data.txt", "none.txt"},
+        {align + "--rate-band 5 2", "Min"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = RunCli(dir, c.arguments);
+        EXPECT_NE(r.status, 0) << c.arguments;
+        EXPECT_EQ(r.out, "") << c.arguments;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.arguments << ": " << r.err;
     }
 }
 

@@ -157,7 +157,7 @@ TEST_F(SyntheticCore, BadInputFilesNameFileLineAndText) {
 
     const CliResult missing = RunCli(dir, "align none.txt target.txt tmodel.txt");
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.out.find("File handling error occurred. Details: "), std::string::npos);
+    EXPECT_NE(missing.err.find("File handling error occurred. Details: "), std::string::npos);
 
     dir.Write("unsorted.txt", "0 1\n0.5 2\n0.5 3\n");
     const CliResult unsorted = RunCli(dir, "align unsorted.txt target.txt tmodel.txt");

@@ -67,12 +67,17 @@ TEST(ImportCommand, ExitStatusesAndNothingWrittenHalf) {
     dir.Write("good.csv", "depth,value\n1,5\n2,6\n3,7\n");
     dir.Write("word.csv", "depth,value\n1,5\n2,6\n3,7\n4,8\n5,n.d.\n");
     dir.Write("one.csv", "depth,value\n1,5\n2,NaN\n");
+    // A first row of data with a cell that is not a number is no header.
+    dir.Write("nd-first.csv", "0.5,n.d.\n1,5\n2,6\n3,7\n");
+    dir.Write("quoted-first.csv", "\"1,5\",2\n2,3\n3,4\n4,5\n");
     const struct {
         std::string args;
         int status;
         const char* message;
     } cases[] = {
         {"import word.csv -o out.txt", 2, "Error: File \"word.csv\", line 6, column 2 \"value\": \"n.d.\" is neither"},
+        {"import nd-first.csv -o out.txt", 2, "Error: File \"nd-first.csv\", line 1, column 2: \"n.d.\" is neither"},
+        {"import quoted-first.csv -o out.txt", 2, "Error: File \"quoted-first.csv\", line 1, column 1: \"1,5\" is neither"},
         {"import good.csv --columns depth,age -o out.txt", 2, "no column is named \"age\""},
         {"import one.csv -o out.txt", 2, "Error: File \"one.csv\" keeps 1 row: a series needs at least two samples"},
         {"import none.csv -o out.txt", 1, "Error: cannot open \"none.csv\""},

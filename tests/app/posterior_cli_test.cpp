@@ -143,4 +143,68 @@ TEST_F(PosteriorCli, NothingWrittenWhenNothingCouldBeSampled) {
     for (const char* file : {"out.txt", "i.csv", "e.csv"}) EXPECT_FALSE(std::filesystem::exists(dir.File(file)));
 }
 
+// Inputs a posterior cannot use are named with what is wrong and what to
+// change.
+TEST_F(PosteriorCli, UnusableInputsSayWhatIsWrong) {
+    dir.Write("past.txt", "0 0\n4 200\n9 300\n12 400\n");
+    dir.Write("reversed.txt", "0 400\n4 200\n8 0\n");
+    const struct {
+        std::string arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"posterior data.txt target.txt past.txt --all", 1,
+         "Sub-model 3 not sampled: there is no data between depths 9 and 12 (the data run from 0 to "},
+        {files + "--interval 1e-9", 1,
+         "Sub-model 1 not sampled: Data resampling interval: \"1E-9\" is too small for the interval from 0 to "},
+        {files + "--params data.txt", 1, "\"data.txt\" is not a parameter file: it holds text"},
+        {"posterior data.txt target.txt reversed.txt --all", 1,
+         "Sub-model 1 not sampled: the ages decrease from tie point 1 to 2 (age 400 at depth 0, age 200 at depth 4): "
+         "a posterior needs ages that increase down-core"},
+        {files + "--paths 5", 0, "Note: --paths sets how many paths the ensemble table holds; without --ensemble it "
+                                 "is ignored."},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = RunCli(dir, c.arguments + " --samples 50 --rate-band 0.5 2 -o out.txt");
+        EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.arguments << "\n" << r.err;
+        // An underflow is never the only reason given.
+        std::istringstream lines(r.err);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("underflow") != std::string::npos) {
+                EXPECT_NE(line.find("there is no data"), std::string::npos) << c.arguments << "\n" << line;
+            }
+        }
+    }
+}
+
+// The memory of a posterior is reckoned before any large work: one that
+// would not fit is refused at once with the figures and what to change,
+// and a lattice too large to take on is refused without being built.
+TEST_F(PosteriorCli, SizeAndMemoryAreReckonedBeforeAnyLargeWork) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory needs an address space no limit allows";
+#endif
+    const CliResult paths = lumbo::testing::RunCliLimited(
+        dir, files + "--all --rate-band 0.5 2 --samples 1000000 --ensemble e.csv", 1000);
+    EXPECT_EQ(paths.status, 1) << paths.err;
+    EXPECT_TRUE(std::regex_search(paths.err, std::regex("Error: The posterior would need about [0-9.]+ GB \\(lattices "
+                                                        "[0-9.]+ [MG]B over .* cells; paths [0-9.]+ GB: 1000000 paths "
+                                                        "over [0-9]+ data samples; sampling .*; tables [0-9.]+ GB\\), "
+                                                        "more than the [0-9.]+ [MG]B this process may take: lower "
+                                                        "--samples")))
+        << paths.err;
+    EXPECT_EQ(paths.err.find("Posterior: "), std::string::npos) << "refused before the search";
+    EXPECT_FALSE(std::filesystem::exists(dir.File("e.csv")));
+
+    // A target grid of 4e7 samples a sub-model (1.3 GB of lattice) under a
+    // limit of 600 MB.
+    const CliResult grid = lumbo::testing::RunCliLimited(
+        dir, files + "--submodel 1 --interval 0.0001 --min-rate 0.001 --max-rate 40 -o out.txt", 600);
+    EXPECT_EQ(grid.status, 1) << grid.err;
+    EXPECT_NE(grid.err.find("Sub-model 1 not sampled: its lattice of 40000001 target by 26367 data samples"), std::string::npos)
+        << grid.err;
+    EXPECT_EQ(grid.err.find("out of memory"), std::string::npos) << grid.err;
+}
+
 }  // namespace

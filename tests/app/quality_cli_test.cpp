@@ -232,8 +232,8 @@ TEST_F(QualityCli, SweepGridsAreCountedMergedAndLimited) {
 // refused row with the reason, the other folds stand and the check ends as
 // usual.
 TEST(QualityCliLimited, AFoldWithoutMemoryIsRefusedAndTheOthersStand) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer's shadow memory needs an address space no limit allows";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory needs an address space no limit allows";
 #endif
     TempDir dir;
     // Tie points 0, 20, 40, 60, 400 kyr: leaving out 60 merges 40 to 400 kyr,

@@ -2,6 +2,7 @@
 // band, built from the same settings, and the run's refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "align/run_alignment.h"
@@ -66,6 +67,35 @@ TEST_F(LatticeTest, GridsCostsAndBandAreTheRunsOwn) {
         EXPECT_EQ(lattice.Open(nD - 1).hi, nT - 1);
         EXPECT_DOUBLE_EQ(lattice.MeanRun(), std::stod(t.max) / ((st.tieDepths[1] - st.tieDepths[0]) / 70));
     }
+}
+
+// The plan gives the lattice's size without building it: the same grids and
+// N_Local, and its open cells (summed by rows, where the lattice sums
+// columns and keeps one cell of the last) within a row's worth; a tall band
+// sampled every few rows within a part in a thousand.
+TEST_F(LatticeTest, ThePlanSizesTheLatticeWithoutBuildingIt) {
+    struct Case {
+        long double interval, min, max;
+    };
+    for (const Case& c : {Case{0.25L, 0.2L, 1.3L}, Case{0.25L, 0.11L, 2.3L}, Case{0.05L, 0.3L, 1.7L},
+                          Case{0.01L, 0.02L, 200}}) {
+        RunSettings settings;
+        settings.dataInterval = c.interval;
+        settings.minRate = c.min;
+        settings.maxRate = c.max;
+        const LatticePlan plan = PlanLattice(s.state, 0, 1, settings);
+        const Lattice lattice(s.state, 0, 1, settings);
+        EXPECT_EQ(plan.rows, lattice.Rows()) << c.max;
+        EXPECT_EQ(plan.cols, lattice.Cols()) << c.max;
+        EXPECT_EQ(plan.nLocal, lattice.NLocal()) << c.max;
+        const double cells = static_cast<double>(lattice.OpenCells());
+        EXPECT_NEAR(plan.openCells, cells, std::max<double>(lattice.Rows(), 1e-3 * cells)) << c.max;
+    }
+    RunSettings tiny;
+    tiny.dataInterval = 1e-9L;
+    tiny.minRate = 0.2L;
+    tiny.maxRate = 1.3L;
+    EXPECT_THROW(PlanLattice(s.state, 0, 1, tiny), InputError);
 }
 
 // The lattice refuses what the run refuses, with the run's message to the

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "align/row_relay.h"
+#include "core/memory_guard.h"
 #include "core/linear_interpolant.h"
 #include "posterior/posterior_files.h"
 #include "posterior/posterior_model.h"
@@ -156,6 +157,34 @@ TEST_F(PosteriorModelTest, ARefusedIntervalIsReportedAndTheOthersSampled) {
     EXPECT_EQ(m.intervals[1].refusal.rfind("N_Local<=N_Target1/N_Data1", 0), 0u) << m.intervals[1].refusal;
     EXPECT_TRUE(m.intervals[2].sampled);
     for (const SamplePosterior& s : m.samples) EXPECT_NE(s.interval, 1);
+}
+
+// A posterior that would not fit the memory this process may take is
+// refused before anything is built, with the figures; one that fits runs.
+TEST_F(PosteriorModelTest, TooLargeForTheMemoryIsRefusedAtOnceWithTheFigures) {
+    PosteriorRequest request = BuildPosteriorRequest(snapshot, settings, std::nullopt);
+    request.paths = 2000000;
+    const PosteriorEstimate estimate = EstimatePosterior(snapshot.state, request);
+    EXPECT_GT(estimate.pathBytes, 4.0 * 2000000 * 300);  // every data sample, in an interval and in a fold
+    int calls = 0;
+    std::string refusal;
+    {
+        ScopedMemoryGuardSeam seam({static_cast<uint64_t>(estimate.Bytes() / 2), {}});
+        try {
+            RunPosterior(snapshot.state, request, [&](int32_t, int32_t) { return ++calls > 0; });
+        } catch (const LumboError& e) {
+            refusal = e.what();
+        }
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(refusal.rfind("The posterior would need about " + FormatBytes(estimate.Bytes()) + " (lattices ", 0), 0u)
+        << refusal;
+    EXPECT_NE(refusal.find("2000000 paths over"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("this process may take: draw fewer paths"), std::string::npos) << refusal;
+
+    request.paths = 20;
+    ScopedMemoryGuardSeam roomy({static_cast<uint64_t>(EstimatePosterior(snapshot.state, request).Bytes() * 4), {}});
+    EXPECT_EQ(RunPosterior(snapshot.state, request).status, PosteriorStatus::Done);
 }
 
 // Costs no weight a double holds survives, whatever the hyperparameters: the

@@ -61,7 +61,7 @@ AgesOptions ParseAgesOptions(const std::vector<std::string>& args) {
 }
 
 int RunAges(const AgesOptions& options) {
-    RefuseOutputOverInput({{options.resultFile, "result file"},
+    CheckOutputs({{options.resultFile, "result file"},
                            {options.depthsFile, "depths file"},
                            {options.intervalsFile.value_or(""), "intervals table"},
                            {options.spreadFile.value_or(""), "spread file"},

@@ -17,6 +17,7 @@
 #include "core/series_readers.h"
 #include "core/time_model.h"
 #include "core/working_state.h"
+#include "io/atomic_file.h"
 #include "io/param_file.h"
 #include "io/project_file.h"
 #include "io/result_file.h"
@@ -135,20 +136,23 @@ bool AlignRun::AlignSubModel(int32_t k) {
 }
 
 void AlignRun::WriteOutputs() {
-    SaveResult(state_, options_.resultFile);
-    std::cout << "Result written to " << Absolute(options_.resultFile) << '\n';
+    // One set: every file new, or (on a failure or a signal) every one as it was.
+    std::vector<FileBytes> files = {{options_.resultFile, ResultText(state_)}};
+    std::vector<std::string> lines = {"Result written to " + Absolute(options_.resultFile)};
     if (options_.saveParamsFile) {
-        SaveParams(state_, *options_.saveParamsFile);
-        std::cout << "Parameters written to " << Absolute(*options_.saveParamsFile) << '\n';
+        files.push_back({*options_.saveParamsFile, ParamsBytes(state_)});
+        lines.push_back("Parameters written to " + Absolute(*options_.saveParamsFile));
     }
     if (options_.saveProjectFile) {
-        SaveProject(state_, view_, *options_.saveProjectFile);
-        std::cout << "Project written to " << Absolute(*options_.saveProjectFile) << '\n';
+        files.push_back({*options_.saveProjectFile, EncodeProject(state_)});
+        lines.push_back("Project written to " + Absolute(*options_.saveProjectFile));
     }
     if (options_.reportFile) {
-        WriteDiagnosticsReport(*options_.reportFile, diagnostics_);
-        std::cout << "Diagnostics written to " << Absolute(*options_.reportFile) << '\n';
+        files.push_back({*options_.reportFile, DiagnosticsReportText(diagnostics_)});
+        lines.push_back("Diagnostics written to " + Absolute(*options_.reportFile));
     }
+    WriteFilesAtomically(files);
+    for (const std::string& line : lines) std::cout << line << '\n';
 }
 
 int AlignRun::Execute() {
@@ -193,9 +197,15 @@ int AlignRun::Execute() {
 
 }  // namespace
 
-void RefuseOutputOverInput(const std::vector<FileUse>& inputs, const std::vector<FileUse>& outputs) {
-    const std::string refusal = OutputOverInput(inputs, outputs);
+void CheckOutputs(const std::vector<FileUse>& inputs, const std::vector<FileUse>& outputs) {
+    std::string refusal = OutputOverInput(inputs, outputs);
+    if (refusal.empty()) refusal = SharedOutput(outputs);
     if (!refusal.empty()) throw UsageError(refusal);
+    for (const FileUse& output : outputs) {
+        if (output.path.empty()) continue;
+        const std::string problem = CannotWrite(output.path);
+        if (!problem.empty()) throw FileError(problem);
+    }
 }
 
 AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
@@ -249,7 +259,7 @@ AlignOptions ParseAlignOptions(const std::vector<std::string>& args) {
 }
 
 int RunAlign(const AlignOptions& options) {
-    RefuseOutputOverInput(
+    CheckOutputs(
         {{options.dataFile, "data file"},
          {options.targetFile, "target file"},
          {options.timeModelFile, "time model"},

@@ -48,8 +48,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Before any work: a UsageError when an output names one of the inputs
-// (io/output_over_input.h).
-void RefuseOutputOverInput(const std::vector<FileUse>& inputs, const std::vector<FileUse>& outputs);
+// Before any work: a UsageError when an output names one of the inputs or
+// two outputs name one file (io/output_over_input.h); then the FileError a
+// save of any output would end with (a missing folder, a read-only file, a
+// loop of links: io/atomic_file.h CannotWrite), before it is computed.
+void CheckOutputs(const std::vector<FileUse>& inputs, const std::vector<FileUse>& outputs);
 
 }  // namespace lumbo::cli

@@ -12,10 +12,10 @@ void PrintDiagnostics(const RunDiagnostics& diagnostics, std::ostream& out) {
     for (const std::string& line : FormatWarnings(diagnostics)) out << "Warning: " << line << '\n';
 }
 
-void WriteDiagnosticsReport(const std::string& fileName, const std::vector<RunDiagnostics>& runs) {
+std::string DiagnosticsReportText(const std::vector<RunDiagnostics>& runs) {
     std::string text = DiagnosticsCsvHeader() + "\n";
     for (const RunDiagnostics& d : runs) text += DiagnosticsCsvRow(d) + "\n";
-    WriteFileAtomically(fileName, text);
+    return text;
 }
 
 bool PrintModelWarning(const WorkingState& state, std::ostream& out) {

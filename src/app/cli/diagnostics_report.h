@@ -13,8 +13,8 @@ namespace lumbo::cli {
 // The figures, then one "Warning: ..." line per warning.
 void PrintDiagnostics(const RunDiagnostics& diagnostics, std::ostream& out);
 
-// The header and one row per run, written atomically.
-void WriteDiagnosticsReport(const std::string& fileName, const std::vector<RunDiagnostics>& runs);
+// The report's text: the header and one row per run.
+std::string DiagnosticsReportText(const std::vector<RunDiagnostics>& runs);
 
 // The whole model's advice (quality/model_diagnostics.h) as one
 // "Warning: the whole model: ..." line, once; true when there was one.

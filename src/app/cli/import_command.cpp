@@ -61,7 +61,7 @@ void PrintImportNotes(const std::string& fileName, const std::vector<std::string
 }
 
 int RunImport(const ImportOptions& options) {
-    RefuseOutputOverInput({{options.inputFile, "table"}}, {{options.outputFile.value_or(""), "output"}});
+    CheckOutputs({{options.inputFile, "table"}}, {{options.outputFile.value_or(""), "output"}});
     ImportedSeries imported;
     try {
         imported = ImportSeries(options.inputFile, options.request);

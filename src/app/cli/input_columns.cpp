@@ -2,6 +2,8 @@
 
 #include "app/cli/align_command.h"
 #include "app/cli/import_command.h"
+#include "core/series_readers.h"
+#include "core/time_model.h"
 
 namespace lumbo::cli {
 
@@ -17,6 +19,27 @@ bool TakeInputColumnsOption(const std::vector<std::string>& args, size_t& i, Inp
     TakeColumnPair(args, i, request);
     *slot = request;
     return true;
+}
+
+bool ReadInputSeries(WorkingState& state, View& view, SeriesRole role, const std::string& fileName,
+                     const InputColumns& columns) {
+    const std::optional<SeriesImportRequest>& request = role == SeriesRole::Data     ? columns.data
+                                                        : role == SeriesRole::Target ? columns.target
+                                                                                     : columns.timeModel;
+    if (!request) {
+        switch (role) {
+            case SeriesRole::Data: return ReadData(state, view, fileName);
+            case SeriesRole::Target: return ReadTarget(state, view, fileName);
+            default: return ReadTimeModel(state, view, fileName);
+        }
+    }
+    std::vector<std::string> notes;
+    struct PrintNotes {
+        const std::string& file;
+        std::vector<std::string>& notes;
+        ~PrintNotes() { PrintImportNotes(file, notes); }
+    } print{fileName, notes};
+    return ImportAndLoadSeries(state, view, role, fileName, *request, notes);
 }
 
 ModelSources FileSources(const std::string& dataFile, const std::string& targetFile, const std::string& timeModelFile,

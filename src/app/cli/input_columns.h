@@ -25,6 +25,12 @@ struct InputColumns {
 // a value that is not two columns X,Y, or an option given twice.
 bool TakeInputColumnsOption(const std::vector<std::string>& args, size_t& i, InputColumns& columns);
 
+// Reads and loads the file in its role: through the table import when
+// columns were given for that role (its notes on standard error), through
+// the plain reader otherwise. Returns what the readers return.
+bool ReadInputSeries(WorkingState& state, View& view, SeriesRole role, const std::string& fileName,
+                     const InputColumns& columns);
+
 // The three files as the engine's model loading takes them: through the
 // table import where columns were given for that role (its notes printed on
 // standard error by PrintImportNotes), through the plain readers otherwise.

@@ -9,11 +9,11 @@
 #include "app/cli/align_command.h"
 #include "app/cli/arguments.h"
 #include "app/cli/draw_options.h"
-#include "app/cli/import_command.h"
 #include "app/cli/input_columns.h"
 #include "app/console_view.h"
 #include "core/controls.h"
 #include "core/errors.h"
+#include "core/memory_guard.h"
 #include "core/numbers.h"
 #include "core/series_readers.h"
 #include "core/time_model.h"
@@ -24,7 +24,6 @@
 #include "posterior/posterior_files.h"
 #include "prep/preprocessing.h"
 #include "quality/posterior_request.h"
-#include "quality/posterior_summary.h"
 #include "quality/quality_report.h"
 
 namespace lumbo::cli {
@@ -37,26 +36,43 @@ std::string Absolute(const std::string& path) {
 }
 
 // The model as "lumbo-cli align" loads it: the files or the project, the
-// parameter file, then inversion and the preprocessing of each series.
+// parameter file, then inversion and the preprocessing of each series; the
+// interval given applies once the files are read.
 std::optional<ModelSnapshot> LoadModelFor(const PosteriorOptions& o) {
     WorkingState state;
     InitialiseWorkingState(state);
     ConsoleView view;
     const ModelInputs& in = o.inputs;
-    ModelSources sources;
-    if (!o.projectFile) sources = FileSources(in.dataFile, in.targetFile, in.timeModelFile, in.settings.columns);
-    sources.project = o.projectFile;
-    sources.params = o.paramsFile;
-    sources.intervalText = in.settings.intervalText;
-    for (int series = 0; series < 2; ++series) {
-        sources.invert[series] = in.invert[series];
-        sources.steps[series] = in.preprocess[series];
+    // Where the loaders read it, the interval given.
+    const auto showInterval = [&] {
+        if (in.settings.intervalText) view.SetText(Control::DataInterval, *in.settings.intervalText);
+    };
+    if (o.projectFile) {
+        OpenProject(state, view, *o.projectFile);
+    } else {
+        const InputColumns& columns = in.settings.columns;
+        // Read at the data's own interval: the posterior builds its grids from
+        // the interval given, and a fine one resampled for the current
+        // sub-model at load would take as long as the refusal of its lattice
+        // saves.
+        if (!ReadInputSeries(state, view, SeriesRole::Data, in.dataFile, columns)) return std::nullopt;
+        if (!ReadInputSeries(state, view, SeriesRole::Target, in.targetFile, columns)) return std::nullopt;
+        if (!ReadInputSeries(state, view, SeriesRole::TimeModel, in.timeModelFile, columns)) return std::nullopt;
     }
-    const ModelLoad load = LoadModel(state, view, sources, LoadPurpose::Posterior, PrintImportNotes);
-    if (!load.loaded) return std::nullopt;
-    if (load.refusedSeries >= 0) {
-        std::cerr << "Preprocessing of the " << PrepSeriesName(load.refusedSeries) << " refused; nothing written.\n";
-        return std::nullopt;
+    if (o.paramsFile) ReadParams(state, view, *o.paramsFile);
+    showInterval();
+    for (int series = 0; series < 2; ++series) {
+        if (!in.invert[series]) continue;
+        view.SetSelectedIndex(Control::SeriesChoice, series);
+        InvertSeries(state, view);
+    }
+    for (int series = 0; series < 2; ++series) {
+        const SeriesPrep& p = in.preprocess[series];
+        if (!p.detrend && !p.taner) continue;
+        if (!ApplySeriesPrep(state, view, series, p)) {
+            std::cerr << "Preprocessing of the " << (series == 0 ? "data" : "target") << " refused; nothing written.\n";
+            return std::nullopt;
+        }
     }
     return TakeSnapshot(state, view);
 }
@@ -77,7 +93,28 @@ posterior::PosteriorProgress ProgressLine() {
 }
 
 void PrintSummary(const posterior::PosteriorModel& m, const std::string& unit, long double interval) {
-    for (const std::string& line : PosteriorSummaryLines(m, unit, interval)) std::cerr << line << '\n';
+    std::cerr << "Hyperparameters (maximum marginal likelihood over " << m.search.points.size()
+              << " tries): " << m.hyperparameters.Describe(m.hiatuses);
+    if (m.searchCoarsening > 1) {
+        std::cerr << " (searched on the data resampled every " << m.searchCoarsening << " x "
+                  << FormatGeneral(interval) << ")";
+    }
+    std::cerr << '\n';
+    const posterior::Calibration& c = m.calibration;
+    if (c.usedFolds == 0) {
+        std::cerr << "Calibration: none (no interior tie point could be left out): the intervals are the model's "
+                     "own, which are usually too narrow\n";
+    } else {
+        std::cerr << "Calibration: intervals widened " << ReportFigure(c.factor) << " times around the median "
+                  << "(median |z| " << ReportFigure(c.medianAbsZ) << " over " << c.usedFolds
+                  << " leave-one-out fold(s)" << (c.usedFolds < 5 ? "; few folds, a rough figure" : "") << ")\n";
+    }
+    std::cerr << "Mean 95 % width: " << ReportFigure(m.meanWidth95) << ' ' << unit << " over " << m.samples.size()
+              << " data samples\n";
+    if (m.suggestion.any) {
+        std::cerr << "Suggested tie point: depth " << FormatGeneral(m.suggestion.depth) << " (95 % interval "
+                  << ReportFigure(m.suggestion.width) << " wide)\n";
+    }
 }
 
 }  // namespace
@@ -123,7 +160,7 @@ PosteriorOptions ParsePosteriorOptions(const std::vector<std::string>& args) {
 }
 
 int RunPosteriorCommand(const PosteriorOptions& o) {
-    RefuseOutputOverInput({{o.inputs.dataFile, "data file"},
+    CheckOutputs({{o.inputs.dataFile, "data file"},
                            {o.inputs.targetFile, "target file"},
                            {o.inputs.timeModelFile, "time model"},
                            {o.projectFile.value_or(""), "project"},
@@ -151,16 +188,33 @@ int RunPosteriorCommand(const PosteriorOptions& o) {
         std::cerr << "Note: --matrices has no meaning in the posterior (it keeps forward columns within the memory "
                      "a lean run's checkpoints take); it is ignored.\n";
     }
+    if (o.members && !o.ensembleFile) {
+        std::cerr << "Note: --paths sets how many paths the ensemble table holds; without --ensemble it is ignored.\n";
+    }
     posterior::PosteriorRequest request = BuildPosteriorRequest(*snapshot, overrides, subModel);
     request.paths = o.samples;
     request.seed = o.seed;
     request.workers = o.inputs.workers;
+    // The tables are built whole in memory before they are written.
+    const double rows = state.dataCount;
+    if (o.resultFile) request.outputBytes += rows * 100;
+    if (o.intervalsFile) request.outputBytes += rows * 200;
+    if (o.ensembleFile) request.outputBytes += rows * 32.0 * (1 + o.members.value_or(o.samples));
     const int32_t first = request.intervals.front().firstTie + 1;
     const int32_t last = request.intervals.back().firstTie + 1;
     std::cerr << "Posterior of " << (first == last ? "sub-model " + std::to_string(first)
                                                    : "sub-models " + std::to_string(first) + " to " + std::to_string(last))
               << ": " << o.samples << " paths (seed " << o.seed << "), calibrated on " << request.folds.size()
               << " leave-one-out fold(s)\n";
+    const posterior::PosteriorEstimate estimate = posterior::EstimatePosterior(state, request);
+    const uint64_t budget = MemoryBudgetBytes();
+    if (budget > 0 && estimate.Bytes() > static_cast<double>(budget)) {
+        throw LumboError("The posterior would need " + estimate.Describe(o.samples) + ", more than the " +
+                         posterior::FormatBytes(static_cast<double>(budget)) +
+                         " this process may take: lower --samples (or --paths, the paths the ensemble table keeps), "
+                         "or raise --interval");
+    }
+    if (estimate.Bytes() > 256e6) std::cerr << "Memory: " << estimate.Describe(o.samples) << '\n';
 
     const posterior::PosteriorModel model = posterior::RunPosterior(state, request, ProgressLine());
     if (isatty(STDERR_FILENO) == 1) std::fputc('\n', stderr);
@@ -184,21 +238,26 @@ int RunPosteriorCommand(const PosteriorOptions& o) {
     }
     PrintSummary(model, o.inputs.unit, request.intervals.front().settings.dataInterval);
 
-    // Every file's bytes first, then each written whole.
+    // Every file's bytes first, then the set written whole: all new, or (on
+    // a failure or a signal) all as they were.
+    std::vector<FileBytes> files;
+    std::vector<std::string> lines;
     if (o.resultFile) {
         WorkingState withMedians = state;
         posterior::PutMedianAges(withMedians, model);
-        SaveResult(withMedians, *o.resultFile);
-        std::cout << "Result (posterior median ages) written to " << Absolute(*o.resultFile) << '\n';
+        files.push_back({*o.resultFile, ResultText(withMedians)});
+        lines.push_back("Result (posterior median ages) written to " + Absolute(*o.resultFile));
     }
     if (o.intervalsFile) {
-        WriteFileAtomically(*o.intervalsFile, posterior::IntervalsTable(model));
-        std::cout << "Intervals written to " << Absolute(*o.intervalsFile) << '\n';
+        files.push_back({*o.intervalsFile, posterior::IntervalsTable(model)});
+        lines.push_back("Intervals written to " + Absolute(*o.intervalsFile));
     }
     if (o.ensembleFile) {
-        WriteFileAtomically(*o.ensembleFile, posterior::EnsembleTable(model, o.members.value_or(o.samples)));
-        std::cout << "Ensemble written to " << Absolute(*o.ensembleFile) << '\n';
+        files.push_back({*o.ensembleFile, posterior::EnsembleTable(model, o.members.value_or(o.samples))});
+        lines.push_back("Ensemble written to " + Absolute(*o.ensembleFile));
     }
+    WriteFilesAtomically(files);
+    for (const std::string& line : lines) std::cout << line << '\n';
     if (failures > 0) {
         std::cerr << failures << " sub-model(s) were not sampled; their rows keep their ages and are left out of "
                      "the tables.\n";

@@ -102,7 +102,7 @@ PrepOptions ParsePrepOptions(const std::vector<std::string>& args) {
 }
 
 int RunPrep(const PrepOptions& options) {
-    RefuseOutputOverInput({{options.inputFile, "series file"}},
+    CheckOutputs({{options.inputFile, "series file"}},
                           {{options.outputFile.value_or(""), "prepared series"}});
     SeriesFile series;
     if (!ReadSeries(options.inputFile, series)) return 1;

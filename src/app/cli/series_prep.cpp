@@ -2,6 +2,8 @@
 
 #include "app/cli/align_command.h"
 #include "app/cli/arguments.h"
+#include "core/controls.h"
+#include "prep/preprocessing.h"
 
 namespace lumbo::cli {
 
@@ -34,5 +36,17 @@ bool TakeSeriesPrep(const std::vector<std::string>& args, size_t& i, SeriesPrep 
     return false;
 }
 
+
+bool ApplySeriesPrep(WorkingState& state, View& view, int series, const SeriesPrep& prep) {
+    view.SetSelectedIndex(Control::SeriesChoice, series);
+    view.SetChecked(Control::RemoveTrend, prep.detrend);
+    view.SetChecked(Control::TanerFilter, prep.taner);
+    if (prep.taner) {
+        view.SetText(Control::FilterLow, prep.lf);
+        view.SetText(Control::FilterHigh, prep.hf);
+        view.SetText(Control::FilterRoll, prep.roll);
+    }
+    return Process(state, view);
+}
 
 }  // namespace lumbo::cli

@@ -22,4 +22,8 @@ int TakeSeries(const std::vector<std::string>& args, size_t& i);
 // unchanged, for any other word. Each may be given once per series.
 bool TakeSeriesPrep(const std::vector<std::string>& args, size_t& i, SeriesPrep (&prep)[2]);
 
+// Sets the "Pre-Process" controls for the series and presses "Process";
+// false when it refused (its message already shown).
+bool ApplySeriesPrep(WorkingState& state, View& view, int series, const SeriesPrep& prep);
+
 }  // namespace lumbo::cli

@@ -78,7 +78,7 @@ SweepOptions ParseSweepOptions(const std::vector<std::string>& args) {
 }
 
 int RunSweepCommand(const SweepOptions& options) {
-    RefuseOutputOverInput({{options.inputs.dataFile, "data file"},
+    CheckOutputs({{options.inputs.dataFile, "data file"},
                            {options.inputs.targetFile, "target file"},
                            {options.inputs.timeModelFile, "time model"}},
                           {{options.resultFile.value_or(""), "result file"},
@@ -141,28 +141,38 @@ int RunSweepCommand(const SweepOptions& options) {
         return 1;
     }
 
+    // One set: every file new, or (on a failure or a signal) every one as it was.
+    std::vector<FileBytes> files;
+    std::vector<std::string> lines;
     if (options.tableFile) {
-        WriteFileAtomically(*options.tableFile, SweepTableCsv(sweep, rec));
-        std::cerr << "Table written to " << *options.tableFile << '\n';
+        files.push_back({*options.tableFile, SweepTableCsv(sweep, rec)});
+        lines.push_back("Table written to " + *options.tableFile);
     }
+    bool staleSpread = false;
     if (options.spreadFile) {
         const SettingsSpread spread = ComputeSpread(sweep);
         if (spread.settings == 0) {
-            // An earlier run's spread must not pass for this run's.
-            const bool removed = RemoveStaleOutput(*options.spreadFile);
-            std::cerr << "Every setting was flagged: no spread to write to " << *options.spreadFile
-                      << (removed ? "; the earlier file of that name was removed" : "") << '\n';
+            staleSpread = true;
         } else {
-            WriteFileAtomically(*options.spreadFile, FormatSpread(spread));
-            std::cerr << "Sensitivity to settings (min, median, max age over " << spread.settings
-                      << " unflagged settings; not a confidence interval) written to " << *options.spreadFile << '\n';
+            files.push_back({*options.spreadFile, FormatSpread(spread)});
+            lines.push_back("Sensitivity to settings (min, median, max age over " + std::to_string(spread.settings) +
+                            " unflagged settings; not a confidence interval) written to " + *options.spreadFile);
         }
     }
     if (options.resultFile) {
-        SaveRecommendedResult(*snapshot, rec, *options.resultFile);
-        std::cerr << "Result (" << (rec.linear ? "the tie points' linear ages" : "the median ages") << ") written to "
-                  << *options.resultFile << '\n';
+        files.push_back({*options.resultFile, RecommendedResultText(*snapshot, rec)});
+        lines.push_back(std::string("Result (") + (rec.linear ? "the tie points' linear ages" : "the median ages") +
+                        ") written to " + *options.resultFile);
     }
+    WriteFilesAtomically(files);
+    if (staleSpread) {
+        // An earlier run's spread must not pass for this run's.
+        const bool removed = RemoveStaleOutput(*options.spreadFile);
+        lines.insert(lines.begin() + (options.tableFile ? 1 : 0),
+                     "Every setting was flagged: no spread to write to " + *options.spreadFile +
+                         (removed ? "; the earlier file of that name was removed" : ""));
+    }
+    for (const std::string& line : lines) std::cerr << line << '\n';
     return 0;
 }
 

@@ -130,7 +130,7 @@ struct Timed {
     double seconds = 0;
     double peakMB = 0;
     uint64_t fingerprint = 0;
-    uint64_t results = 0;  // without the matrices
+    uint64_t results = 0;       // without the matrices
     std::vector<double> cells;  // Cost then D at the sampled places
 };
 
@@ -174,7 +174,7 @@ Timed MeasureLean(const BenchCase& bc, const SubModel& m) {
     ResetPeak();
     reference::Alignment a;
     const auto start = std::chrono::steady_clock::now();
-    const RunMemoryPlan plan = PlanRunMemory(MatrixMode::Lean, bc.nTarget, bc.nData, bc.nLocal, bc.window,
+    const RunMemoryPlan plan = PlanRunMemory(MatrixMode::Lean, false, bc.nTarget, bc.nData, bc.nLocal, bc.window,
                                              bc.method, PhysicalMemoryBytes());
     LeanMatrices lean(CostRows(m.data, m.target, bc.window, bc.method), bc.nLocal, plan.spacing, plan.cacheBytes);
     ComputeLocalCostExtremes(lean.Costs(), a.minCost, a.maxCost, RowEvents{});
@@ -184,7 +184,8 @@ Timed MeasureLean(const BenchCase& bc, const SubModel& m) {
         lean.Accumulate(bits, a.minD, a.maxD, RowEvents{});
         a.runStarts = TraceRunStarts(bits, bc.nTarget, bc.nData, bc.nLocal, bc.elasticity, bc.hiatuses);
     }
-    a.matched = MatchWithinRunsWith(bc.nTarget, a.runStarts, [&lean](int32_t j, int32_t i) { return lean.CostCell(j, i); });
+    a.matched =
+        MatchWithinRunsWith(bc.nTarget, a.runStarts, [&lean](int32_t j, int32_t i) { return lean.CostCell(j, i); });
     a.data1T1.assign(bc.nData, 0.0);
     for (int32_t i = 0; i < bc.nData; ++i) a.data1T1[i] = m.targetT[a.matched[i]];
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

@@ -177,6 +177,9 @@ int main(int argc, char** argv) {
         ++failures;
         std::cerr << text.toStdString() << '\n';
     };
+    // The long records this measures need more than most machines have:
+    // started as a user who answers the question would.
+    main.askLargeRun = [](const QString&) { return true; };
     main.resize(1400, 900);
     main.show();
     app.processEvents();

@@ -46,30 +46,6 @@ std::string FormatElapsed(double seconds) {
 
 namespace {
 
-const char* const kCorrelationWindowMessage = "For correlation, Window length must be > 1";
-
-// The settings checks: the first that fails and its message; RunCheck::None
-// when the run may go on.
-RunReport CheckSettings(const WorkingState& state, const RunSettings& settings) {
-    const int32_t nT = state.targetGridCount, nD = state.gridCount, nL = state.maxRunLength;
-    if (!(nT > nD)) {
-        return {RunOutcome::Refused, RunCheck::TargetGrid,
-                "N_Target:" + std::to_string(nT) + "<=" + "N_Data:" + std::to_string(nD) + " Increase MaxV!"};
-    }
-    if (nL == 0) {
-        return {RunOutcome::Refused, RunCheck::NoLocalSteps, "N_Local:" + std::to_string(nL) + "=" + "0: Increase MaxV or decrease MinV!"};
-    }
-    const double ratio = static_cast<double>(nT) / static_cast<double>(nD);
-    if (!(static_cast<long double>(nL) > 1.1L * static_cast<long double>(ratio))) {
-        return {RunOutcome::Refused, RunCheck::MinRateTooHigh, "N_Local<=N_Target1/N_Data1: Decrease MinV!"};
-    }
-    if (!(nT - 1 > nL)) return {RunOutcome::Refused, RunCheck::MinRateTooLow, "N_Local>=N_Target1-1: Increase MinV or decrease MaxV!"};
-    if (settings.costMethod == kCorrelation && settings.windowLength == 1) {
-        return {RunOutcome::Refused, RunCheck::CorrelationWindow, kCorrelationWindowMessage};
-    }
-    return {RunOutcome::Completed, RunCheck::None, {}};
-}
-
 // After a failed check: the sub-model's arrays and the matrices are emptied
 // and their counts follow.
 void EmptySubModel(WorkingState& state) {
@@ -127,19 +103,20 @@ RunReport RunAlignment(WorkingState& state, const RunSettings& settings, View& v
                          " would exceed 2147483647 points: decrease Max Sed. Rate or increase the data "
                          "resampling interval");
     }
-    state.targetGridCount = static_cast<int32_t>(std::max<int64_t>(targetCount, INT32_MIN));
+    state.targetGridCount = TargetGridLength(targetCount);
 
     view.SetText(Control::RunInfo, "Appr. " +
                                        std::to_string(MemoryEstimateMB(state.dataCount, state.targetCount,
                                                                        state.gridCount, state.targetGridCount)) +
                                        " MB RAM is needed ");
 
-    if (state.targetGridCount > state.gridCount) {
-        state.maxRunLength = TruncToInt32(state.maxRate / state.minRate);
-        if (!std::isfinite(state.maxRate / state.minRate)) state.maxRunLength = 0;
-    }
-    RunReport refusal = CheckSettings(state, settings);
-    if (refusal.check != RunCheck::None) {
+    if (state.targetGridCount > state.gridCount) state.maxRunLength = MaxRunLengthOf(settings);
+    // Every check before anything is reserved: a refused grid empties the
+    // sub-model's arrays, a negative window leaves the state as resampled.
+    const SettingsRefusal refused = settings.Validate({state.gridCount, state.targetGridCount, state.maxRunLength});
+    if (refused.check == RunCheck::NegativeWindow) throw LumboError(refused.message);
+    if (refused.check != RunCheck::None) {
+        RunReport refusal{RunOutcome::Refused, refused.check, refused.message};
         refusal.gridCount = state.gridCount;
         refusal.targetGridCount = state.targetGridCount;
         EmptySubModel(state);
@@ -152,9 +129,9 @@ RunReport RunAlignment(WorkingState& state, const RunSettings& settings, View& v
     // The plan is counted, never walked, so that a run too large for this
     // process is refused at once, saying what its figure counts. Alongside
     // other jobs the run waits here until its memory fits beside theirs.
-    const RunMemoryPlan plan = PlanRunMemory(settings.matrices, state.targetGridCount, state.gridCount,
-                                             state.maxRunLength, windowLength, settings.costMethod,
-                                             MemoryBudgetBytes());
+    const RunMemoryPlan plan =
+        PlanRunMemory(settings.matrices, settings.matricesDrawn, state.targetGridCount, state.gridCount,
+                      state.maxRunLength, windowLength, settings.costMethod, MemoryBudgetBytes());
     state.leanCells.reset();
     const std::string counted = DescribeRunMemory(plan) + "; the \"Appr.\" figure counts the two matrices whole";
     if (plan.lean) {
@@ -170,9 +147,6 @@ RunReport RunAlignment(WorkingState& state, const RunSettings& settings, View& v
     BuildTargetGrid(state);
 
     view.SetProgress(0, state.targetGridCount - 1, 1, 0);
-    if (windowLength < 0) {
-        throw LumboError("Window length: " + std::to_string(windowLength) + " must not be negative");
-    }
 
     // Rows asked for so far: the stage's rows start at target row 1 (local
     // costs) and 2 (accumulation), counted from 1.
@@ -188,9 +162,9 @@ RunReport RunAlignment(WorkingState& state, const RunSettings& settings, View& v
     view.RunStageStarted(RunStage::LocalCosts);
     std::shared_ptr<LeanMatrices> lean;
     if (plan.lean) {
-        lean =
-            std::make_shared<LeanMatrices>(CostRows(state.gridData, state.targetGrid, windowLength, settings.costMethod),
-                                           state.maxRunLength, plan.spacing, plan.cacheBytes);
+        lean = std::make_shared<LeanMatrices>(
+            CostRows(state.gridData, state.targetGrid, windowLength, settings.costMethod), state.maxRunLength,
+            plan.spacing, plan.cacheBytes);
         if (!ComputeLocalCostExtremes(lean->Costs(), state.minCost, state.maxCost, costEvents)) {
             view.RunStopped(RunStage::LocalCosts, rowsAsked, state.targetGridCount);
             return {RunOutcome::Stopped, RunCheck::None, {}};

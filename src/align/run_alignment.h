@@ -16,17 +16,6 @@ enum class RunOutcome {
     Stopped,    // "Stop" ended the run between rows
 };
 
-// The checks a run makes before its stages, in the order it makes them.
-enum class RunCheck {
-    None,
-    NothingLoaded,      // "Import Data, Target and Time Model first!"
-    TargetGrid,         // targetGridCount <= gridCount: "... Increase MaxV!"
-    NoLocalSteps,       // maxRunLength = 0: "... Increase MaxV or decrease MinV!"
-    MinRateTooHigh,     // maxRunLength <= 1.1 targetGridCount/gridCount: "... Decrease MinV!"
-    MinRateTooLow,      // maxRunLength >= targetGridCount - 1: "... Increase MinV or decrease MaxV!"
-    CorrelationWindow,  // Correlation with window length 1
-};
-
 // How a run ended. A refused run names the check that failed and its
 // message, for the caller to show (with advice, where it has some).
 struct RunReport {

@@ -24,8 +24,8 @@ long double LeanRunBytes(int32_t nTarget, int32_t nData, int32_t nLocal, int32_t
            LeanAccumulationBytes(nTarget, nData, nLocal) + LocalCostScratchBytes(nData, windowLength, false);
 }
 
-RunMemoryPlan PlanRunMemory(MatrixMode mode, int32_t nTarget, int32_t nData, int32_t nLocal, int32_t windowLength,
-                            int32_t costMethod, uint64_t physicalBytes) {
+RunMemoryPlan PlanRunMemory(MatrixMode mode, bool drawn, int32_t nTarget, int32_t nData, int32_t nLocal,
+                            int32_t windowLength, int32_t costMethod, uint64_t physicalBytes) {
     RunMemoryPlan plan;
     const long double full = FullRunBytes(nTarget, nData, nLocal, windowLength, costMethod);
     plan.bytes = full;
@@ -43,9 +43,11 @@ RunMemoryPlan PlanRunMemory(MatrixMode mode, int32_t nTarget, int32_t nData, int
     // At least the rows a colour map of any width asks for at once.
     plan.cacheBytes = std::max<int64_t>(plan.cacheBytes, 1024 * 8 * static_cast<int64_t>(nData));
     const long double lean = LeanRunBytes(nTarget, nData, nLocal, windowLength, costMethod, plan.spacing);
-    // Auto: whole while that takes at most half of this machine, or while
-    // lean would not take less.
-    const bool comfortable = physicalBytes == 0 || full <= 0.5L * physicalBytes;
+    // Auto: for a colour map, whole while that takes at most half of this
+    // machine, or while lean would not take less; for nothing drawn, lean
+    // whenever it takes less (a lean run traces the path from one bit a cell
+    // and so runs faster as well as smaller).
+    const bool comfortable = drawn && (physicalBytes == 0 || full <= 0.5L * physicalBytes);
     plan.lean = mode == MatrixMode::Lean || (!comfortable && lean < full);
     if (plan.lean) {
         plan.bytes = lean;

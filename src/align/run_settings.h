@@ -5,12 +5,39 @@
 // the command line from its options, a sweep from its grid, navigation and
 // --all from a sub-model's stored record. The run reads nothing else.
 #include <cstdint>
+#include <string>
 
 #include "align/cost_rows.h"
 #include "core/view.h"
 #include "core/working_state.h"
 
 namespace lumbo {
+
+// The checks a run makes before its stages, in the order it makes them.
+enum class RunCheck {
+    None,
+    NothingLoaded,      // "Import Data, Target and Time Model first!"
+    TargetGrid,         // targetGridCount <= gridCount: "... Increase MaxV!"
+    NoLocalSteps,       // maxRunLength = 0: "... Increase MaxV or decrease MinV!"
+    MinRateTooHigh,     // maxRunLength <= 1.1 targetGridCount/gridCount: "... Decrease MinV!"
+    MinRateTooLow,      // maxRunLength >= targetGridCount - 1: "... Increase MinV or decrease MaxV!"
+    CorrelationWindow,  // Correlation with window length 1
+    NegativeWindow,     // "Window length: N must not be negative"
+};
+
+// The grids a run's checks judge: the data grid's length, the target
+// grid's length and the longest run of target samples one data sample may
+// occupy (N_Data1, N_Target1, N_Local in messages).
+struct RunGrids {
+    int32_t gridCount = 0, targetGridCount = 0, maxRunLength = 0;
+};
+
+// The first check that fails and its message; check None when the run may
+// go on.
+struct SettingsRefusal {
+    RunCheck check = RunCheck::None;
+    std::string message;
+};
 
 struct RunSettings {
     // Step of the sub-model's data grid, in data-axis units ("Data
@@ -33,13 +60,35 @@ struct RunSettings {
     // Whether one data sample may span a long stretch of the target, a gap in
     // deposition ("Allow Hiatuses").
     bool allowHiatuses = false;
-    // Cost and accumulated-cost matrices kept whole, lean, or whichever fits
-    // this machine comfortably.
+    // Cost and accumulated-cost matrices kept whole, lean, or (Auto) as
+    // matricesDrawn says.
     MatrixMode matrices = MatrixMode::Auto;
+    // Whether a window draws the two matrices once the run is over. Auto
+    // keeps drawn matrices whole while they fit this machine comfortably (a
+    // colour map reads whole matrices fastest); matrices nothing draws it
+    // keeps lean whenever that takes less memory: the same path and result,
+    // in less time.
+    bool matricesDrawn = true;
+
+    // Every check of the settings against the grids they give, in the order
+    // a run makes them, with the messages it shows; made before anything is
+    // reserved or resized. The alignment and the posterior's lattice both
+    // judge by it.
+    SettingsRefusal Validate(const RunGrids& grids) const;
 };
 
+// The target grid's length as a run keeps it: the count of target grid
+// points (32-bit, a count below INT32_MIN kept at INT32_MIN; the caller
+// refuses counts above INT32_MAX).
+int32_t TargetGridLength(int64_t count);
+
+// N_Local from the rates: trunc(maxRate / minRate), 0 when the quotient is
+// not finite.
+int32_t MaxRunLengthOf(const RunSettings& settings);
+
 // What the main window shows at start-up: interval 0.01, rates 1 to 20,
-// window 1, Euclide, elasticity 100, no hiatuses, matrices as they fit.
+// window 1, Euclide, elasticity 100, no hiatuses, matrices as they fit and
+// drawn.
 RunSettings DefaultRunSettings();
 
 // A stored number as a control shows it (general form, 15 significant

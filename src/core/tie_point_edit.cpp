@@ -181,12 +181,8 @@ TiePointEditOutcome ApplyTiePoints(WorkingState& state, View& view, const TiePoi
     const bool haveRows = hadModel && state.result.Rows() == state.dataCount && state.result.Cols() == 4;
 
     // Default limits and settings record of the new time model.
-    const double meanRate = (points.depths[n - 1] - points.depths[0]) / (points.ages[n - 1] - points.ages[0]);
-    const double minRate = RoundTo4(meanRate / 5);
-    const double maxRate = RoundTo4(meanRate * 10);
-    SubModelSettings defaults;
-    defaults.minRate = minRate;
-    defaults.maxRate = maxRate;
+    const SubModelSettings defaults =
+        DefaultSettingsRecord(points.depths[0], points.depths[n - 1], points.ages[0], points.ages[n - 1]);
 
     // What becomes of each new sub-model: kept from the previous list,
     // restored from a memory, or reset.
@@ -300,8 +296,8 @@ TiePointEditOutcome ApplyTiePoints(WorkingState& state, View& view, const TiePoi
     state.tieTimes = points.ages;
     state.tiePointCount = static_cast<int32_t>(n);
     state.subModelSettings = std::move(records);
-    state.minRate = minRate;
-    state.maxRate = maxRate;
+    state.minRate = defaults.minRate;
+    state.maxRate = defaults.maxRate;
     state.currentSubModel = static_cast<int32_t>(current);
     outcome.applied = true;
 

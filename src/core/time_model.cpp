@@ -120,6 +120,14 @@ void BuildInitialResult(WorkingState& state, View& view) {
     }
 }
 
+SubModelSettings DefaultSettingsRecord(double firstDepth, double lastDepth, double firstTime, double lastTime) {
+    const double meanRate = (lastDepth - firstDepth) / (lastTime - firstTime);
+    SubModelSettings record;
+    record.minRate = RoundTo4(meanRate / 5);
+    record.maxRate = RoundTo4(meanRate * 10);
+    return record;
+}
+
 bool ReadTimeModel(WorkingState& state, View& view, const std::string& fileName) {
     if (!state.DataLoaded() || !state.TargetLoaded()) {
         view.ShowMessage("Import Data and Target first!");
@@ -161,23 +169,18 @@ bool LoadTimeModelSeries(WorkingState& state, View& view, SeriesFile file, const
     }
 
     const int32_t last = state.tiePointCount - 1;
-    const double meanRate = (state.tieDepths[last] - state.tieDepths[0]) / (state.tieTimes[last] - state.tieTimes[0]);
-    const double minRate = RoundTo4(meanRate / 5);
-    const double maxRate = RoundTo4(meanRate * 10);
-    state.minRate = minRate;
-    state.maxRate = maxRate;
-    view.SetText(Control::MinRate, FormatGeneral(minRate));
-    view.SetText(Control::MaxRate, FormatGeneral(maxRate));
+    const SubModelSettings defaults =
+        DefaultSettingsRecord(state.tieDepths[0], state.tieDepths[last], state.tieTimes[0], state.tieTimes[last]);
+    state.minRate = defaults.minRate;
+    state.maxRate = defaults.maxRate;
+    view.SetText(Control::MinRate, FormatGeneral(defaults.minRate));
+    view.SetText(Control::MaxRate, FormatGeneral(defaults.maxRate));
 
     state.currentSubModel = 1;
     ShowSubModelDisplay(state, view);
     const std::string gridProblem = ResampleOrEmpty(state, view);
 
-    for (SubModelSettings& record : state.subModelSettings) {
-        record = SubModelSettings{};
-        record.minRate = minRate;
-        record.maxRate = maxRate;
-    }
+    for (SubModelSettings& record : state.subModelSettings) record = defaults;
 
     view.ClearSeries(SeriesId::DataOnTargetAxis);
     BuildInitialResult(state, view);

@@ -23,6 +23,12 @@ namespace lumbo {
 // false after a file-handling error or the message about missing series.
 bool ReadTimeModel(WorkingState& state, View& view, const std::string& fileName);
 
+// The record every sub-model starts with when a time model is loaded: Min
+// and Max Sed. Rate the whole model's mean rate (first tie point to last)
+// / 5 and x 10, to 4 significant digits; window 1, Euclide, elasticity 100,
+// no hiatuses.
+SubModelSettings DefaultSettingsRecord(double firstDepth, double lastDepth, double firstTime, double lastTime);
+
 // ReadTimeModel for tie points already read (by the table import, for one):
 // the same checks, messages and effects, with `source` standing for the file
 // name in the messages.

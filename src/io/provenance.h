@@ -10,7 +10,7 @@
 
 namespace lumbo {
 
-// "Lumbo 1.0.1" followed by what the file is.
+// "Lumbo", the version (kLumboVersion), ": " and what the file is.
 std::string VersionLine(const std::string& what);
 
 // `result "r.txt": 12345 bytes, SHA-256 0a1b...` and, after a semicolon,

@@ -10,24 +10,6 @@
 #include "core/numbers.h"
 
 namespace lumbo::posterior {
-namespace {
-
-// The run's checks of the settings, in its order and with its messages.
-void RefuseAsTheRunDoes(int32_t nT, int32_t nD, int32_t nL, int32_t method, int32_t window) {
-    if (!(nT > nD)) {
-        throw LatticeRefusal("N_Target:" + std::to_string(nT) + "<=" + "N_Data:" + std::to_string(nD) +
-                             " Increase MaxV!");
-    }
-    if (nL == 0) throw LatticeRefusal("N_Local:0=0: Increase MaxV or decrease MinV!");
-    const double ratio = static_cast<double>(nT) / static_cast<double>(nD);
-    if (!(static_cast<long double>(nL) > 1.1L * static_cast<long double>(ratio))) {
-        throw LatticeRefusal("N_Local<=N_Target1/N_Data1: Decrease MinV!");
-    }
-    if (!(nT - 1 > nL)) throw LatticeRefusal("N_Local>=N_Target1-1: Increase MinV or decrease MaxV!");
-    if (method == kCorrelation && window == 1) throw LatticeRefusal("For correlation, Window length must be > 1");
-}
-
-}  // namespace
 
 namespace {
 
@@ -93,15 +75,11 @@ Lattice::Lattice(const WorkingState& state, int32_t firstTie, int32_t lastTie, c
         throw LatticeRefusal("The target grid would exceed 2147483647 points: decrease Max Sed. Rate or increase "
                              "the data resampling interval");
     }
-    const int32_t nT = static_cast<int32_t>(std::max<int64_t>(targetCount, 0));
-    if (nT > nD) {
-        nLocal_ = TruncToInt32(settings.maxRate / settings.minRate);
-        if (!std::isfinite(settings.maxRate / settings.minRate)) nLocal_ = 0;
-    }
-    RefuseAsTheRunDoes(nT, nD, nLocal_, settings.costMethod, settings.windowLength);
-    if (settings.windowLength < 0) {
-        throw LatticeRefusal("Window length: " + std::to_string(settings.windowLength) + " must not be negative");
-    }
+    // Judged by the run's own checks, in its order and with its messages.
+    const int32_t nT = TargetGridLength(targetCount);
+    if (nT > nD) nLocal_ = MaxRunLengthOf(settings);
+    const SettingsRefusal refused = settings.Validate({nD, nT, nLocal_});
+    if (refused.check != RunCheck::None) throw LatticeRefusal(refused.message);
     targetTimes_.resize(nT);
     for (int32_t k = 0; k < nT; ++k) {
         targetTimes_[k] = static_cast<double>(static_cast<long double>(t0) + static_cast<long double>(k) * targetStep);

@@ -123,7 +123,8 @@ std::string AdviceForCheck(const WorkingState& state, const RunReport& report) {
     const std::string minText = FormatGeneral(state.minRate);
     switch (check) {
         case RunCheck::None:
-        case RunCheck::NothingLoaded: return {};
+        case RunCheck::NothingLoaded:
+        case RunCheck::NegativeWindow: return {};
         case RunCheck::TargetGrid: return TargetGridAdvice(state, g);
         case RunCheck::NoLocalSteps:
         case RunCheck::MinRateTooHigh:

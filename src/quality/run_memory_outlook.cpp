@@ -50,7 +50,7 @@ RunMemoryOutlook OutlookRunMemory(const WorkingState& state, const RunSettings& 
     }
     outlook.shownMB = MemoryEstimateMB(state.dataCount, state.targetCount, grid.count, nTarget);
     outlook.wholeBytes = FullRunBytes(nTarget, grid.count, nLocal, settings.windowLength, settings.costMethod);
-    outlook.leanBytes = PlanRunMemory(MatrixMode::Lean, nTarget, grid.count, nLocal, settings.windowLength,
+    outlook.leanBytes = PlanRunMemory(MatrixMode::Lean, true, nTarget, grid.count, nLocal, settings.windowLength,
                                       settings.costMethod, outlook.machineBytes)
                             .bytes;
     outlook.counted = true;

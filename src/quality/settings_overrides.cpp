@@ -47,6 +47,7 @@ RunSettings SettingsOverrides::Over(RunSettings settings) const {
     if (method) settings.costMethod = *method;
     if (elasticity) settings.elasticity = *elasticity;
     if (hiatuses) settings.allowHiatuses = *hiatuses;
+    settings.matricesDrawn = false;
     return settings;
 }
 

@@ -33,7 +33,9 @@ struct SettingsOverrides {
     // Every field set from a run's settings.
     static SettingsOverrides AllOf(const RunSettings& settings);
 
-    // The fields that are set, over `base`.
+    // The fields that are set, over `base`, for a run no window draws (the
+    // command line, Python, check, sweep, the posterior's runs): its
+    // matrices are not drawn, so Auto keeps them lean where that is smaller.
     RunSettings Over(RunSettings base) const;
     // The settings a run of a sub-model takes: its stored record and the
     // model's interval, with the fields that are set over them.

@@ -36,6 +36,12 @@ bool ColourBarOf(const ColourScale& scale, QCPColorGradient& gradient, QCPRange&
     return true;
 }
 
+void FitTicks(QCPColorScale& bar) {
+    // About one label per 55 pixels: four on a narrow bar printed into each other.
+    const int width = bar.outerRect().width();
+    bar.axis()->ticker()->setTickCount(width > 0 ? std::clamp(width / 55, 2, 4) : 4);
+}
+
 ColourBar::ColourBar(LumboChart& chart, const MatrixColorMap& map, const QString& title)
     : QObject(&chart), map_(map), bar_(new QCPColorScale(&chart)) {
     bar_->setType(QCPAxis::atBottom);
@@ -55,6 +61,7 @@ void ColourBar::Update() {
     if (!shown) return;
     bar_->setGradient(gradient);
     bar_->setDataRange(range);
+    FitTicks(*bar_);
 }
 
 }  // namespace lumbo

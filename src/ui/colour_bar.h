@@ -17,6 +17,9 @@ class MatrixColorMap;
 // scale has no finite values.
 bool ColourBarOf(const ColourScale& scale, QCPColorGradient& gradient, QCPRange& range);
 
+// As many ticks along a colour bar as its width holds (two to four).
+void FitTicks(QCPColorScale& bar);
+
 class ColourBar : public QObject {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 
 #include "core/linear_interpolant.h"
 #include "core/numbers.h"
+#include "core/time_model.h"
 
 namespace lumbo {
 
@@ -24,10 +25,8 @@ ModelSnapshot SnapshotForJob(WorkingState& state, const View& view) {
 void ResetToTimeModelLoad(WorkingState& state) {
     if (state.tiePointCount < 2 || state.tieDepths.size() < static_cast<size_t>(state.tiePointCount)) return;
     const int32_t last = state.tiePointCount - 1;
-    const double meanRate = (state.tieDepths[last] - state.tieDepths[0]) / (state.tieTimes[last] - state.tieTimes[0]);
-    SubModelSettings defaults;
-    defaults.minRate = RoundTo4(meanRate / 5);
-    defaults.maxRate = RoundTo4(meanRate * 10);
+    const SubModelSettings defaults =
+        DefaultSettingsRecord(state.tieDepths[0], state.tieDepths[last], state.tieTimes[0], state.tieTimes[last]);
     state.subModelSettings.assign(static_cast<size_t>(last), defaults);
 
     LinearInterpolant ages, target;

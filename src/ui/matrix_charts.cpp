@@ -44,8 +44,9 @@ MatrixCharts::MatrixCharts(WorkingState& state, QtView& view, QWidget* parent)
     splitter_->addWidget(cost_);
     splitter_->addWidget(accumulated_);
     layout->addWidget(splitter_);
-    cost_->setMinimumHeight(230);
-    accumulated_->setMinimumHeight(230);
+    // Three maps (with the posterior's) share the page's width.
+    cost_->setMinimumSize(110, 230);
+    accumulated_->setMinimumSize(110, 230);
 
     AddMatrixLegendAndColourBar(*cost_, costPath_, *costMap_, "Local cost");
     AddMatrixLegendAndColourBar(*accumulated_, accumulatedPath_, *accumulatedMap_, "Accumulated cost");

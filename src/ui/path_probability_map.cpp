@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "posterior/path_density.h"
+#include "ui/colour_bar.h"
 #include "ui/lumbo_chart.h"
 
 namespace lumbo {
@@ -30,10 +31,11 @@ PathProbabilityMap::PathProbabilityMap(QWidget* parent) : QWidget(parent) {
     bar_->axis()->setLabel("Path probability");
     bar_->setBarWidth(8);
     chart_->AddUnderPlot(bar_);
+    connect(chart_, &QCustomPlot::beforeReplot, this, [this] { FitTicks(*bar_); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(chart_);
-    chart_->setMinimumHeight(230);
+    chart_->setMinimumSize(110, 230);
     setVisible(false);
 }
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -72,7 +73,9 @@ QualityTools::~QualityTools() = default;
 
 QWidget* QualityTools::BuildDtwCommands(QWidget* page) {
     auto* row = new QWidget(page);
-    auto* layout = new QHBoxLayout(row);
+    // Two rows of two: in one row they were wider than the page beside the
+    // time model on a 1366 x 768 screen, and cut "Posterior..." off.
+    auto* layout = new QGridLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     rateBandButton_ = Command("RateBandButton", "Rates from tie points...",
                              "Min and Max Sed. Rate as multiples of the mean rate between the tie points, "
@@ -86,9 +89,11 @@ QWidget* QualityTools::BuildDtwCommands(QWidget* page) {
                           "Align the whole model with every setting of a grid, judge each by the leave-one-out "
                           "check, and recommend ages",
                           row);
-    for (QPushButton* b : {rateBandButton_, checkButton_, sweepButton_}) layout->addWidget(b);
-    layout->addWidget(posterior_->BuildButton(row));
-    layout->addStretch(1);
+    layout->addWidget(rateBandButton_, 0, 0);
+    layout->addWidget(checkButton_, 0, 1);
+    layout->addWidget(sweepButton_, 1, 0);
+    layout->addWidget(posterior_->BuildButton(row), 1, 1);
+    layout->setColumnStretch(2, 1);
     auto on = [this](QPushButton* b, void (QualityTools::*command)()) {
         connect(b, &QPushButton::clicked, this, [this, command] { main_.Guarded([this, command] { (this->*command)(); }); });
     };

@@ -1,5 +1,6 @@
 #include "ui/time_model_panel.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -38,7 +39,9 @@ TimeModelPanel::TimeModelPanel(MainWindow& main, QWidget* parent) : QWidget(pare
     ageOrder_->hide();
     layout->addWidget(ageOrder_);
 
-    auto* nav = new QHBoxLayout;
+    // Two rows: in one the four buttons made the column wider than its chart
+    // and took the room the pages need on a small screen.
+    auto* nav = new QGridLayout;
     previous_ = MakeButton("previousButton", "<<Previous", this);
     next_ = MakeButton("nextButton", "Next>>", this);
     fullExtent_ = MakeButton("fullExtentButton", "Show Full Extent", this);
@@ -47,10 +50,11 @@ TimeModelPanel::TimeModelPanel(MainWindow& main, QWidget* parent) : QWidget(pare
                               "the ages the time model gives them");
     previous_->setEnabled(false);
     next_->setEnabled(false);
-    nav->addWidget(previous_);
-    nav->addWidget(next_);
-    nav->addWidget(fullExtent_);
-    nav->addWidget(zoomToRecord_);
+    nav->addWidget(previous_, 0, 0);
+    nav->addWidget(next_, 0, 1);
+    nav->addWidget(fullExtent_, 1, 0);
+    nav->addWidget(zoomToRecord_, 1, 1);
+    nav->setColumnStretch(2, 1);
     layout->addLayout(nav);
 
     chart_ = new LumboChart("", "Time model", 100, this);

@@ -1,6 +1,7 @@
 #include "ui/whole_core_charts.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -31,6 +32,56 @@ void DrawSteps(LumboChart& chart, QCPCurve* curve, const std::vector<RateStep>& 
         chart.AddPoint(curve, step.x1, step.rate);
     }
 }
+
+}  // namespace
+
+std::vector<RateStep> BinRateSteps(const std::vector<RateStep>& steps, bool byDepth, int bins) {
+    if (bins < 1 || static_cast<int>(steps.size()) <= bins) return steps;
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (const RateStep& s : steps) {
+        lo = std::min(lo, std::min(s.x0, s.x1));
+        hi = std::max(hi, std::max(s.x0, s.x1));
+    }
+    if (!(hi > lo)) return steps;
+    const double width = (hi - lo) / bins;
+    // Per bin: the depth and the time the steps inside it cover (a step
+    // split where it crosses a bin's edge); the bin's rate is their ratio.
+    std::vector<double> depth(static_cast<size_t>(bins), 0.0), time(static_cast<size_t>(bins), 0.0);
+    std::vector<bool> covered(static_cast<size_t>(bins), false), hiatus(static_cast<size_t>(bins), false);
+    for (const RateStep& s : steps) {
+        const double a = std::min(s.x0, s.x1), b = std::max(s.x0, s.x1);
+        const int first = std::clamp(static_cast<int>((a - lo) / width), 0, bins - 1);
+        const int last = std::clamp(static_cast<int>((b - lo) / width), 0, bins - 1);
+        for (int k = first; k <= last; ++k) {
+            const double from = std::max(a, lo + k * width), to = std::min(b, lo + (k + 1) * width);
+            const double part = std::max(0.0, to - from);
+            covered[static_cast<size_t>(k)] = true;
+            if (!std::isfinite(s.rate)) {
+                hiatus[static_cast<size_t>(k)] = true;
+                continue;
+            }
+            // Along depth a step covers `part` of depth in part / rate of
+            // time; along age, part of time and rate * part of depth.
+            depth[static_cast<size_t>(k)] += byDepth ? part : s.rate * part;
+            time[static_cast<size_t>(k)] += byDepth ? part / s.rate : part;
+        }
+    }
+    std::vector<RateStep> binned;
+    for (int k = 0; k < bins; ++k) {
+        const size_t i = static_cast<size_t>(k);
+        if (!covered[i]) continue;
+        RateStep step;
+        step.x0 = lo + k * width;
+        step.x1 = lo + (k + 1) * width;
+        step.rate = time[i] > 0 ? depth[i] / time[i] : std::numeric_limits<double>::infinity();
+        if (hiatus[i] && !(time[i] > 0)) step.rate = std::numeric_limits<double>::infinity();
+        step.joinsPrevious = !binned.empty() && k > 0 && covered[i - 1] && binned.back().x1 == step.x0;
+        binned.push_back(step);
+    }
+    return binned;
+}
+
+namespace {
 
 }  // namespace
 
@@ -86,6 +137,7 @@ WholeCoreCharts::WholeCoreCharts(QWidget* parent) : QWidget(parent) {
 }
 
 void WholeCoreCharts::Label(const AxisUnits& units) {
+    units_ = units;
     LabelWholeCoreCharts(*ageDepth_, *rateByDepth_, *rateByAge_, *difference_, units);
 }
 
@@ -130,8 +182,20 @@ void WholeCoreCharts::Show(const WholeCoreModel& model, const std::vector<AgeBan
         difference_->AddPoint(differenceCurve_, s.depth, s.Difference());
         previous = s.subModel;
     }
-    DrawSteps(*rateByDepth_, rateByDepthCurve_, model.rateByDepth);
-    DrawSteps(*rateByAge_, rateByAgeCurve_, model.rateByAge);
+    // Sample by sample the rate swings between its bounds many times a
+    // pixel (a black mass at the scale of a core): drawn as the rate over
+    // bins of a readable width, the steps' own where they are fewer.
+    const auto binned = [this](LumboChart& chart, QCPCurve* curve, const std::vector<RateStep>& steps, bool byDepth) {
+        const std::vector<RateStep> shown = BinRateSteps(steps, byDepth, kRateBins);
+        DrawSteps(chart, curve, shown);
+        curve->setName(shown.size() < steps.size() && !shown.empty()
+                           ? QString("Sedimentation rate over bins of %1 %2")
+                                 .arg(shown.front().x1 - shown.front().x0, 0, 'g', 2)
+                                 .arg(byDepth ? units_.data : units_.target)
+                           : QString("Sedimentation rate"));
+    };
+    binned(*rateByDepth_, rateByDepthCurve_, model.rateByDepth, true);
+    binned(*rateByAge_, rateByAgeCurve_, model.rateByAge, false);
     ShowBands(bands);
     ShowDifferenceBands(model);
     for (LumboChart* chart : Charts()) chart->Refresh();

@@ -25,6 +25,14 @@ struct AgeBand {
     const QCPGraph* upper = nullptr;
 };
 
+// The rate steps (against depth when byDepth, else against age) as `bins`
+// equal bins over their span, each with the depth it covers over the time it
+// takes (infinite where only a hiatus lies); the steps themselves when they
+// are no more than `bins`. Bins no step reaches are left out (a gap).
+std::vector<RateStep> BinRateSteps(const std::vector<RateStep>& steps, bool byDepth, int bins);
+// Bins across a whole-core rate chart: about 7 pixels each at its usual width.
+inline constexpr int kRateBins = 120;
+
 class WholeCoreCharts : public QWidget {
     Q_OBJECT
 public:
@@ -63,6 +71,7 @@ private:
     LumboChart *ageDepth_, *rateByDepth_, *rateByAge_, *difference_;
     QCPCurve *aligned_, *tiePoints_, *rateByDepthCurve_, *rateByAgeCurve_, *differenceCurve_;
     std::vector<QCPItemText*> labels_;
+    AxisUnits units_;
     std::vector<std::pair<QCPGraph*, QCPGraph*>> bands_, differenceBands_;
 };
 

@@ -14,6 +14,7 @@
 #include "core/controls.h"
 #include "core/errors.h"
 #include "core/memory_guard.h"
+#include "quality/settings_overrides.h"
 #include "support/fixtures.h"
 
 namespace lumbo {
@@ -126,6 +127,61 @@ TEST(RunMemory, AutoKeepsTheMatricesLeanWhenTheyWouldNotFitComfortably) {
         const long double request = guard.MatricesRequest();
         EXPECT_EQ(request < 16.0L * 400 * 4001, c.lean) << c.physical;
     }
+}
+
+// Where nothing draws the matrices, Auto keeps them lean even when whole
+// ones would fit: the same path from a fraction of the memory. Drawn ones
+// stay whole while they fit comfortably; a mode asked for is kept.
+TEST(RunMemory, AutoKeepsMatricesNothingDrawsLean) {
+    struct Case {
+        MatrixMode mode;
+        bool drawn;
+        uint64_t physical;
+        bool lean;
+    } cases[] = {
+        {MatrixMode::Auto, true, 16000000000, false},  // a window draws them and they fit: whole
+        {MatrixMode::Auto, false, 16000000000, true},  // nothing draws them: lean
+        {MatrixMode::Auto, false, 0, true},            // however large the machine
+        {MatrixMode::Full, false, 16000000000, false},  // as asked
+        {MatrixMode::Lean, true, 16000000000, true},    // as asked
+    };
+    for (const Case& c : cases) {
+        const RunMemoryPlan plan = PlanRunMemory(c.mode, c.drawn, 40002, 4001, 50, 1, kEuclide, c.physical);
+        EXPECT_EQ(plan.lean, c.lean) << static_cast<int>(c.mode) << " drawn " << c.drawn << " " << c.physical;
+        EXPECT_EQ(plan.bytes < FullRunBytes(40002, 4001, 50, 1, kEuclide), c.lean);
+    }
+}
+
+// The command line's, Python's and the quality tools' settings come from
+// SettingsOverrides: no window draws their matrices. The desktop's own
+// settings are drawn.
+TEST(RunMemory, OnlyTheWindowsSettingsDrawTheMatrices) {
+    EXPECT_TRUE(DefaultRunSettings().matricesDrawn);
+    SettingsOverrides overrides;
+    EXPECT_FALSE(overrides.Over(DefaultRunSettings()).matricesDrawn);
+    overrides.matrices = MatrixMode::Full;
+    EXPECT_FALSE(overrides.Over(SubModelSettings{}, 0.01L).matricesDrawn);
+    EXPECT_EQ(overrides.Over(SubModelSettings{}, 0.01L).matrices, MatrixMode::Full);
+}
+
+// A negative window is refused before the memory guard hears of the run
+// and before the matrices are touched.
+TEST(RunMemory, ANegativeWindowIsRefusedBeforeAnythingIsReserved) {
+    LoadedState s;
+    LoadMedium(s);
+    s.state.matrixMode = MatrixMode::Full;
+    s.view.SetText(Control::WindowLength, "-3");
+    const int32_t rows = s.state.cost.Rows(), cols = s.state.cost.Cols();
+    RecordedGuard guard;
+    try {
+        RunFromControls(s.state, s.view);
+        FAIL() << "expected a refusal";
+    } catch (const LumboError& e) {
+        EXPECT_STREQ(e.what(), "Window length: -3 must not be negative");
+    }
+    EXPECT_EQ(guard.MatricesRequest(), -1);
+    EXPECT_EQ(s.state.cost.Rows(), rows);
+    EXPECT_EQ(s.state.cost.Cols(), cols);
 }
 
 // The refusal names what the mode taken would need.

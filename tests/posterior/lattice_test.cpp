@@ -7,6 +7,7 @@
 
 #include "align/run_alignment.h"
 #include "core/controls.h"
+#include "core/errors.h"
 #include "posterior/lattice.h"
 #include "align/run_settings.h"
 #include "support/fixtures.h"
@@ -97,6 +98,8 @@ TEST_F(LatticeTest, ThePlanSizesTheLatticeWithoutBuildingIt) {
     EXPECT_THROW(PlanLattice(s.state, 0, 1, tiny), InputError);
 }
 
+// The lattice refuses what the run refuses, with the run's message to the
+// letter: a negative grid count and a negative window included.
 TEST_F(LatticeTest, RefusesWithTheRunsMessages) {
     struct Case {
         long double min, max;
@@ -104,18 +107,27 @@ TEST_F(LatticeTest, RefusesWithTheRunsMessages) {
         const char* message;
     };
     for (const Case& c : {Case{0.2L, 0.3L, 1, 0, "N_Target:"}, Case{0.9L, 1.3L, 1, 0, "N_Local<=N_Target1/N_Data1"},
-                          Case{1e-9L, 1.3L, 1, 0, "N_Local>=N_Target1-1"}, Case{0.2L, 1.3L, 1, 1, "For correlation"}}) {
+                          Case{1e-9L, 1.3L, 1, 0, "N_Local>=N_Target1-1"}, Case{0.2L, 1.3L, 1, 1, "For correlation"},
+                          Case{0.2L, -1.3L, 1, 0, "N_Target:-"}, Case{0.2L, 1.3L, -2, 0, "Window length: -2"}}) {
         RunSettings settings;
         settings.dataInterval = 0.25L;
         settings.minRate = c.min;
         settings.maxRate = c.max;
         settings.windowLength = c.window;
         settings.costMethod = c.method;
+        std::string run;
+        WorkingState state = s.state;
+        try {
+            run = RunAlignment(state, settings, s.view).message;
+        } catch (const LumboError& e) {
+            run = e.what();
+        }
         try {
             Lattice lattice(s.state, 0, 1, settings);
             ADD_FAILURE() << "not refused: " << c.message;
         } catch (const LatticeRefusal& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+            EXPECT_EQ(e.what(), run);
         }
     }
 }

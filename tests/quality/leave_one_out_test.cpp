@@ -166,6 +166,9 @@ TEST_F(LeaveOneOutTest, AFoldThatRunsOutOfMemoryIsRefusedAndTheOthersStand) {
 TEST_F(LeaveOneOutTest, ASweepSettingThatRunsOutOfMemoryIsRefusedAndTheOthersStand) {
     std::vector<SettingsOverrides> settings(2, band);
     settings[1].band = RateBand{0.5, 40, true};  // a target grid 20 times finer
+    // Whole matrices, so that the fine setting's every run asks for more
+    // than the allocations allowed (lean ones would fit its smaller runs).
+    for (SettingsOverrides& s : settings) s.matrices = MatrixMode::Full;
     const std::vector<long double> small = FoldRequests(snapshot, settings[0]);
     const std::vector<long double> fine = FoldRequests(snapshot, settings[1]);
     FailingAllocations failing(std::max(small[0], small[1]) * 2);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "support/temp_dir.h"
@@ -81,8 +82,7 @@ TEST_F(Windows, WholeCoreWindowFollowsTheRunsOverTheWholeRecord) {
     EXPECT_EQ(SubModelsDrawn(charts.AlignedCurve(), state), (std::set<int>{1}));
     EXPECT_TRUE(window.Summary().startsWith("Aligned sub-models: 1 of 22")) << window.Summary().toStdString();
 
-    // Every sub-model, after moving through them (which empties the plots
-    // window's rate chart as ever).
+    // Every sub-model, after moving through them.
     Trigger("Alignment", "Align all sub-models");
     ASSERT_TRUE(messages.isEmpty()) << Messages();
     EXPECT_EQ(SubModelsDrawn(charts.AlignedCurve(), state).size(), 22u);
@@ -94,11 +94,13 @@ TEST_F(Windows, WholeCoreWindowFollowsTheRunsOverTheWholeRecord) {
     const auto byDepth = Points(charts.RateByDepthCurve());
     EXPECT_LT(byDepth.front().first, state.tieDepths[1]);
     EXPECT_GT(byDepth.back().first, state.tieDepths[state.tiePointCount - 2]);
-    // Rates as the plots window has them: depth per unit of time.
-    const auto ages = Points(charts.AlignedCurve());
-    const auto [d0, a0] = ages[10];
-    const auto [d1, a1] = ages[11];
-    EXPECT_DOUBLE_EQ(byDepth[20].second, (d1 - d0) / (a1 - a0));
+    // Rates as the plots window has them (depth per unit of time), over bins
+    // of a readable width: the depth a bin covers over the time it takes.
+    const WholeCoreModel model = BuildWholeCoreModel(state);
+    const std::vector<RateStep> bins = BinRateSteps(model.rateByDepth, true, kRateBins);
+    ASSERT_LT(bins.size(), model.rateByDepth.size());
+    EXPECT_DOUBLE_EQ(byDepth.front().second, bins.front().rate);
+    EXPECT_DOUBLE_EQ(byDepth.back().second, bins.back().rate);
     EXPECT_EQ(charts.RateByDepthChart()->yAxis->label(), "Sed. rate (m/ka)");
 }
 
@@ -172,6 +174,40 @@ TEST(WholeCoreCharts, DrawsABandGivenInGrey) {
     charts.Show(model, {});
     EXPECT_EQ(charts.Bands()[0].second->dataCount(), 0);
     EXPECT_EQ(charts.DifferenceBands()[0].second->dataCount(), 0);
+}
+
+// The rate over equal bins: the depth a bin's steps cover over the time they
+// take, whether the steps run along depth or along age.
+TEST(WholeCoreCharts, RatesAreBinnedToAReadableWidth) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<RateStep> alternating = {{0, 1, 1, false}, {1, 2, 3, true}, {2, 3, 1, true}, {3, 4, 3, true}};
+    struct Case {
+        const char* what;
+        std::vector<RateStep> steps;
+        bool byDepth;
+        int bins;
+        std::vector<double> rates;
+    };
+    const std::vector<Case> cases = {
+        {"along depth: 2 m in 4/3 ka", alternating, true, 2, {1.5, 1.5}},
+        {"along age: 4 m in 2 ka", alternating, false, 2, {2, 2}},
+        {"no more steps than bins: as they are", alternating, true, 4, {1, 3, 1, 3}},
+        {"a bin with a hiatus alone is infinite",
+         {{0, 0.5, 1, false}, {0.5, 1, 1, true}, {1, 1.5, 1, true}, {1.5, 2, 1, true}, {2, 2.5, inf, true},
+          {2.5, 3, inf, true}, {3, 3.5, 1, true}, {3.5, 4, 1, true}},
+         true, 4, {1, 1, inf, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<RateStep> bins = BinRateSteps(c.steps, c.byDepth, c.bins);
+        ASSERT_EQ(bins.size(), c.rates.size());
+        for (size_t k = 0; k < bins.size(); ++k) EXPECT_DOUBLE_EQ(bins[k].rate, c.rates[k]) << k;
+    }
+    // A stretch no step reaches is a gap, not a bin.
+    const std::vector<RateStep> apart = {{0, 1, 1, false}, {1, 2, 1, true}, {8, 9, 2, false}, {9, 10, 2, true}};
+    const std::vector<RateStep> bins = BinRateSteps(apart, true, 3);
+    ASSERT_EQ(bins.size(), 2u);
+    EXPECT_FALSE(bins[1].joinsPrevious);
 }
 
 // Dozens of close tie points: numbers that would print over each other are

@@ -7,6 +7,7 @@
 #include "align/run_alignment.h"
 #include "app/cli/arguments.h"
 #include "app/cli/diagnostics_report.h"
+#include "app/cli/import_command.h"
 #include "app/cli/input_columns.h"
 #include "app/console_view.h"
 #include "core/controls.h"
@@ -46,18 +47,15 @@ class AlignRun {
 public:
     explicit AlignRun(const AlignOptions& options) : options_(options) {
         InitialiseWorkingState(state_);
-        state_.matrixMode = options.settings.overrides.matrices.value_or(MatrixMode::Auto);
     }
 
     int Execute();
 
 private:
+    // The files or the project, the parameter file, the interval, the
+    // inversions, the rate band and the preprocessing; false when a step was
+    // refused with a message.
     bool LoadInputs();
-    // Runs Process for each series that has preprocessing asked for; false
-    // when it was refused with a message.
-    bool Preprocess();
-    // Where the loaders read it, the interval given.
-    void ShowInterval();
     // Runs the current sub-model; true when it completed.
     bool RunCurrent(const std::string& label);
     // Makes sub-model k current and runs it, reporting a refusal by its
@@ -73,52 +71,24 @@ private:
 };
 
 bool AlignRun::LoadInputs() {
-    if (options_.projectFile) {
-        // Opened as the desktop's "Open" opens it, refused as it refuses it.
-        OpenProject(state_, view_, *options_.projectFile);
-        // Aligning goes on where the project stopped: its current sub-model
-        // with that sub-model's own stored settings.
-        ShowSettingsRecord(state_, view_, state_.subModelSettings[state_.currentSubModel - 1]);
-    } else {
-        const InputColumns& columns = options_.settings.columns;
-        if (!ReadInputSeries(state_, view_, SeriesRole::Data, options_.dataFile, columns)) return false;
-        // The interval asked for applies to the first resampling already.
-        ShowInterval();
-        if (!ReadInputSeries(state_, view_, SeriesRole::Target, options_.targetFile, columns)) return false;
-        if (!ReadInputSeries(state_, view_, SeriesRole::TimeModel, options_.timeModelFile, columns)) return false;
+    ModelSources sources;
+    if (!options_.projectFile) {
+        sources = FileSources(options_.dataFile, options_.targetFile, options_.timeModelFile, options_.settings.columns);
     }
-    if (options_.paramsFile) ReadParams(state_, view_, *options_.paramsFile);
-    // The interval given stands over what a project or parameter file says,
-    // for navigation as for the runs.
-    ShowInterval();
-    return true;
-}
-
-bool AlignRun::Preprocess() {
-    static const char* const kNames[] = {"data", "target"};
+    sources.project = options_.projectFile;
+    sources.params = options_.paramsFile;
+    sources.intervalText = options_.settings.intervalText;
+    sources.band = options_.settings.overrides.band;
+    sources.matrices = options_.settings.overrides.matrices.value_or(MatrixMode::Auto);
     for (int series = 0; series < 2; ++series) {
-        if (options_.invert[series]) {
-            ShowInterval();
-            view_.SetSelectedIndex(Control::SeriesChoice, series);
-            InvertSeries(state_, view_);
-        }
+        sources.invert[series] = options_.invert[series];
+        sources.steps[series] = options_.preprocess[series];
     }
-    if (options_.settings.overrides.band) SetRateBand(state_, view_, *options_.settings.overrides.band);
-    for (int series = 0; series < 2; ++series) {
-        const SeriesPrep& p = options_.preprocess[series];
-        if (!p.detrend && !p.taner) continue;
-        // Process ends by resampling the current sub-model at this interval.
-        ShowInterval();
-        if (!ApplySeriesPrep(state_, view_, series, p)) {
-            std::cerr << "Preprocessing of the " << kNames[series] << " refused; nothing written.\n";
-            return false;
-        }
+    const ModelLoad load = LoadModel(state_, view_, sources, LoadPurpose::Align, PrintImportNotes);
+    if (load.refusedSeries >= 0) {
+        std::cerr << "Preprocessing of the " << PrepSeriesName(load.refusedSeries) << " refused; nothing written.\n";
     }
-    return true;
-}
-
-void AlignRun::ShowInterval() {
-    if (options_.settings.intervalText) view_.SetText(Control::DataInterval, *options_.settings.intervalText);
+    return load.Ok();
 }
 
 bool AlignRun::RunCurrent(const std::string& label) {
@@ -187,7 +157,6 @@ void AlignRun::WriteOutputs() {
 
 int AlignRun::Execute() {
     if (!LoadInputs()) return 1;
-    if (!Preprocess()) return 1;
     // Once, on the series as they go into the runs.
     modelWarned_ = PrintModelWarning(state_, std::cerr);
     if (!options_.all) {

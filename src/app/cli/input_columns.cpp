@@ -42,4 +42,13 @@ bool ReadInputSeries(WorkingState& state, View& view, SeriesRole role, const std
     return ImportAndLoadSeries(state, view, role, fileName, *request, notes);
 }
 
+ModelSources FileSources(const std::string& dataFile, const std::string& targetFile, const std::string& timeModelFile,
+                         const InputColumns& columns) {
+    ModelSources sources;
+    sources.data = SeriesSource{dataFile, columns.data, {}, dataFile};
+    sources.target = SeriesSource{targetFile, columns.target, {}, targetFile};
+    sources.timeModel = SeriesSource{timeModelFile, columns.timeModel, {}, timeModelFile};
+    return sources;
+}
+
 }  // namespace lumbo::cli

@@ -11,6 +11,7 @@
 #include "core/view.h"
 #include "core/working_state.h"
 #include "io/imported_series_load.h"
+#include "quality/model_loading.h"
 
 namespace lumbo::cli {
 
@@ -29,5 +30,11 @@ bool TakeInputColumnsOption(const std::vector<std::string>& args, size_t& i, Inp
 // the plain reader otherwise. Returns what the readers return.
 bool ReadInputSeries(WorkingState& state, View& view, SeriesRole role, const std::string& fileName,
                      const InputColumns& columns);
+
+// The three files as the engine's model loading takes them: through the
+// table import where columns were given for that role (its notes printed on
+// standard error by PrintImportNotes), through the plain readers otherwise.
+ModelSources FileSources(const std::string& dataFile, const std::string& targetFile, const std::string& timeModelFile,
+                         const InputColumns& columns);
 
 }  // namespace lumbo::cli

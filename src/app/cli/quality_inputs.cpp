@@ -8,6 +8,7 @@
 #include "app/cli/arguments.h"
 #include "app/cli/input_columns.h"
 #include "app/cli/diagnostics_report.h"
+#include "app/cli/import_command.h"
 #include "app/console_view.h"
 #include "core/numbers.h"
 #include "core/series_readers.h"
@@ -48,23 +49,17 @@ std::optional<ModelSnapshot> LoadModel(const ModelInputs& inputs) {
     WorkingState state;
     InitialiseWorkingState(state);
     ConsoleView view;
-    const InputColumns& columns = inputs.settings.columns;
-    if (!ReadInputSeries(state, view, SeriesRole::Data, inputs.dataFile, columns)) return std::nullopt;
-    if (inputs.settings.intervalText) view.SetText(Control::DataInterval, *inputs.settings.intervalText);
-    if (!ReadInputSeries(state, view, SeriesRole::Target, inputs.targetFile, columns)) return std::nullopt;
-    if (!ReadInputSeries(state, view, SeriesRole::TimeModel, inputs.timeModelFile, columns)) return std::nullopt;
+    ModelSources sources = FileSources(inputs.dataFile, inputs.targetFile, inputs.timeModelFile, inputs.settings.columns);
+    sources.intervalText = inputs.settings.intervalText;
     for (int series = 0; series < 2; ++series) {
-        if (!inputs.invert[series]) continue;
-        view.SetSelectedIndex(Control::SeriesChoice, series);
-        InvertSeries(state, view);
+        sources.invert[series] = inputs.invert[series];
+        sources.steps[series] = inputs.preprocess[series];
     }
-    for (int series = 0; series < 2; ++series) {
-        const SeriesPrep& p = inputs.preprocess[series];
-        if (!p.detrend && !p.taner) continue;
-        if (!ApplySeriesPrep(state, view, series, p)) {
-            std::cerr << "Preprocessing of the " << (series == 0 ? "data" : "target") << " refused.\n";
-            return std::nullopt;
-        }
+    const ModelLoad load = ::lumbo::LoadModel(state, view, sources, LoadPurpose::Quality, PrintImportNotes);
+    if (!load.loaded) return std::nullopt;
+    if (load.refusedSeries >= 0) {
+        std::cerr << "Preprocessing of the " << PrepSeriesName(load.refusedSeries) << " refused.\n";
+        return std::nullopt;
     }
     PrintModelWarning(state, std::cerr);
     return TakeSnapshot(state, view);

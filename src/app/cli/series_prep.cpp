@@ -36,6 +36,7 @@ bool TakeSeriesPrep(const std::vector<std::string>& args, size_t& i, SeriesPrep 
     return false;
 }
 
+
 bool ApplySeriesPrep(WorkingState& state, View& view, int series, const SeriesPrep& prep) {
     view.SetSelectedIndex(Control::SeriesChoice, series);
     view.SetChecked(Control::RemoveTrend, prep.detrend);

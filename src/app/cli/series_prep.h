@@ -5,18 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/view.h"
-#include "core/working_state.h"
+#include "quality/model_loading.h"
 
 namespace lumbo::cli {
 
 // "Remove Linear Trend", "Taner Filter" and the "LF", "HF" and "Roll" texts
-// for one series.
-struct SeriesPrep {
-    bool detrend = false;
-    bool taner = false;
-    std::string lf, hf, roll;
-};
+// for one series, as the engine's model loading applies them.
+using SeriesPrep = SeriesSteps;
 
 // "data" or "target" after the option at args[i]: 0 or 1 (the "Data" or
 // "Target" item), advancing i onto it.

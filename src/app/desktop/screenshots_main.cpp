@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QMessageBox>
 #include <QEventLoop>
 #include <QPainter>
 #include <QPixmap>
@@ -200,6 +201,8 @@ int main(int argc, char** argv) {
         messages << text;
         std::cerr << text.toStdString() << '\n';
     };
+    // The pictures go on from one example to the next without asking.
+    main.askSaveBeforeReplacing = [](const QString&) { return QMessageBox::Discard; };
     lumbo::DispatchCommandLine(main, plots, {});
     main.show();
     app.processEvents();

@@ -12,7 +12,9 @@ import lumbo
 
 def one_long_sub_model(tmp_path, record, ages=(0, 400)):
     """The record's data and target with tie points at the ages given only:
-    at interval 0.005 one sub-model of 2,500 x 25,000 cells, seconds of work."""
+    at interval 0.002 one sub-model of 6,250 x 62,500 cells, about a second
+    of work on an idle machine (at 0.005 it took 0.2 s with lean matrices,
+    no longer than the timer below)."""
     lines = open(record[2]).read().splitlines()
     picked = [line for line in lines if line.split()[1] in {str(a) for a in ages}]
     tmodel = tmp_path / "long.txt"
@@ -33,7 +35,7 @@ def test_ctrl_c_stops_a_run_while_other_threads_go_on(tmp_path, record):
     timer.start()
     try:
         with pytest.raises(KeyboardInterrupt):
-            lumbo.align(*long_inputs, interval=0.005, matrices="lean")
+            lumbo.align(*long_inputs, interval=0.002, matrices="lean")
     finally:
         timer.join()
     assert beside["result"].aligned == [1, 2, 3, 4]

@@ -181,4 +181,7 @@ def test_posterior_results_carry_the_whole_models_warning(tmp_path, record):
     inverted[:, 1] *= -1
     aligned = lumbo.align(inverted, *record[1:])
     p = lumbo.posterior(inverted, *record[1:], n_paths=20, workers=1)
-    assert aligned.model_warning is not None and p.model_warning == aligned.model_warning
+    # The whole model's advice comes first, a line of its own; a line on the
+    # posterior against linear ages may follow it.
+    assert aligned.model_warning is not None
+    assert p.model_warning.splitlines()[0] == aligned.model_warning

@@ -23,9 +23,11 @@ interrupted_run <- function(call_text) {
   if (file.exists(out_file)) readLines(out_file) else "no answer"
 }
 
-# Each run would take minutes; interrupted, it ends and R aligns again.
+# Each run would take minutes (the sweep at its default interval takes about a
+# second with lean matrices, so it is given a finer one); interrupted, it ends
+# and R aligns again.
 runs <- c(posterior = "lumbo_posterior(ex$data, ex$target, ex$tmodel, samples = 20000, paths = 1)",
-          sweep = "lumbo_sweep(ex$data, ex$target, ex$tmodel)")
+          sweep = "lumbo_sweep(ex$data, ex$target, ex$tmodel, interval = 0.02)")
 for (name in names(runs)) {
   expect_identical(interrupted_run(runs[[name]]), c("interrupted", "1250"), info = name)
 }

@@ -1,5 +1,7 @@
 #include "io/param_file.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <utility>
 
@@ -115,7 +117,12 @@ namespace {
 // A text file given where a parameter file belongs: its first bytes are all
 // printable text, where a parameter file's numbers (their exponents, the
 // small whole numbers of its header) always hold other bytes.
+// Only a regular file is looked at first: a pipe cannot be opened twice
+// (its writer has gone on to the one reader it saw), so a pipe is read once,
+// by the decoder, which refuses it by its header.
 void RefuseText(const std::string& fileName) {
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
     std::ifstream in(fileName, std::ios::binary);
     char head[64];
     in.read(head, sizeof head);

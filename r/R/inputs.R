@@ -96,9 +96,9 @@
 .lumbo_series <- function(x, role, columns = NULL, call = sys.call(-1)) {
   if (is.null(x)) return(NULL)
   if (is.character(x)) {
-    spec <- list(file = .lumbo_path(x, role))
-    if (!is.null(columns)) spec$columns <- .lumbo_column_pair(columns, paste0(role, "_columns"))
-    return(spec)
+    described <- list(file = .lumbo_path(x, role))
+    if (!is.null(columns)) described$columns <- .lumbo_column_pair(columns, paste0(role, "_columns"))
+    return(described)
   }
   if (!is.null(columns)) {
     .lumbo_usage(paste0(role, "_columns reads a table file, not a data frame given as ", role), call)

@@ -47,12 +47,12 @@ std::vector<double> Doubles(SEXP value, const std::string& what) {
     return std::vector<double>(numbers.begin(), numbers.end());
 }
 
-SeriesInput TakeSeries(const Rcpp::List& spec, Role role) {
+SeriesInput TakeSeries(const Rcpp::List& described, Role role) {
     SeriesInput series;
-    SEXP file = Element(spec, "file");
+    SEXP file = Element(described, "file");
     if (!Rf_isNull(file)) {
         series.file = Word(file, "a file name");
-        SEXP columns = Element(spec, "columns");
+        SEXP columns = Element(described, "columns");
         if (!Rf_isNull(columns)) {
             const std::string text = Word(columns, "columns");
             SeriesImportRequest request;
@@ -63,9 +63,9 @@ SeriesInput TakeSeries(const Rcpp::List& spec, Role role) {
         }
         return series;
     }
-    series.source = Word(Element(spec, "source"), "source");
-    series.columns.positions = Doubles(Element(spec, "positions"), series.source);
-    series.columns.values = Doubles(Element(spec, "values"), series.source);
+    series.source = Word(Element(described, "source"), "source");
+    series.columns.positions = Doubles(Element(described, "positions"), series.source);
+    series.columns.values = Doubles(Element(described, "values"), series.source);
     // A file cannot hold a number that is not finite (its reader refuses the
     // line); here the row is named, counted from 1 as R counts rows.
     const bool tiePoints = role == Role::TimeModel;
@@ -113,11 +113,11 @@ ModelRequest TakeModelRequest(const Rcpp::List& inputs, const Rcpp::List& settin
     const std::pair<const char*, Role> roles[] = {
         {"data", Role::Data}, {"target", Role::Target}, {"tmodel", Role::TimeModel}};
     for (const auto& [name, role] : roles) {
-        SEXP spec = Element(inputs, name);
-        if (Rf_isNull(spec)) continue;
+        SEXP described = Element(inputs, name);
+        if (Rf_isNull(described)) continue;
         std::optional<SeriesInput>& slot =
             role == Role::Data ? request.data : role == Role::Target ? request.target : request.timeModel;
-        slot = TakeSeries(Rcpp::List(spec), role);
+        slot = TakeSeries(Rcpp::List(described), role);
     }
 
     SettingsOverrides& o = request.overrides;

@@ -11,6 +11,7 @@
 
 #include "support/cli_runner.h"
 #include "support/special_files.h"
+#include "support/small_cli_record.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -23,22 +24,7 @@ using lumbo::testing::TempDir;
 
 class CliOutput : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string data, target;
-        char line[64];
-        for (int k = 0; k < 60; ++k) {
-            std::snprintf(line, sizeof line, "%d %.6f\n", k, std::sin(k * 0.37) + 0.4 * std::cos(k * 0.11));
-            data += line;
-        }
-        for (int k = 0; k <= 400; ++k) {
-            std::snprintf(line, sizeof line, "%g %.6f\n", k * 0.1, std::sin(k * 0.05) + 0.4 * std::cos(k * 0.017));
-            target += line;
-        }
-        dir.Write("data.txt", data);
-        dir.Write("target.txt", target);
-        dir.Write("tmodel.txt", "0 0\n59 40\n");
-        dir.Write("tmodel3.txt", "0 0\n30 20\n59 40\n");
-    }
+    void SetUp() override { lumbo::testing::WriteSmallCliRecord(dir); }
     TempDir dir;
     const std::string align = "align data.txt target.txt tmodel.txt ";
 };
